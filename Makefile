@@ -1,0 +1,69 @@
+# Thin wrapper around CMake. `make run` and `make test` install what a fresh Debian 12 machine lacks.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+
+DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-dev \
+       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils \
+       clang libclang-rt-14-dev
+ASSET_DEPS = python3 python3-pil fonts-noto-cjk
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Tests that need a display run under Xvfb; SDL's sound goes to its silent dummy driver.
+XVFB := $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24'")
+TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
+
+.PHONY: deps build run test bench clean assets fuzz asan-test
+
+deps:
+	@missing=""; for p in $(DEPS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing packages:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/velmora
+
+test: build
+	cd $(BUILD) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory asan-test
+	$(MAKE) --no-print-directory fuzz
+
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan-test: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) ctest --output-on-failure -j $(JOBS) -L unit
+
+# Each libFuzzer target for a bounded time, starting from its corpus.
+fuzz: deps
+	CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@set -e; for f in $(FUZZ_BUILD)/*_fuzz; do \
+	  [ -x "$$f" ] || continue; name=$$(basename $$f _fuzz); \
+	  work=$$(mktemp -d); cp -r tests/fuzz/$${name}_corpus/. $$work/ 2>/dev/null || true; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $$work >$$work.log 2>&1 || { tail -n 40 $$work.log; exit 1; }; \
+	  rm -rf $$work $$work.log; \
+	done
+
+bench: build
+	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && $$b; done
+
+# Regenerates the committed textures and sounds of rom/.
+assets:
+	@missing=""; for p in $(ASSET_DEPS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; fi
+	python3 tools/assets/make_assets.py
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

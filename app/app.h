@@ -1,0 +1,77 @@
+// Application frame: scenes, the frame driver, the one screen fade, the sound request queue, easing.
+#pragma once
+
+#include <cstdint>
+
+#include "app/types.h"
+
+enum SCENE_ID : int32_t {
+    SCENE_ID_NONE = -1,
+    SCENE_ID_TITLE = 0,
+    SCENE_ID_GAME = 1,
+    SCENE_ID_RESULT = 2,
+    SCENE_ID_EDITOR = 3,
+};
+
+typedef void (*FADE_CALLBACK)();
+typedef float (*EASING_FUNC)(float);
+
+enum SCREEN_FADE_STATE : int32_t {
+    SCREEN_FADE_STATE_IDLE = 0,
+    SCREEN_FADE_STATE_OUT = 1,
+    SCREEN_FADE_STATE_IN = 2,
+};
+
+struct SCREEN_FADE {
+    float x, y, width, height;
+    COLOR4 color;
+    float progress;
+    float speed;
+    SCREEN_FADE_STATE state;
+    bool active;
+    FADE_CALLBACK onMidpoint;
+    EASING_FUNC easing;
+};
+
+struct SOUND_REQUEST {
+    bool pending;
+    int32_t soundId;
+    float volume;
+};
+
+constexpr int SCREEN_FADE_COUNT = 1;
+constexpr int SOUND_REQUEST_COUNT = 64;
+
+// Run-wide flow state owned by the frame driver.
+extern SCENE_ID current_scene;
+extern uint32_t frame_counter;
+extern int32_t object_update_count;
+extern int32_t object_update_delay;
+extern SCENE_ID pending_scene;
+extern int32_t pending_scene_updates;
+extern SCREEN_FADE screen_fades[SCREEN_FADE_COUNT];
+extern SOUND_REQUEST sound_requests[SOUND_REQUEST_COUNT];
+
+// Start-up and shut-down, in the order the process runs them.
+bool StartUp();
+void GameInitialise();
+void ShutDown();
+
+// One frame: input, fade, camera and update gate, scene, HUD, sound flush, then drawing.
+void FrameTick();
+
+bool ScreenFadeRequest(FADE_CALLBACK onMidpoint, EASING_FUNC easing, int32_t frames);
+bool ScreenFadeIsActive();
+bool SceneChangeRequest(int32_t scene);
+void SceneEnterTitle();
+void SceneEnterGame();
+void SceneEnterResult();
+void SceneEnterEditor();
+
+void SoundRequest(int32_t soundId, float volume);
+
+float EaseInSine(float t);
+float EaseInOutSine(float t);
+float EaseOutBack(float t);
+float EaseOutElastic(float t);
+float EaseOutBounce(float t);

@@ -1,0 +1,2 @@
+// Process entry: parses the command line, runs the window shell.
+int main() { return 0; }

@@ -1,0 +1,218 @@
+// Game objects: the record and its pool, templates, the update pass, drawing, player, attacks, effects.
+#pragma once
+
+#include <cstdint>
+
+#include "app/types.h"
+#include "render/render.h"
+
+enum GAME_OBJECT_TYPE : int32_t {
+    GAME_OBJECT_TYPE_VOID = 0,
+    GAME_OBJECT_TYPE_PLAYER = 1,
+    GAME_OBJECT_TYPE_PLAYER_ATTACK = 2,
+    GAME_OBJECT_TYPE_TEST = 3,
+    GAME_OBJECT_TYPE_BLOCK_MANAGER = 4,
+    GAME_OBJECT_TYPE_BLOCK_RED = 5,
+    GAME_OBJECT_TYPE_BLOCK_YELLOW = 6,
+    GAME_OBJECT_TYPE_BLOCK_GREEN = 7,
+    GAME_OBJECT_TYPE_BLOCK_BLUE = 8,
+    GAME_OBJECT_TYPE_BLOCK_PURPLE = 9,
+    GAME_OBJECT_TYPE_BLOCK_WALL = 10,
+    GAME_OBJECT_TYPE_BLOCK_SUPER = 11,
+    GAME_OBJECT_TYPE_BLOCK_BOMB = 12,
+    GAME_OBJECT_TYPE_BLOCK_EXPL = 13,
+    GAME_OBJECT_TYPE_EFFECT = 14,
+    GAME_OBJECT_TYPE_MAX = 15,
+};
+
+constexpr int GAME_OBJECT_COUNT = 1024;
+constexpr int GAME_OBJECT_CONTACT_COUNT = 16;
+constexpr int GAME_OBJECT_HIT_COUNT = 32;
+constexpr int GAME_OBJECT_TEAM_COUNT = 8;
+constexpr int SPRITE_LAYER_COUNT = 8;
+constexpr int DAMAGE_RATE_COUNT = 7;
+
+// One quad of an object's picture.
+struct SPRITE_LAYER {
+    bool enabled;
+    TEXTURE_RECORD texture;
+    COLOR4 color;
+    uint32_t columns, rows;
+    uint32_t frameCount;
+    uint32_t ticksPerFrame;
+    bool animating;
+    bool hidden;
+    uint32_t tick;
+    uint32_t frame;
+    FLOAT2 offset;
+    FLOAT2 size;
+    float rotation;
+    bool mirrorX;
+};
+
+struct GAME_OBJECT_VISUAL {
+    int32_t visualId;
+    bool hidden;
+    bool animationStopped;
+    COLOR4 tint;
+    float opacity;
+    float outlineWidth;
+    COLOR4 outlineColor;
+    FLOAT2 visualScale;
+    SPRITE_LAYER layers[SPRITE_LAYER_COUNT];
+};
+
+// side: 0 the other object is above, 1 left, 2 below, 3 right, -1 overlapping without a side.
+struct GAME_OBJECT_CONTACT {
+    int32_t index;
+    int32_t stamp;
+    int32_t side;
+};
+
+struct GAME_OBJECT_HIT {
+    int32_t attackerIndex;
+    int32_t stamp;
+    int32_t cooldown;
+    int32_t cooldownTotal;
+};
+
+struct GAME_OBJECT_DAMAGE_RESULT {
+    int32_t attackerIndex;
+    int32_t targetIndex;
+    int32_t damage;
+    float rate;
+};
+
+typedef void (*GAME_OBJECT_FUNC)(int32_t index);
+typedef void (*GAME_OBJECT_HIT_FUNC)(int32_t index, GAME_OBJECT_DAMAGE_RESULT result);
+
+// The nine behaviour slots, in slot order; an empty slot is skipped.
+struct GAME_OBJECT_CALLBACKS {
+    GAME_OBJECT_FUNC onCreate;
+    GAME_OBJECT_FUNC onFirstUpdate;
+    GAME_OBJECT_FUNC onEveryPass;
+    GAME_OBJECT_FUNC onUpdate;
+    GAME_OBJECT_FUNC onDraw;
+    GAME_OBJECT_FUNC onDestroy;
+    GAME_OBJECT_FUNC onHpZero;
+    GAME_OBJECT_HIT_FUNC onHitGiven;
+    GAME_OBJECT_HIT_FUNC onHitTaken;
+};
+
+struct GAME_OBJECT {
+    bool active;
+    int8_t releaseDelay;
+    bool solid;
+    bool collidesWithObjects;
+    int32_t ghostFrames;
+    bool connectable, wildcard, explodesOnLanding;
+    GAME_OBJECT_CONTACT contacts[GAME_OBJECT_CONTACT_COUNT];
+    GAME_OBJECT_CONTACT neighbours[GAME_OBJECT_CONTACT_COUNT];
+    bool landed, vanishing;
+    int32_t airFrames;
+    float fallDistance;
+    int32_t spawnStamp;
+    int32_t age;
+    int32_t activeAge;
+    int32_t lifetime;
+    int32_t lifetimeTotal;
+    int32_t parentIndex;
+    FLOAT3 pos;
+    FLOAT3 prevPos;
+    int32_t drawOrder;
+    float rotation;
+    FLOAT2 scale;
+    FLOAT2 velocity;
+    float friction;
+    float knockFriction;
+    FLOAT2 knockVelocity;
+    FLOAT2 size;
+    bool ignoresCells;
+    bool keepInView;
+    bool alwaysUpdate;
+    float gravity;
+    float maxFallSpeed;
+    float fallSpeed;
+    float landedNow;
+    float moved;
+    GAME_OBJECT_HIT hitMemory[GAME_OBJECT_HIT_COUNT];
+    bool attacks;
+    float attackRadius;
+    int32_t attackPower;
+    int32_t attackerFreeze;
+    int32_t targetFreeze;
+    int32_t rehitInterval;
+    bool attackTeams[GAME_OBJECT_TEAM_COUNT];
+    bool hittable;
+    float hitRadius;
+    bool hurtByTeams[GAME_OBJECT_TEAM_COUNT];
+    int32_t shakeTimer, shakeTimerTotal;
+    int32_t freezeTimer, freezeTimerTotal;
+    int32_t type;
+    int32_t team;
+    GAME_OBJECT_VISUAL visual;
+    int32_t hp, hpMin, hpMax;
+    int32_t defenceClass;
+    int32_t invulnerableFrames;
+    bool deathHandled;
+    GAME_OBJECT_CALLBACKS callbacks;
+    int32_t effectKind;
+    void* userData;
+};
+
+extern GAME_OBJECT game_objects[GAME_OBJECT_COUNT];
+extern GAME_OBJECT game_object_templates[GAME_OBJECT_TYPE_MAX];
+extern GAME_OBJECT_VISUAL object_visuals[GAME_OBJECT_TYPE_MAX];
+extern float damage_rate_table[DAMAGE_RATE_COUNT];
+
+// Initialisation, in the order game initialisation runs it.
+void DamageRateTableBuild();
+void GameObjectReset(GAME_OBJECT& object);
+void ObjectVisualsBuild();
+void GameObjectTemplatesBuild();
+
+// The pool.
+GAME_OBJECT* GameObjectSpawn(GAME_OBJECT& prepared);
+bool GameObjectDestroy(int32_t index);
+bool GameObjectIsOnScreen(const GAME_OBJECT& object);
+bool GameObjectIsLive(int32_t index);
+void NoOp(int32_t index);
+
+// The update pass and its steps.
+void ObjectUpdatePass();
+void ObjectDamageStep(int32_t target);
+void ObjectMoveStep(int32_t index);
+void ObjectPushOut(int32_t index);
+bool BoxOverlap(FLOAT2 centreA, FLOAT2 centreB, FLOAT2 sizeA, FLOAT2 sizeB);
+
+// Pictures.
+void SpriteLayerReset(SPRITE_LAYER& layer);
+void VisualReset(GAME_OBJECT_VISUAL& visual);
+void VisualAnimate(GAME_OBJECT_VISUAL& visual);
+
+// The draw pass, once per frame.
+void ObjectDrawPass();
+void ObjectDraw(const GAME_OBJECT& object, bool outlinePass, FLOAT2 extraOffset, float extraRotation,
+                FLOAT2 scaleFactor, COLOR4 addedColour, COLOR4 colourFactor);
+void VisualDraw(const GAME_OBJECT_VISUAL& visual, FLOAT2 position, float rotation, FLOAT2 scale, COLOR4 addedColour,
+                COLOR4 colourFactor, int32_t drawMode, bool outlinePass);
+void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale, int32_t drawMode);
+
+// The player cursor (type 1).
+void PlayerUpdate(int32_t index);
+void PlayerEveryPass(int32_t index);
+void PlayerDraw(int32_t index);
+void PlayerHitTaken(int32_t index, GAME_OBJECT_DAMAGE_RESULT result);
+void PlayerDefeated(int32_t index);
+
+// Attacks and explosions (types 2 and 13), the test dummy (type 3).
+void AttackEveryPass(int32_t index);
+void AttackUpdate(int32_t index);
+void AttackHitGiven(int32_t index, GAME_OBJECT_DAMAGE_RESULT result);
+void DummyFirstUpdate(int32_t index);
+void DummyEveryPass(int32_t index);
+void DummyUpdate(int32_t index);
+
+// Effects (type 14).
+GAME_OBJECT* EffectSpawn(int32_t kind);
+GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint);

@@ -1,0 +1,42 @@
+// Platform layer: every call that is not portable. Backends: sdl/ (a real window) and headless/.
+#pragma once
+
+#include <cstdint>
+
+// ---- Run options: the command line, parsed once at process start.
+constexpr int RUN_SCREENSHOT_MAX = 32;
+
+struct RUN_SCREENSHOT {
+    uint32_t frame;
+    char path[512];
+};
+
+struct RUN_OPTIONS {
+    bool headless;
+    bool editor;
+    int64_t frames;  // -1: unlimited
+    bool hasSeed;
+    uint32_t seed;
+    const char* replayPath;
+    const char* recordPath;
+    const char* tracePath;
+    const char* stateOutPath;
+    int32_t screenshotCount;
+    RUN_SCREENSHOT screenshots[RUN_SCREENSHOT_MAX];
+};
+
+extern RUN_OPTIONS run_options;
+
+// ---- Trace: one line per sound call, message box, scene entry and save, prefixed by frame_counter.
+// Does nothing unless --trace was given.
+void TraceWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Windows.
+enum PLATFORM_WINDOW : int32_t {
+    PLATFORM_WINDOW_GAME = 0,
+    PLATFORM_WINDOW_EDITOR = 1,
+};
+
+// The native window (an SDL_Window*) for the render and editor backends; nullptr when headless.
+void* PlatformWindowHandle(PLATFORM_WINDOW window);
+void PlatformShowWindow(PLATFORM_WINDOW window, bool show);

@@ -1,0 +1,115 @@
+// Rendering: texture records and slots, the sprite drawing interface, device start-up and shut-down.
+#pragma once
+
+#include <cstdint>
+
+#include "app/types.h"
+
+enum TEXTURE_ID : int32_t {
+    TEXTURE_ID_GRAY = 0,
+    TEXTURE_ID_PAUSE_TEXT,
+    TEXTURE_ID_NUMBER,
+    TEXTURE_ID_SCORE_TEXT,
+    TEXTURE_ID_SCORE_TEXT2,
+    TEXTURE_ID_TITLE,
+    TEXTURE_ID_TITLE_START,
+    TEXTURE_ID_TITLE_START_2,
+    TEXTURE_ID_TITLE_HOWTOPLAY,
+    TEXTURE_ID_TITLE_HOWTOPLAY_2,
+    TEXTURE_ID_TITLE_HOWTOPLAYEND,
+    TEXTURE_ID_TITLE_HOWTOPLAYEND_2,
+    TEXTURE_ID_GAME_HELP,
+    TEXTURE_ID_GAME_HELP_2,
+    TEXTURE_ID_GAME_RULE,
+    TEXTURE_ID_GAME_RULE_2,
+    TEXTURE_ID_GAME_LV,
+    TEXTURE_ID_GAME_NEXT,
+    TEXTURE_ID_R_HIGHSCORE,
+    TEXTURE_ID_R_TITLE,
+    TEXTURE_ID_R_TITLE_2,
+    TEXTURE_ID_NOTICE,
+    TEXTURE_ID_T_MODE_MOUSE,
+    TEXTURE_ID_T_MODE_KEYBOARD,
+    TEXTURE_ID_CURSOR,
+    TEXTURE_ID_BLOCK_GENERAL,
+    TEXTURE_ID_BLOCK_RED,
+    TEXTURE_ID_BLOCK_YELLOW,
+    TEXTURE_ID_BLOCK_GREEN,
+    TEXTURE_ID_BLOCK_BLUE,
+    TEXTURE_ID_BLOCK_PURPLE,
+    TEXTURE_ID_BLOCK_WALL,
+    TEXTURE_ID_BLOCK_SUPER,
+    TEXTURE_ID_BLOCK_BOMB,
+    TEXTURE_ID_BG_TITLE,
+    TEXTURE_ID_BG_GAME,
+    TEXTURE_ID_BG_RESULT,
+    TEXTURE_ID_FLASH_GENERAL,
+    TEXTURE_ID_FLASH_RING,
+    TEXTURE_ID_FLASH_GENERAL_ENEM,
+    TEXTURE_ID_FLASH_RING_ENEM,
+    TEXTURE_ID_TWINKLE,
+    TEXTURE_ID_SPARK,
+    TEXTURE_ID_MAX,
+};
+
+// The handle of one image as the game uses it; copied whole into scenes and templates.
+struct TEXTURE_RECORD {
+    uint8_t loaded;
+    char path[256];
+    int32_t slot;
+    int32_t altSlot;
+};
+
+enum SPRITE_DRAW_MODE : int32_t {
+    SPRITE_DRAW_MODE_NORMAL = 0,
+    SPRITE_DRAW_MODE_ALT = 1,
+};
+
+struct SPRITE_DRAW_PARAM {
+    FLOAT2 position;
+    FLOAT2 size;
+    float rotation;
+    COLOR4 color;
+    int32_t textureSlot;
+    int32_t drawMode;
+    FLOAT2 uvOffset;
+    FLOAT2 uvScale;
+    FLOAT2 parentPosition;
+    float parentRotation;
+    FLOAT2 parentScale;
+};
+
+// Row-vector 4 x 4 matrix: a point p is transformed as p x M.
+struct SPRITE_MATRIX {
+    float m[4][4];
+};
+
+constexpr int TEXTURE_SLOT_COUNT = 1024;
+
+extern const char* const texture_paths[TEXTURE_ID_MAX];
+extern TEXTURE_RECORD texture_records[TEXTURE_ID_MAX];
+extern TEXTURE_RECORD number_texture;
+
+// Start-up, in the order the window shell calls them.
+bool RenderDeviceInit();
+bool RenderPipelineInit();
+int32_t TextureLoad(const char* path);
+void TextureTableInit();
+void SpriteQuadInit();
+
+// Per frame: clear, the drawing operations, present.
+void RenderClear();
+void SpriteMatrixApply(SPRITE_MATRIX& matrix, float x, float y, float rotation, float sx, float sy);
+void SpriteDrawMatrix(const SPRITE_MATRIX& world, const COLOR4& color, int32_t textureSlot, FLOAT2 uvOffset,
+                      FLOAT2 uvScale, int32_t drawMode);
+void SpriteDraw(float x, float y, float w, float h, float rotation, const COLOR4& color, int32_t textureSlot,
+                FLOAT2 uvOffset, FLOAT2 uvScale);
+void SpriteDrawRect(float x, float y, float w, float h, const COLOR4& color);
+void SpriteDrawNumber(int32_t value, FLOAT2 position, FLOAT2 digitSize, int32_t digitCount, const COLOR4& color,
+                      float spacing, bool signFlag);
+void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX);
+void RenderPresent();
+
+// Shut-down: the quad and every texture, then the device.
+void TextureTableRelease();
+void RenderShutdown();
