@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "editor/editor.h"
+#include "input/input.h"
 #include "objects/gameObject.h"
 #include "platform/platform.h"
 #include "puzzle/block.h"
@@ -43,7 +44,26 @@ PENDING void TraceWrite(const char*, ...) {}
 PENDING void* PlatformWindowHandle(PLATFORM_WINDOW) { return nullptr; }
 PENDING void PlatformShowWindow(PLATFORM_WINDOW, bool) {}
 
+// Input.
+PENDING uint32_t key_live[8];
+PENDING MOUSE_STATE mouse_live;
+PENDING MOUSE_STATE mouse_snapshot;
+PENDING int32_t mouse_left, mouse_middle, mouse_right;
+PENDING int32_t key_counters[INPUT_KEY_COUNT];
+PENDING PAD_STATE pad_state;
+PENDING int32_t pad_counters[INPUT_PAD_COUNT];
+PENDING bool input_mode = true;
+PENDING void InputClear() {}
+PENDING void InputUpdate() {}
+PENDING void KeyboardProcessMessage(uint32_t, uint64_t, int64_t) {}
+PENDING void MouseProcessMessage(uint32_t, uint64_t, int64_t) {}
+PENDING int16_t InputAsyncKeyState(int) { return 0; }
+
 // Rendering.
+PENDING void RenderRecordStart() {}
+PENDING void RenderRecordStop() {}
+PENDING int32_t RenderRecordedCount() { return 0; }
+PENDING const RECORDED_SPRITE* RenderRecorded(int32_t) { return nullptr; }
 PENDING TEXTURE_RECORD texture_records[TEXTURE_ID_MAX];
 PENDING TEXTURE_RECORD number_texture;
 PENDING bool RenderDeviceInit() { return true; }
@@ -120,6 +140,7 @@ PENDING void PlayerSpawn() {}
 PENDING void BlockManagerCreate(int32_t) {}
 PENDING void BlockManagerUpdate(int32_t) {}
 PENDING void BlockManagerDraw(int32_t) {}
+PENDING bool BlockManagerStateGet(BLOCK_MANAGER_STATE&) { return false; }
 PENDING void BlockCreate(int32_t) {}
 PENDING void BlockFirstUpdate(int32_t) {}
 PENDING void BlockUpdate(int32_t) {}
@@ -152,6 +173,7 @@ PENDING void TitleDraw() {}
 PENDING void ResultDraw() {}
 PENDING void HudDraw() {}
 PENDING void HudReset() {}
+PENDING int32_t highscores[HIGHSCORE_COUNT];
 PENDING void HighscoreLoad() {}
 PENDING void HighscoreSave() {}
 

@@ -32,6 +32,15 @@ void GameTearDown();
 void PlayerSpawn();
 
 // Block manager (type 4).
+struct BLOCK_MANAGER_STATE {
+    int32_t level;
+    int32_t dropNumber;
+    int32_t dropTimer;
+    bool gameOver;
+};
+
+// The live manager's state for the state snapshot; false when no manager is live.
+bool BlockManagerStateGet(BLOCK_MANAGER_STATE& state);
 void BlockManagerCreate(int32_t index);
 void BlockManagerUpdate(int32_t index);
 void BlockManagerDraw(int32_t index);

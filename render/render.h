@@ -113,3 +113,20 @@ void RenderPresent();
 // Shut-down: the quad and every texture, then the device.
 void TextureTableRelease();
 void RenderShutdown();
+
+// The null renderer can record what it is given, for tests: one entry per SpriteDrawMatrix call.
+struct RECORDED_SPRITE {
+    SPRITE_MATRIX world;
+    COLOR4 color;
+    int32_t textureSlot;
+    FLOAT2 uvOffset;
+    FLOAT2 uvScale;
+    int32_t drawMode;
+};
+
+constexpr int RECORDED_SPRITE_MAX = 65536;
+
+void RenderRecordStart();
+void RenderRecordStop();
+int32_t RenderRecordedCount();
+const RECORDED_SPRITE* RenderRecorded(int32_t i);

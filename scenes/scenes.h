@@ -60,6 +60,8 @@ void ResultDraw();
 void HudDraw();
 void HudReset();
 
-// The high-score file.
+// The high-score file, best first.
+constexpr int HIGHSCORE_COUNT = 5;
+extern int32_t highscores[HIGHSCORE_COUNT];
 void HighscoreLoad();
 void HighscoreSave();
