@@ -70,6 +70,11 @@ void SceneEnterEditor();
 
 void SoundRequest(int32_t soundId, float volume);
 
+// The update gate, written by gameplay and scene code only through these.
+void ObjectUpdateDelaySet(int32_t frames);  // -1 stops updates, n > 0 freezes n frames, 0 runs
+void PendingSceneSet(SCENE_ID scene, int32_t updates);
+void ObjectUpdateCountReset();
+
 float EaseInSine(float t);
 float EaseInOutSine(float t);
 float EaseOutBack(float t);

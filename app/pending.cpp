@@ -32,6 +32,9 @@ PENDING void SceneEnterGame() {}
 PENDING void SceneEnterResult() {}
 PENDING void SceneEnterEditor() {}
 PENDING void SoundRequest(int32_t, float) {}
+PENDING void ObjectUpdateDelaySet(int32_t) {}
+PENDING void PendingSceneSet(SCENE_ID, int32_t) {}
+PENDING void ObjectUpdateCountReset() {}
 PENDING float EaseInSine(float t) { return t; }
 PENDING float EaseInOutSine(float t) { return t; }
 PENDING float EaseOutBack(float t) { return t; }
@@ -43,6 +46,11 @@ PENDING RUN_OPTIONS run_options;
 PENDING void TraceWrite(const char*, ...) {}
 PENDING void* PlatformWindowHandle(PLATFORM_WINDOW) { return nullptr; }
 PENDING void PlatformShowWindow(PLATFORM_WINDOW, bool) {}
+PENDING PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char*, const char*, PLATFORM_MSGBOX_BUTTONS buttons) {
+    if (buttons == PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL) return PLATFORM_MSGBOX_ANSWER_CANCEL;
+    if (buttons == PLATFORM_MSGBOX_RETRYCANCEL) return PLATFORM_MSGBOX_ANSWER_RETRY;
+    return PLATFORM_MSGBOX_ANSWER_OK;
+}
 
 // Input.
 PENDING uint32_t key_live[8];
@@ -79,6 +87,7 @@ PENDING void SpriteDrawRect(float, float, float, float, const COLOR4&) {}
 PENDING void SpriteDrawNumber(int32_t, FLOAT2, FLOAT2, int32_t, const COLOR4&, float, bool) {}
 PENDING void SpriteDrawWorld(const SPRITE_DRAW_PARAM&, bool) {}
 PENDING void RenderPresent() {}
+PENDING void RenderScreenshotRequest(const char*) {}
 PENDING void TextureTableRelease() {}
 PENDING void RenderShutdown() {}
 
@@ -153,6 +162,11 @@ PENDING int32_t score;
 PENDING int32_t score_gain;
 PENDING int32_t bgm_sound = -1;
 PENDING bool game_paused;
+PENDING void GameSceneFlowReset() {}
+PENDING void HudInit() {}
+PENDING void OverlayInit() {}
+PENDING void BackgroundInit() {}
+PENDING void BackgroundSelect(int32_t) {}
 PENDING void CameraReset() {}
 PENDING void CameraUpdate() {}
 PENDING void CameraShake(float, int32_t) {}
@@ -186,3 +200,5 @@ PENDING void EditorDraw() {}
 PENDING void EditorLeave() {}
 PENDING void EditorMapListRefresh() {}
 PENDING void MapSourceGenerate() {}
+PENDING void EditorWindowProcessEvent(const void*) {}
+PENDING void EditorWindowDraw() {}

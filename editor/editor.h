@@ -13,5 +13,9 @@ void EditorDraw();
 void EditorLeave();
 void EditorMapListRefresh();
 
+// The control window (SDL backend): its native events and its per-frame drawing.
+void EditorWindowProcessEvent(const void* sdlEvent);
+void EditorWindowDraw();
+
 // Writes data/gameMap_dataFile.h and .cpp from the editor's maps.
 void MapSourceGenerate();

@@ -31,6 +31,22 @@ extern RUN_OPTIONS run_options;
 // Does nothing unless --trace was given.
 void TraceWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// ---- Message boxes. Headless answers the default button and writes it to the trace.
+enum PLATFORM_MSGBOX_BUTTONS : int32_t {
+    PLATFORM_MSGBOX_OK = 0,
+    PLATFORM_MSGBOX_OKCANCEL = 1,             // OK is the default
+    PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL = 2,   // Cancel is the default
+    PLATFORM_MSGBOX_RETRYCANCEL = 3,          // Retry is the default
+};
+
+enum PLATFORM_MSGBOX_ANSWER : int32_t {
+    PLATFORM_MSGBOX_ANSWER_OK = 0,
+    PLATFORM_MSGBOX_ANSWER_CANCEL = 1,
+    PLATFORM_MSGBOX_ANSWER_RETRY = 2,
+};
+
+PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons);
+
 // ---- Windows.
 enum PLATFORM_WINDOW : int32_t {
     PLATFORM_WINDOW_GAME = 0,

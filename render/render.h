@@ -108,7 +108,8 @@ void SpriteDrawRect(float x, float y, float w, float h, const COLOR4& color);
 void SpriteDrawNumber(int32_t value, FLOAT2 position, FLOAT2 digitSize, int32_t digitCount, const COLOR4& color,
                       float spacing, bool signFlag);
 void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX);
-void RenderPresent();
+void RenderPresent();  // also writes the screenshots asked for (--screenshot, F12)
+void RenderScreenshotRequest(const char* path);  // written after the current frame is drawn
 
 // Shut-down: the quad and every texture, then the device.
 void TextureTableRelease();

@@ -34,6 +34,13 @@ extern int32_t score_gain;
 extern int32_t bgm_sound;
 extern bool game_paused;
 
+// Game initialisation pieces, in the order it runs them.
+void GameSceneFlowReset();  // game_paused, score_gain, score
+void HudInit();             // cleared, label texture assigned
+void OverlayInit();         // pause caption and help panel textures
+void BackgroundInit();      // variant 0, its textures
+void BackgroundSelect(int32_t variant);  // also restarts object_update_count, the background's clock
+
 // Camera and screen effects.
 void CameraReset();
 void CameraUpdate();
