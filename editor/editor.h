@@ -6,6 +6,84 @@
 extern const char* block_type_names[128];
 extern const char* game_object_type_names[128];
 
+constexpr int EDITOR_CELL_COUNT = 1024;
+
+// One placement slot: a board cell (BLOCK_TYPE) or an object start position (GAME_OBJECT_TYPE).
+struct EDITOR_CELL {
+    uint8_t used;
+    int32_t x, y;
+    int32_t type;
+};
+
+struct EDITOR_MAP {
+    char name[256];
+    EDITOR_CELL objects[EDITOR_CELL_COUNT];
+    EDITOR_CELL blocks[EDITOR_CELL_COUNT];
+};
+
+struct EDITOR_MAP_NODE {
+    EDITOR_MAP* map;
+    EDITOR_MAP_NODE* next;
+};
+
+// Head of the list of maps being edited, in creation order.
+struct EDITOR_MAP_LIST {
+    EDITOR_MAP_NODE* first;
+};
+
+extern EDITOR_MAP_LIST* editor_maps;
+extern EDITOR_MAP* editor_current_map;
+extern int32_t editor_mode;  // 0 blocks, 1 objects
+extern int32_t editor_block_type;
+extern int32_t editor_object_type;
+extern bool editor_view_size;
+extern int32_t editor_left_frames, editor_right_frames;
+extern bool editor_zoom_latch;
+extern bool editor_saved_last_frame;
+extern uint32_t editor_foreground_frames;
+extern int32_t editor_zoom_base;
+
+// The control window's contents, kept portable: the SDL window draws them and feeds commands back.
+constexpr int EDITOR_LIST_MAX = 256;
+
+struct EDITOR_LIST {
+    int32_t count;
+    int32_t selected;  // -1: nothing selected
+    char items[EDITOR_LIST_MAX][256];
+};
+
+enum EDITOR_CONTROL_ID : int32_t {
+    EDITOR_CONTROL_NAME = 0,
+    EDITOR_CONTROL_ADD = 1,
+    EDITOR_CONTROL_MAP_LIST = 2,
+    EDITOR_CONTROL_BLOCK_LIST = 3,
+    EDITOR_CONTROL_OBJECT_LIST = 4,
+    EDITOR_CONTROL_BLOCK_MODE = 5,
+    EDITOR_CONTROL_OBJECT_MODE = 6,
+    EDITOR_CONTROL_VIEW_SIZE = 7,
+};
+
+constexpr int32_t EDITOR_NOTIFY_CLICKED = 0;
+constexpr int32_t EDITOR_NOTIFY_SELCHANGE = 1;
+
+struct EDITOR_CONTROLS {
+    char nameField[256];
+    EDITOR_LIST mapList;
+    EDITOR_LIST blockList;
+    EDITOR_LIST objectList;
+    bool blockModeChecked;
+    bool objectModeChecked;
+    bool viewSizeChecked;
+    bool visible;
+};
+
+extern EDITOR_CONTROLS editor_controls;
+
+// The control window: its command handler and close confirmation (true: the game ends).
+void EditorControlsCreate();
+void EditorControlCommand(int32_t controlId, int32_t notification);
+bool EditorControlClose();
+
 // The editor scene.
 void EditorEnter();
 void EditorUpdate();
