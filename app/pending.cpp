@@ -46,6 +46,7 @@ PENDING RUN_OPTIONS run_options;
 PENDING void TraceWrite(const char*, ...) {}
 PENDING void* PlatformWindowHandle(PLATFORM_WINDOW) { return nullptr; }
 PENDING void PlatformShowWindow(PLATFORM_WINDOW, bool) {}
+PENDING bool PlatformWindowIsForeground(PLATFORM_WINDOW) { return true; }
 PENDING PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char*, const char*, PLATFORM_MSGBOX_BUTTONS buttons) {
     if (buttons == PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL) return PLATFORM_MSGBOX_ANSWER_CANCEL;
     if (buttons == PLATFORM_MSGBOX_RETRYCANCEL) return PLATFORM_MSGBOX_ANSWER_RETRY;
@@ -143,6 +144,7 @@ PENDING void MapCellReset(MAP_CELL&) {}
 PENDING void MapCellPresetsBuild() {}
 PENDING void GameMapPlace() {}
 PENDING void MapCellDraw(const MAP_CELL&) {}
+PENDING void MapCellsClear() {}
 PENDING void GameSetUp() {}
 PENDING void GameTearDown() {}
 PENDING void PlayerSpawn() {}
@@ -173,6 +175,7 @@ PENDING void CameraShake(float, int32_t) {}
 PENDING void ScreenFlash(COLOR4) {}
 PENDING void CameraFocusStart(int32_t, float, float, EASING_FUNC) {}
 PENDING void CameraFocusStop(float) {}
+PENDING void CameraPlace(float, float, float) {}
 PENDING void FlashOverlayDraw() {}
 PENDING void GameSceneUpdate() {}
 PENDING void TitleEnter() {}
@@ -199,6 +202,6 @@ PENDING void EditorUpdate() {}
 PENDING void EditorDraw() {}
 PENDING void EditorLeave() {}
 PENDING void EditorMapListRefresh() {}
-PENDING void MapSourceGenerate() {}
+PENDING bool MapSourceGenerate() { return false; }
 PENDING void EditorWindowProcessEvent(const void*) {}
 PENDING void EditorWindowDraw() {}

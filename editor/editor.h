@@ -81,6 +81,7 @@ extern EDITOR_CONTROLS editor_controls;
 
 // The control window: its command handler and close confirmation (true: the game ends).
 void EditorControlsCreate();
+void EditorListAdd(EDITOR_LIST& list, const char* text);
 void EditorControlCommand(int32_t controlId, int32_t notification);
 bool EditorControlClose();
 
@@ -95,5 +96,5 @@ void EditorMapListRefresh();
 void EditorWindowProcessEvent(const void* sdlEvent);
 void EditorWindowDraw();
 
-// Writes data/gameMap_dataFile.h and .cpp from the editor's maps.
-void MapSourceGenerate();
+// Writes data/gameMap_dataFile.h and .cpp from the editor's maps; false when a file could not be written.
+bool MapSourceGenerate();

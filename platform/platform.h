@@ -56,3 +56,4 @@ enum PLATFORM_WINDOW : int32_t {
 // The native window (an SDL_Window*) for the render and editor backends; nullptr when headless.
 void* PlatformWindowHandle(PLATFORM_WINDOW window);
 void PlatformShowWindow(PLATFORM_WINDOW window, bool show);
+bool PlatformWindowIsForeground(PLATFORM_WINDOW window);  // headless: the game window always is

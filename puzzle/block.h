@@ -25,6 +25,7 @@ void MapCellReset(MAP_CELL& cell);
 void MapCellPresetsBuild();
 void GameMapPlace();
 void MapCellDraw(const MAP_CELL& cell);
+void MapCellsClear();  // every cell's state to 0
 
 // Game set-up and tear-down (entry and leave of the game scene).
 void GameSetUp();
