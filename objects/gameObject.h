@@ -177,6 +177,8 @@ bool GameObjectDestroy(int32_t index);
 bool GameObjectIsOnScreen(const GAME_OBJECT& object);
 bool GameObjectIsLive(int32_t index);
 void NoOp(int32_t index);
+// Start of every update pass: destroyed records become inactive, then free one pass later.
+void ObjectReleaseStep();
 
 // The update pass and its steps.
 void ObjectUpdatePass();
@@ -198,7 +200,14 @@ void VisualDraw(const GAME_OBJECT_VISUAL& visual, FLOAT2 position, float rotatio
                 COLOR4 colourFactor, int32_t drawMode, bool outlinePass);
 void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale, int32_t drawMode);
 
-// The player cursor (type 1).
+// The player cursor (type 1) and its slots: the cursor object and its attack cooldown.
+struct PLAYER_SLOT {
+    GAME_OBJECT* object;
+    int32_t attackCooldown;
+    int32_t attackCooldownTotal;
+};
+constexpr int PLAYER_SLOT_COUNT = 2;
+extern PLAYER_SLOT player_slots[PLAYER_SLOT_COUNT];
 void PlayerUpdate(int32_t index);
 void PlayerEveryPass(int32_t index);
 void PlayerDraw(int32_t index);

@@ -1,0 +1,94 @@
+// The object pool: record defaults, spawning, destruction, the release step and the liveness test.
+#include "objects/gameObject.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app.h"
+#include "scenes/scenes.h"
+
+GAME_OBJECT game_objects[GAME_OBJECT_COUNT];
+
+void NoOp(int32_t) {}
+
+void GameObjectReset(GAME_OBJECT& object) {
+    // Start from all zero so that lists, hit memory and callables are empty, then set the defaults.
+    std::memset(static_cast<void*>(&object), 0, sizeof(object));
+    object.drawOrder = 600;
+    object.scale = {1, 1};
+    object.friction = 1;
+    object.size = {96, 96};
+    object.attackRadius = 10;
+    object.attackPower = 1;
+    object.attackerFreeze = 3;
+    object.targetFreeze = 3;
+    object.rehitInterval = 60;
+    object.hitRadius = 10;
+    object.hurtByTeams[0] = true;
+    object.hp = 1;
+    object.hpMax = 1;
+    object.visual.visualId = 0;
+    object.visual.tint = {0, 0, 0, 0};
+    VisualReset(object.visual);
+}
+
+// A prepared record's behaviour is handed over to the pool record; the prepared copy keeps none.
+static void CallbacksRelease(GAME_OBJECT& prepared) {
+    prepared.callbacks = GAME_OBJECT_CALLBACKS{};
+}
+
+GAME_OBJECT* GameObjectSpawn(GAME_OBJECT& prepared) {
+    int32_t index = -1;
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) {
+        if (!game_objects[i].active && game_objects[i].releaseDelay <= 0) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        CallbacksRelease(prepared);
+        return nullptr;
+    }
+    GAME_OBJECT& object = game_objects[index];
+    object = prepared;
+    object.spawnStamp = static_cast<int32_t>(frame_counter);
+    object.active = true;
+    if (object.callbacks.onCreate) object.callbacks.onCreate(index);
+    CallbacksRelease(prepared);
+    return &object;
+}
+
+bool GameObjectDestroy(int32_t index) {
+    if (index < 0 || index >= GAME_OBJECT_COUNT) return false;
+    GAME_OBJECT& object = game_objects[index];
+    if (!object.active) return false;
+    if (object.callbacks.onDestroy) object.callbacks.onDestroy(index);
+    std::free(object.userData);
+    object.userData = nullptr;
+    object.releaseDelay = 2;
+    return true;
+}
+
+// The view is the camera's centre with the screen size divided by its scale and zoom.
+bool GameObjectIsOnScreen(const GAME_OBJECT& object) {
+    const float viewW = 1920.0f / camera.scaleX / camera.zoom * 0.5f;
+    const float viewH = 1080.0f / camera.scaleY / camera.zoom * 0.5f;
+    return BoxOverlap({object.pos.x, object.pos.y}, {camera.x, camera.y}, {1, 1}, {viewW * 2, viewH * 2});
+}
+
+bool GameObjectIsLive(int32_t index) {
+    if (index < 0 || index >= GAME_OBJECT_COUNT) return false;
+    const GAME_OBJECT& object = game_objects[index];
+    return object.active && (object.alwaysUpdate || GameObjectIsOnScreen(object));
+}
+
+// First step of every update pass: destroyed records go inactive, and one pass later become free.
+void ObjectReleaseStep() {
+    for (GAME_OBJECT& object : game_objects) {
+        if (object.releaseDelay <= 0) continue;
+        object.active = false;
+        std::memset(static_cast<void*>(&object.visual), 0, sizeof(object.visual));
+        object.visual.hidden = true;
+        object.releaseDelay = static_cast<int8_t>(object.releaseDelay - 1);
+    }
+}
