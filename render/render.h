@@ -1,6 +1,7 @@
 // Rendering: texture records and slots, the sprite drawing interface, device start-up and shut-down.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/types.h"
@@ -131,3 +132,66 @@ void RenderRecordStart();
 void RenderRecordStop();
 int32_t RenderRecordedCount();
 const RECORDED_SPRITE* RenderRecorded(int32_t i);
+
+// ---- Additions of the render subsystem beyond the shared contract.
+
+// One entry of the texture slot table: a GPU texture (or, in the null renderer, a marker) or nothing.
+struct TEXTURE_SLOT {
+    bool used;
+    uint32_t handle;
+    int32_t width, height;
+};
+
+extern TEXTURE_SLOT texture_slots[TEXTURE_SLOT_COUNT];
+
+// The per-sprite constant block the shaders read: nine 4-float vectors, 144 bytes.
+struct SPRITE_CONSTANTS {
+    float matrix[4][4];  // transpose of World x View x Projection
+    float reserved[4];
+    float uvScale[4];
+    float uvOffset[4];
+    float color[4];
+    float secondColor[4];  // half the colour in SPRITE_DRAW_MODE_ALT, else all -1
+};
+static_assert(sizeof(SPRITE_CONSTANTS) == 144, "the shaders read 144 bytes per sprite");
+
+// Identity, and the product a x b (a applied first, row-vector convention).
+SPRITE_MATRIX SpriteMatrixIdentity();
+SPRITE_MATRIX SpriteMatrixMultiply(const SPRITE_MATRIX& a, const SPRITE_MATRIX& b);
+// View x Projection: centre-origin logical pixels to clip space.
+const SPRITE_MATRIX& SpriteViewProjection();
+void SpriteConstantsBuild(const SPRITE_MATRIX& world, const COLOR4& color, FLOAT2 uvOffset, FLOAT2 uvScale,
+                          int32_t drawMode, SPRITE_CONSTANTS& out);
+
+// Start-up on an explicit native window (an SDL_Window* with SDL_WINDOW_OPENGL); nullptr picks the
+// null renderer. RenderDeviceInit calls it with the game window.
+bool RenderDeviceInitWindow(void* window);
+// True while drawing goes to the GL backend (false for the null renderer).
+bool RenderIsGL();
+// The shared GL context (an SDL_GLContext), for the editor's control window; nullptr when headless.
+void* RenderGLContext();
+// Makes the shared context current on the game window again after another window drew with it.
+void RenderGLMakeCurrentGame();
+
+// Where the 1920 x 1080 target lands in a drawable of dw x dh pixels: scaled to fit, aspect kept,
+// centred (letterboxed). Also used to map mouse positions back to the logical screen.
+void RenderLetterbox(int32_t dw, int32_t dh, int32_t* x, int32_t* y, int32_t* w, int32_t* h);
+
+// Reads a whole shader source file into buffer (NUL-terminated); false when missing, empty or too big.
+bool RenderShaderSourceLoad(const char* path, char* buffer, size_t capacity);
+constexpr size_t RENDER_SHADER_SOURCE_MAX = 65536;
+
+// ---- TGA decoding: no GPU involved; every accepted layout becomes RGBA8, rows top to bottom.
+struct TGA_IMAGE {
+    uint32_t width, height;
+    uint8_t* pixels;     // width * height * 4 bytes (r, g, b, a); free with TgaImageFree
+    bool srgb;           // a 2.2 or 2.4 gamma in the extension area
+    int32_t alphaMode;   // attributes type of the extension area, -1 without one
+    int32_t imageType;   // the file's image type and depth, for reports
+    int32_t bitsPerPixel;
+};
+
+// On refusal returns false, leaves image empty and points reason at a short English explanation.
+bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason);
+bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason);
+void TgaImageFree(TGA_IMAGE& image);

@@ -1,6 +1,7 @@
 // Scenes and presentation: camera, game scene flow, background, overlays and HUD, result, title.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/app.h"
@@ -48,7 +49,10 @@ void CameraShake(float magnitude, int32_t frames);
 void ScreenFlash(COLOR4 color);
 void CameraFocusStart(int32_t index, float speed, float zoom, EASING_FUNC easing);
 void CameraFocusStop(float speed);
+void CameraPlace(float x, float y, float zoom);  // the editor's pan and zoom
 void FlashOverlayDraw();
+struct SPRITE_MATRIX;
+void CameraApply(SPRITE_MATRIX& matrix);  // appends the camera to a world sprite's transform
 
 // Scene updates, in frame order.
 void GameSceneUpdate();
@@ -72,3 +76,72 @@ constexpr int HIGHSCORE_COUNT = 5;
 extern int32_t highscores[HIGHSCORE_COUNT];
 void HighscoreLoad();
 void HighscoreSave();
+
+// ---- Background, overlays and the heads-up display.
+extern int32_t background_variant;  // 4: the tiled field; anything else: black
+
+struct SCORE_POPUP {
+    bool active;
+    int32_t value;     // points, negative for a loss
+    int32_t timer;     // frames left
+    int32_t duration;  // 60
+    int32_t slot;      // its own index, which fixes its screen row
+};
+
+constexpr int HUD_POPUP_COUNT = 16;
+constexpr int32_t HUD_POPUP_FRAMES = 60;
+constexpr int32_t HUD_BUMP_FRAMES = 25;
+
+struct HUD {
+    bool scoreEnabled;
+    int32_t shownScore;
+    SCORE_POPUP popups[HUD_POPUP_COUNT];
+    int32_t bumpTimer;
+    int32_t bumpDuration;
+};
+
+extern HUD hud;
+void HudStart();  // the game set-up's score panel: cleared and shown
+
+// ---- Result scene.
+extern int32_t result_score;
+extern float result_appear;
+extern bool result_fanfare_played;
+extern int32_t result_leave_length;
+extern int32_t result_leave_timer;
+
+// ---- Title scene.
+extern float title_appear;
+extern int32_t title_start_length;
+extern int32_t title_start_timer;
+extern int32_t title_mode_length;
+extern int32_t title_mode_timer;
+extern bool title_howto;
+
+// ---- The high-score table's text, without files, so that tests and the fuzz target can drive it.
+// The reader takes the first whitespace-delimited word in pieces of any size and stores each
+// digit-only piece between ";" that fits in 32 bits into the next entry of the table; entries it
+// never reaches keep their values.
+struct HIGHSCORE_READER {
+    int32_t stored;        // entries written so far
+    bool inWord;           // past the leading whitespace
+    bool done;             // the first word ended or five entries were stored
+    bool pieceEmpty;       // no character in the current piece yet
+    bool pieceDigitsOnly;  // every character of the current piece is 0-9
+    bool pieceTooLarge;    // the current piece no longer fits in 32 bits
+    int64_t pieceValue;
+};
+
+void HighscoreReaderStart(HIGHSCORE_READER& reader);
+void HighscoreReaderFeed(HIGHSCORE_READER& reader, const char* bytes, size_t count,
+                         int32_t table[HIGHSCORE_COUNT]);
+void HighscoreReaderFinish(HIGHSCORE_READER& reader, int32_t table[HIGHSCORE_COUNT]);
+void HighscoreParse(const char* text, size_t length, int32_t table[HIGHSCORE_COUNT]);
+// Files a score: the six values sorted best first, the lowest dropped.
+void HighscoreMerge(int32_t table[HIGHSCORE_COUNT], int32_t newScore);
+// "a;b;c;d;e;" into out (NUL-terminated); returns its length without the NUL.
+constexpr size_t HIGHSCORE_TEXT_MAX = 64;
+size_t HighscoreFormat(const int32_t table[HIGHSCORE_COUNT], char out[HIGHSCORE_TEXT_MAX]);
+// The file forms of the two: false when the file could not be read or replaced (nothing changed then).
+bool HighscoreReadFile(const char* path, int32_t table[HIGHSCORE_COUNT]);
+bool HighscoreWriteFile(const char* path, const int32_t table[HIGHSCORE_COUNT]);

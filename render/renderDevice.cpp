@@ -1,0 +1,114 @@
+// The render device: picks the backend, runs its start-up, clear, present, screenshots and shut-down.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "platform/platform.h"
+#include "render/renderBackend.h"
+
+const RENDER_BACKEND* render_backend = &render_null_backend;
+
+static bool render_device_ok;
+static char render_screenshot_path[512];
+static bool render_screenshot_pending;
+
+bool RenderDeviceInitWindow(void* window) {
+    render_backend = &render_null_backend;
+    render_device_ok = true;
+    if (!window) return true;
+    if (render_gl_backend.deviceInit(window)) {
+        render_backend = &render_gl_backend;
+        return true;
+    }
+    PlatformMessageBox("D3D11CreateDeviceAndSwapChain の失敗", "kakunin", PLATFORM_MSGBOX_OK);
+    // Without a device the game still runs, drawing nothing.
+    render_device_ok = false;
+    return false;
+}
+
+bool RenderDeviceInit() { return RenderDeviceInitWindow(PlatformWindowHandle(PLATFORM_WINDOW_GAME)); }
+
+bool RenderIsGL() { return render_backend == &render_gl_backend; }
+
+bool RenderPipelineInit() {
+    if (!render_device_ok) {
+        PlatformMessageBox("deviceかdevice_contextがない", "kakunin", PLATFORM_MSGBOX_OK);
+        return false;
+    }
+    if (render_backend->pipelineInit()) return true;
+    // The shaders could not be had: fall back to drawing nothing rather than drawing garbage.
+    render_backend->shutdown();
+    render_backend = &render_null_backend;
+    return false;
+}
+
+void SpriteQuadInit() {
+    render_backend->quadInit();
+    number_texture = texture_records[TEXTURE_ID_NUMBER];
+}
+
+void RenderClear() { render_backend->clear(); }
+
+void RenderScreenshotRequest(const char* path) {
+    if (!path) return;
+    snprintf(render_screenshot_path, sizeof render_screenshot_path, "%s", path);
+    render_screenshot_pending = true;
+}
+
+void RenderPresent() {
+    render_backend->flush();
+    for (int32_t i = 0; i < run_options.screenshotCount && i < RUN_SCREENSHOT_MAX; i++) {
+        if (run_options.screenshots[i].frame == frame_counter) render_backend->screenshot(run_options.screenshots[i].path);
+    }
+    if (render_screenshot_pending) {
+        render_screenshot_pending = false;
+        render_backend->screenshot(render_screenshot_path);
+    }
+    render_backend->present();
+}
+
+void RenderShutdown() {
+    render_backend->shutdown();
+    render_backend = &render_null_backend;
+}
+
+void* RenderGLContext() { return render_backend->glContext(); }
+
+void RenderGLMakeCurrentGame() { render_backend->makeCurrentGame(); }
+
+void RenderLetterbox(int32_t dw, int32_t dh, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    if (dw <= 0 || dh <= 0) {
+        *x = *y = *w = *h = 0;
+        return;
+    }
+    // Integer cross-multiplication decides which side fills, so exact 16:9 sizes stay exact.
+    int64_t fw, fh;
+    if (static_cast<int64_t>(dw) * LOGICAL_SCREEN_HEIGHT <= static_cast<int64_t>(dh) * LOGICAL_SCREEN_WIDTH) {
+        fw = dw;
+        fh = (static_cast<int64_t>(dw) * LOGICAL_SCREEN_HEIGHT + LOGICAL_SCREEN_WIDTH / 2) / LOGICAL_SCREEN_WIDTH;
+    } else {
+        fh = dh;
+        fw = (static_cast<int64_t>(dh) * LOGICAL_SCREEN_WIDTH + LOGICAL_SCREEN_HEIGHT / 2) / LOGICAL_SCREEN_HEIGHT;
+    }
+    *w = static_cast<int32_t>(fw);
+    *h = static_cast<int32_t>(fh);
+    *x = static_cast<int32_t>((dw - fw) / 2);
+    *y = static_cast<int32_t>((dh - fh) / 2);
+}
+
+bool RenderShaderSourceLoad(const char* path, char* buffer, size_t capacity) {
+    if (!buffer || capacity == 0) return false;
+    buffer[0] = '\0';
+    FILE* file = fopen(path, "rb");
+    if (!file) return false;
+    const size_t n = fread(buffer, 1, capacity, file);
+    const bool complete = feof(file) != 0 && !ferror(file);
+    fclose(file);
+    // A file that fills the whole buffer has no room left for the terminator.
+    if (!complete || n == 0 || n >= capacity) {
+        buffer[0] = '\0';
+        return false;
+    }
+    buffer[n] = '\0';
+    return strlen(buffer) == n;
+}

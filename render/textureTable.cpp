@@ -1,0 +1,125 @@
+// The texture table: the 43 image files of the game, their records, the slot table and the loader.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "render/renderBackend.h"
+
+const char* const texture_paths[TEXTURE_ID_MAX] = {
+    "rom:/texture/gray.tga",
+    "rom:/texture/ui/pause_text.tga",
+    "rom:/texture/ui/number.tga",
+    "rom:/texture/ui/score_text.tga",
+    "rom:/texture/ui/score_text2.tga",
+    "rom:/texture/ui/title.tga",
+    "rom:/texture/ui/title_start.tga",
+    "rom:/texture/ui/title_start_2.tga",
+    "rom:/texture/ui/title_howtoplay.tga",
+    "rom:/texture/ui/title_howtoplay_2.tga",
+    "rom:/texture/ui/title_howtoplayend.tga",
+    "rom:/texture/ui/title_howtoplayend_2.tga",
+    "rom:/texture/ui/game_help.tga",
+    "rom:/texture/ui/game_help_2.tga",
+    "rom:/texture/ui/game_rule.tga",
+    "rom:/texture/ui/game_rule_2.tga",
+    "rom:/texture/ui/game_lv.tga",
+    "rom:/texture/ui/game_next.tga",
+    "rom:/texture/ui/r_highscore.tga",
+    "rom:/texture/ui/r_title.tga",
+    "rom:/texture/ui/r_title_2.tga",
+    "rom:/texture/ui/notice.tga",
+    "rom:/texture/ui/t_mode_mouse.tga",
+    "rom:/texture/ui/t_mode_keyboard.tga",
+    "rom:/texture/player/cursor.tga",
+    "rom:/texture/block/general.tga",
+    "rom:/texture/block/block_red.tga",
+    "rom:/texture/block/block_yellow.tga",
+    "rom:/texture/block/block_green.tga",
+    "rom:/texture/block/block_blue.tga",
+    "rom:/texture/block/block_purple.tga",
+    "rom:/texture/block/block_wall.tga",
+    "rom:/texture/block/block_super.tga",
+    "rom:/texture/block/block_bomb.tga",
+    "rom:/texture/bg/test_title.tga",
+    "rom:/texture/bg/test_n.tga",
+    "rom:/texture/bg/test_result.tga",
+    "rom:/texture/effect/flashGeneral.tga",
+    "rom:/texture/effect/flashRing.tga",
+    "rom:/texture/effect/flashGeneral_enem.tga",
+    "rom:/texture/effect/flashRing_enem.tga",
+    "rom:/texture/effect/twinkle.tga",
+    "rom:/texture/effect/spark.tga",
+};
+
+TEXTURE_RECORD texture_records[TEXTURE_ID_MAX];
+TEXTURE_RECORD number_texture;
+TEXTURE_SLOT texture_slots[TEXTURE_SLOT_COUNT];
+
+int32_t TextureLoad(const char* path) {
+    // "rom:/texture/x.tga" names rom/texture/x.tga: the fourth character goes.
+    char file[512];
+    const size_t length = path ? strlen(path) : 0;
+    bool ok = length >= 3 && length < sizeof file;
+    if (ok) {
+        if (length == 3) {
+            memcpy(file, path, 4);
+        } else {
+            memcpy(file, path, 3);
+            memcpy(file + 3, path + 4, length - 3);
+        }
+    } else {
+        snprintf(file, sizeof file, "%s", path ? path : "");
+    }
+
+    TGA_IMAGE image = {};
+    uint32_t handle = 0;
+    const char* reason = nullptr;
+    if (ok) ok = TgaDecodeFile(file, image, &reason);
+    if (ok) {
+        ok = render_backend->textureCreate(image, &handle);
+        if (!ok) reason = "the graphics device refused the texture";
+    }
+    const int32_t width = static_cast<int32_t>(image.width), height = static_cast<int32_t>(image.height);
+    TgaImageFree(image);
+    if (!ok) {
+        fprintf(stderr, "velmora: texture %s: %s\n", file, reason ? reason : "bad path");
+        PlatformMessageBox("テクスチャが読み込めなかった", file, PLATFORM_MSGBOX_OK);
+        return 0;
+    }
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; i++) {
+        if (!texture_slots[i].used) {
+            texture_slots[i] = TEXTURE_SLOT{true, handle, width, height};
+            return i;
+        }
+    }
+    // The table is full: the texture is not kept.
+    render_backend->textureRelease(handle);
+    return 0;
+}
+
+void TextureTableInit() {
+    TextureLoad(texture_paths[TEXTURE_ID_GRAY]);
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; id++) {
+        TEXTURE_RECORD& record = texture_records[id];
+        record.loaded = 1;
+        snprintf(record.path, sizeof record.path, "%s", texture_paths[id]);
+        record.slot = TextureLoad(record.path);
+        record.altSlot = TextureLoad(record.path);
+    }
+    // The number drawer reads its own copy; taken here too so it holds even before the quad exists.
+    number_texture = texture_records[TEXTURE_ID_NUMBER];
+}
+
+static void TextureSlotRelease(int32_t slot) {
+    if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || !texture_slots[slot].used) return;
+    render_backend->textureRelease(texture_slots[slot].handle);
+    texture_slots[slot] = TEXTURE_SLOT{};
+}
+
+void TextureTableRelease() {
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; id++) {
+        TextureSlotRelease(texture_records[id].slot);
+        TextureSlotRelease(texture_records[id].altSlot);
+    }
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; i++) TextureSlotRelease(i);
+}
