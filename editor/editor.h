@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern const char* block_type_names[128];
 extern const char* game_object_type_names[128];
@@ -98,3 +99,25 @@ void EditorWindowDraw();
 
 // Writes data/gameMap_dataFile.h and .cpp from the editor's maps; false when a file could not be written.
 bool MapSourceGenerate();
+
+// The map source generator's input: one placement slot, and one map with its slots in slot order.
+// Unused slots are skipped, so the entries are numbered by used slot.
+struct MAP_SOURCE_SLOT {
+    bool used;
+    int32_t x;
+    int32_t y;
+    int32_t type;  // BLOCK_TYPE for a block slot, GAME_OBJECT_TYPE for an object slot
+};
+
+struct MAP_SOURCE_MAP {
+    const char* name;
+    const MAP_SOURCE_SLOT* blocks;
+    int32_t blockSlotCount;
+    const MAP_SOURCE_SLOT* objects;
+    int32_t objectSlotCount;
+};
+
+// Builds the texts of gameMap_dataFile.h and gameMap_dataFile.cpp (CR LF, comments in code page 932).
+void MapSourceBuild(const MAP_SOURCE_MAP* maps, int32_t mapCount, std::string& header, std::string& source);
+// Writes both files into `folder` (e.g. "data/"); a file that cannot be opened is skipped.
+void MapSourceWrite(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder);

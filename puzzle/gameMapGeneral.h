@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+// The generated map sources include only this header and use malloc and std::string.
+#include <cstdlib>
+#include <string>
 
 enum BLOCK_TYPE : int32_t {
     BLOCK_TYPE_VOID = 0,
