@@ -1,0 +1,345 @@
+// The block manager (type 4): NEXT list, drops and their timer, level events, overflow and game over.
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "puzzle/block.h"
+#include "render/render.h"
+#include "scenes/scenes.h"
+
+// Pictures of the puzzle's own display, copied from the texture table whenever a manager is made.
+static TEXTURE_RECORD next_label_texture;
+static TEXTURE_RECORD level_label_texture;
+static TEXTURE_RECORD notice_texture;
+
+static BLOCK_MANAGER_DATA* ManagerData(int32_t index) {
+    if (index < 0 || index >= GAME_OBJECT_COUNT) return nullptr;
+    return static_cast<BLOCK_MANAGER_DATA*>(game_objects[index].userData);
+}
+
+GAME_OBJECT* ObjectRefGet(const OBJECT_REF& ref) {
+    if (ref.index < 0 || ref.index >= GAME_OBJECT_COUNT) return nullptr;
+    GAME_OBJECT& object = game_objects[ref.index];
+    if (!object.active || object.spawnStamp != ref.stamp) return nullptr;
+    return &object;
+}
+
+static OBJECT_REF ObjectRefMake(const GAME_OBJECT* object) {
+    if (!object) return {-1, 0};
+    return {static_cast<int32_t>(object - game_objects), object->spawnStamp};
+}
+
+static bool RefIsLive(const OBJECT_REF& ref) {
+    return ObjectRefGet(ref) && GameObjectIsLive(ref.index);
+}
+
+static bool SoundIsValid(int32_t id) {
+    return id >= 0 && id < sound_count;
+}
+
+BLOCK_MANAGER_DATA* BlockManagerDataGet() {
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) {
+        const GAME_OBJECT& object = game_objects[i];
+        if (object.active && object.type == GAME_OBJECT_TYPE_BLOCK_MANAGER && object.userData) {
+            return static_cast<BLOCK_MANAGER_DATA*>(object.userData);
+        }
+    }
+    return nullptr;
+}
+
+bool BlockManagerStateGet(BLOCK_MANAGER_STATE& state) {
+    const BLOCK_MANAGER_DATA* d = BlockManagerDataGet();
+    if (!d) return false;
+    state.level = d->level;
+    state.dropNumber = d->dropNumber;
+    state.dropTimer = d->dropTimer;
+    state.gameOver = d->gameOver;
+    return true;
+}
+
+void BlockManagerCreate(int32_t index) {
+    if (index < 0 || index >= GAME_OBJECT_COUNT) return;
+    auto* d = static_cast<BLOCK_MANAGER_DATA*>(std::calloc(1, sizeof(BLOCK_MANAGER_DATA)));
+    game_objects[index].userData = d;
+    if (!d) return;
+    for (int32_t& member : d->group) member = -1;
+
+    // A seeded run (--seed) deals the same blocks every game, so a replay repeats exactly.
+    if (run_options.hasSeed) {
+        std::srand(run_options.seed);
+    } else {
+        std::srand(static_cast<unsigned>(std::time(nullptr) + std::clock()));
+    }
+
+    next_label_texture = texture_records[TEXTURE_ID_GAME_NEXT];
+    level_label_texture = texture_records[TEXTURE_ID_GAME_LV];
+    notice_texture = texture_records[TEXTURE_ID_NOTICE];
+}
+
+void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
+    const bool special = d.level != 0 && d.level % 13 == 0;
+    const int32_t D = d.dropNumber;
+    int32_t k = 1;
+    if (!special) {
+        if (d.level >= 50 && D % 10 < 5 && D % 2 == 0) {
+            k = 3;
+        } else if (d.level >= 20 && D % 3 != 2) {
+            k = 2;
+        }
+    }
+    d.nextCount = k;
+
+    for (int32_t l = 0; l < k; ++l) {
+        // The colours in ascending order without the last one dealt, so no colour comes twice running.
+        int32_t candidates[5];
+        int32_t candidateCount = 0;
+        for (int32_t type = GAME_OBJECT_TYPE_BLOCK_RED; type <= GAME_OBJECT_TYPE_BLOCK_PURPLE; ++type) {
+            if (type != d.lastType) candidates[candidateCount++] = type;
+        }
+        int32_t type = candidates[std::rand() % candidateCount];
+
+        const int32_t Q = D + l;
+        if (special) {
+            type = GAME_OBJECT_TYPE_BLOCK_SUPER;
+        } else if (Q > 12 && Q % 16 == 0) {
+            type = GAME_OBJECT_TYPE_BLOCK_BOMB;
+        }
+
+        GAME_OBJECT prepared = game_object_templates[type];
+        GAME_OBJECT* block = GameObjectSpawn(prepared);
+        d.nextBlocks[l] = ObjectRefMake(block);
+        if (!block) continue;
+
+        d.lastType = block->type;
+        block->pos = {735.36f, l * 192.0f - 194.4f, 0.0f};
+        block->hpMax = 310;
+        if (Q != 0) {
+            float factor = 1.0f;
+            if (Q % 18 == 0) {
+                block->hpMax = 500;
+                factor = 3.0f;
+            } else if (Q % 10 == 0) {
+                block->hpMax = 400;
+                factor = 2.0f;
+            } else if (Q % 5 == 0) {
+                block->hpMax = 100;
+                factor = 0.5f;
+            } else if (Q % 3 == 0) {
+                block->hpMax = 350;
+                factor = 1.5f;
+            }
+            block->scale.x *= factor;
+            block->scale.y *= factor;
+        }
+        block->hp = block->hpMax;
+        // A block waiting in the NEXT column cannot be damaged.
+        block->defenceClass = 4;
+    }
+}
+
+void BlockManagerDropStart(BLOCK_MANAGER_DATA& d) {
+    d.dropTimer = BLOCK_DROP_TIME;
+    d.dropCount = d.nextCount;
+    for (int32_t i = 0; i < d.nextCount; ++i) d.dropBlocks[i] = d.nextBlocks[i];
+    d.nextCount = 0;
+    if (d.dropCount <= 0) return;
+
+    const float q = std::fmin(8.0f, d.level * 0.16f + 1.0f);
+    const int32_t n = d.dropCount;
+    for (int32_t i = 0; i < n; ++i) {
+        GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[i]);
+        if (!block) continue;
+        block->activeAge = 0;
+        block->pos.x = n > 1 ? (3.0f - 0.5f * n) * 384.0f / n * i - 192.0f : 0.0f;
+        // Released with its top edge on the release line.
+        block->pos.y = -576.0f - block->size.y * block->scale.y * 0.5f;
+        block->pos.z = 0.0f;
+        block->invulnerableFrames = 1;
+        block->ghostFrames = 1;
+        // One block after another, 80 passes apart (counting empty entries too).
+        block->freezeTimer = block->freezeTimerTotal = 80 * (i + 1);
+        block->gravity = q * 0.08f / n;
+        block->maxFallSpeed = q * 4.0f / n;
+        block->defenceClass = 0;
+    }
+}
+
+static void WallThrowIn(BLOCK_MANAGER_DATA& d, float x, float y, int32_t freeze) {
+    GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_BLOCK_WALL];
+    prepared.defenceClass = 4;
+    prepared.gravity = 0.1f;
+    prepared.maxFallSpeed = 10.0f;
+    prepared.pos = {x, y, 0.0f};
+    prepared.freezeTimer = prepared.freezeTimerTotal = freeze;
+    d.wallBlocks[d.wallCount++] = ObjectRefMake(GameObjectSpawn(prepared));
+}
+
+void BlockManagerLevelEvent(BLOCK_MANAGER_DATA& d, int32_t n) {
+    int32_t rows = 0;
+    float columnX = 0.0f;
+    if (n == 25) {
+        rows = 15;
+        columnX = 432.0f;
+    } else if (n == 50) {
+        rows = 5;
+        columnX = 336.0f;
+    }
+    d.wallCount = 0;
+    if (rows > 0) {
+        // Two columns against the well's sides; the rows above the first come in 6 passes apart.
+        for (int32_t r = 0; r < rows; ++r) {
+            const float y = -672.0f - 96.0f * r;
+            const int32_t freeze = r > 0 ? 6 * r : 0;
+            WallThrowIn(d, columnX, y, freeze);
+            WallThrowIn(d, -columnX, y, freeze);
+        }
+    } else if (n >= 100 && n <= 500 && n % 100 == 0) {
+        for (int32_t j = 0; j < 6; ++j) WallThrowIn(d, 96.0f * j - 240.0f, -672.0f, 0);
+    }
+}
+
+static bool IsNextBlock(const BLOCK_MANAGER_DATA& d, int32_t index) {
+    for (int32_t l = 0; l < d.nextCount; ++l) {
+        if (d.nextBlocks[l].index == index && ObjectRefGet(d.nextBlocks[l])) return true;
+    }
+    return false;
+}
+
+void BlockManagerGameOver(BLOCK_MANAGER_DATA& d) {
+    // The stack collapses and falls through the opened floor; the NEXT column stays as it is.
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) {
+        if (!GameObjectIsLive(i) || !game_objects[i].solid || IsNextBlock(d, i)) continue;
+        GAME_OBJECT& object = game_objects[i];
+        object.collidesWithObjects = false;
+        object.gravity = 0.2f;
+        object.maxFallSpeed = 24.0f;
+    }
+    PendingSceneSet(SCENE_ID_RESULT, 120);
+    SoundRequest(sound_ids[SOUND_ID_CLASH], 0.9f);
+    if (SoundIsValid(bgm_sound)) SoundStop(bgm_sound);
+    ScreenFlash({0.0f, 0.0f, 10.0f, 0.4f});
+    CameraShake(16.0f, 35);
+    for (MAP_CELL& cell : map_cells) {
+        if (cell.state != 0 && cell.pos.y > 480.0f) cell.state = 0;
+    }
+    d.dropCount = 0;
+    d.gameOver = true;
+}
+
+// A settled colour or super block whose centre is above the overflow line ends the run.
+static bool BoardOverflowed() {
+    for (const GAME_OBJECT& object : game_objects) {
+        // Only blocks that still exist count: a destroyed block's stale record cannot end the run.
+        if (!object.active || object.releaseDelay > 0) continue;
+        if (object.solid && object.connectable && object.landed && object.pos.y < BLOCK_OVERFLOW_Y) return true;
+    }
+    return false;
+}
+
+void BlockManagerUpdate(int32_t index) {
+    BLOCK_MANAGER_DATA* dp = ManagerData(index);
+    if (!dp || dp->gameOver) return;
+    BLOCK_MANAGER_DATA& d = *dp;
+
+    for (int32_t i = 0; i < d.dropCount; ++i) {
+        if (!RefIsLive(d.dropBlocks[i])) d.dropBlocks[i] = {-1, 0};
+    }
+    d.level = d.dropNumber < 998 ? d.dropNumber : 998;
+
+    BlockVanishStep();
+    for (int32_t& member : d.group) member = -1;
+
+    // Development aid: holding Insert raises the level by one per update.
+    if (InputAsyncKeyState(VK_INSERT) != 0) d.dropNumber += 1;
+
+    // Nothing else happens while thrown-in walls are still coming down.
+    if (d.wallCount > 0) {
+        for (int32_t i = 0; i < d.wallCount; ++i) {
+            GAME_OBJECT* wall = ObjectRefGet(d.wallBlocks[i]);
+            if (wall && GameObjectIsLive(d.wallBlocks[i].index) && wall->solid && !wall->landed) return;
+        }
+        d.wallCount = 0;
+    }
+
+    if (BoardOverflowed()) {
+        BlockManagerGameOver(d);
+        return;
+    }
+
+    if (d.dropCount <= 0) {
+        BlockManagerDropStart(d);
+        BlockManagerNextListMake(d);
+    } else {
+        bool falling = false;
+        for (int32_t i = 0; i < d.dropCount; ++i) {
+            const GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[i]);
+            if (block && block->solid && !block->landed) falling = true;
+        }
+        if (falling && d.dropTimer > 0) {
+            d.dropTimer -= 1;
+        } else {
+            // Every block is down, or the drop took too long: the next one comes.
+            if (d.wallCount <= 0) BlockManagerLevelEvent(d, d.level + 1);
+            d.dropNumber += 1;
+            d.dropCount = 0;
+        }
+    }
+
+    BlockConnectStep(d);
+}
+
+// The waiting drop's ghost at the top of the well: its layers faded and slightly smaller.
+static void DropGhostDraw(const GAME_OBJECT& block) {
+    const float scaleX = 0.9f * block.scale.x;
+    const float scaleY = 0.9f * block.scale.y;
+    const FLOAT2 position = {block.pos.x, -367.2f - 0.9f * block.scale.y * block.size.y * 0.5f};
+    for (const SPRITE_LAYER& source : block.visual.layers) {
+        if (!source.enabled) continue;
+        SPRITE_LAYER layer = source;
+        layer.color.a *= 0.6f * block.visual.opacity;
+        SpriteLayerDraw(layer, position, block.rotation, {scaleX, scaleY}, SPRITE_DRAW_MODE_NORMAL);
+    }
+
+    SPRITE_DRAW_PARAM marker = {};
+    marker.position = {block.pos.x, 5.0f * std::sin(block.age / 5.0f) - 354.0f};
+    marker.size = {60.0f, 60.0f};
+    marker.color = {1.0f, 1.0f, 1.0f, 0.5f};
+    marker.textureSlot = notice_texture.slot;
+    marker.drawMode = SPRITE_DRAW_MODE_NORMAL;
+    marker.uvScale = {1.0f, 1.0f};
+    marker.parentScale = {1.0f, 1.0f};
+    SpriteDrawWorld(marker, false);
+}
+
+void BlockManagerDraw(int32_t index) {
+    const BLOCK_MANAGER_DATA* dp = ManagerData(index);
+    if (!dp) return;
+    const BLOCK_MANAGER_DATA& d = *dp;
+
+    SpriteDrawNumber(d.level + 1, {-670.4f, 442.0f}, {70.0f, 70.0f}, 3, {-1.0f, -1.0f, -1.0f, 0.72f}, -24.0f, false);
+    SpriteDrawNumber(d.level + 1, {-680.4f, 432.0f}, {70.0f, 70.0f}, 3, {2.0f, 2.0f, 2.0f, 0.9f}, -24.0f, false);
+    SpriteDraw(-844.8f, 437.4f, 280.0f, 280.0f, 0.0f, {1.0f, 1.0f, 1.0f, 0.75f}, level_label_texture.slot, {0, 0},
+               {1, 1});
+    SpriteDraw(768.0f, -486.0f, 240.0f, 240.0f, 0.0f, {1.0f, 1.0f, 1.0f, 0.8f}, next_label_texture.slot, {0, 0},
+               {1, 1});
+
+    if (d.dropCount > 0) {
+        // Released but still held: invulnerableFrames only counts down once the block moves.
+        for (int32_t i = 0; i < d.dropCount; ++i) {
+            const GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[i]);
+            if (block && GameObjectIsLive(d.dropBlocks[i].index) && block->invulnerableFrames > 0) {
+                DropGhostDraw(*block);
+            }
+        }
+        if (d.dropTimer <= 540) {
+            SpriteDrawNumber(d.dropTimer / 60 + 1, {-768.0f, 0.0f}, {60.0f, 60.0f}, 1, {2.0f, 0.0f, 0.0f, 0.9f},
+                             -24.0f, false);
+        }
+    }
+
+    BlockGroupLinksDraw(d);
+}
