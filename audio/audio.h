@@ -26,7 +26,49 @@ extern int32_t sound_ids[SOUND_ID_MAX];
 extern int32_t sound_count;
 extern int32_t sound_voice_slot[SOUND_ID_MAX];
 
-// Start-up.
+// The "fmt " record of a WAV file: the first 16 bytes, or 18 with the extra size.
+enum WAV_SAMPLE_TYPE : int32_t {
+    WAV_SAMPLE_INT = 0,    // PCM: 8 bits unsigned, 16, 24 or 32 bits signed
+    WAV_SAMPLE_FLOAT = 1,  // 32-bit IEEE float
+};
+
+struct WAV_FORMAT {
+    uint16_t formatTag;
+    uint16_t channels;
+    uint32_t samplesPerSec;
+    uint32_t avgBytesPerSec;
+    uint16_t blockAlign;
+    uint16_t bitsPerSample;
+    uint16_t extraSize;
+    WAV_SAMPLE_TYPE sampleType;  // from the tag, or from the sub-format of an extensible record
+};
+
+// What the reader found: the format and where the sample frames lie in the file's bytes.
+struct WAV_INFO {
+    WAV_FORMAT format;
+    uint64_t dataOffset;
+    uint32_t byteCount;
+    uint32_t frameCount;
+    char error[128];  // why the file was refused, when it was
+};
+
+// One voice slot: the free slot has no voice; samples is the whole "data" chunk as read.
+struct SOUND_VOICE {
+    bool voice;
+    uint8_t* samples;
+    uint32_t byteCount;
+    uint32_t frameCount;
+    WAV_FORMAT format;
+};
+
+extern SOUND_VOICE sound_voices[SOUND_VOICE_COUNT];
+
+// The WAV reader (portable). WavParse reads a file image held in memory; WavLoadFile reads a file and
+// hands back its sample bytes in a block the caller frees with free().
+bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info);
+bool WavLoadFile(const char* path, WAV_INFO* info, uint8_t** samples);
+
+// Start-up. AudioInit always lets the game go on: with --headless or no sound device it runs silent.
 bool AudioInit();
 void SoundTableInit();
 int32_t SoundLoadWav(const char* path);
@@ -38,3 +80,66 @@ void SoundSetVolume(int32_t id, float volume);
 
 // Shut-down.
 void AudioShutdown();
+
+// ---- Backends, chosen by AudioInit: the SDL device, or the silent one that only records calls.
+// A backend voice lives in the same slot index as its sound_voices entry.
+struct AUDIO_BACKEND {
+    const char* name;
+    bool (*open)();
+    bool (*voiceCreate)(int32_t slot, const SOUND_VOICE* source);
+    void (*voicePlay)(int32_t slot, float volume, bool loop);
+    void (*voiceStop)(int32_t slot);
+    void (*voiceSetVolume)(int32_t slot, float volume);
+    void (*voiceDestroy)(int32_t slot);
+    void (*close)();
+};
+
+extern const AUDIO_BACKEND audio_backend_sdl;
+extern const AUDIO_BACKEND audio_backend_null;
+extern const AUDIO_BACKEND* audio_backend;
+
+// The silent backend's record of calls, a ring of the latest AUDIO_NULL_CALL_MAX.
+enum AUDIO_NULL_CALL_KIND : int32_t {
+    AUDIO_NULL_CALL_PLAY = 0,
+    AUDIO_NULL_CALL_STOP = 1,
+    AUDIO_NULL_CALL_VOLUME = 2,
+};
+
+struct AUDIO_NULL_CALL {
+    AUDIO_NULL_CALL_KIND kind;
+    int32_t slot;
+    float volume;
+    bool loop;
+};
+
+constexpr int AUDIO_NULL_CALL_MAX = 256;
+extern AUDIO_NULL_CALL audio_null_calls[AUDIO_NULL_CALL_MAX];
+extern uint32_t audio_null_call_count;
+
+// ---- The mixer (portable): every voice converted to interleaved stereo float at the device rate.
+// The SDL callback pulls the mix through AudioMixerRender while it holds the device lock; every
+// other call is made with that lock held too.
+constexpr int AUDIO_MIX_CHANNELS = 2;
+
+struct MIX_VOICE {
+    const float* frames;  // frameCount stereo frames, owned by the backend that converted them
+    uint32_t frameCount;
+    uint32_t position;
+    bool playing;
+    bool loop;
+    float volume;
+};
+
+extern MIX_VOICE mix_voices[SOUND_VOICE_COUNT];
+extern int32_t audio_mix_rate;  // frames per second of the open device; 0 when silent
+
+void MixVoiceAttach(int32_t slot, const float* frames, uint32_t frameCount);
+void MixVoicePlay(int32_t slot, float volume, bool loop);
+void MixVoiceStop(int32_t slot);
+void MixVoiceSetVolume(int32_t slot, float volume);
+void MixVoiceDetach(int32_t slot);
+void AudioMixerRender(float* out, int32_t frameCount);
+
+// Holds the device's own pull of the mix (true) or lets it run; while held, whoever pulls the mix
+// with AudioMixerRender hears exactly what the device would.
+void AudioDevicePause(bool paused);

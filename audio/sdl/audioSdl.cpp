@@ -1,0 +1,185 @@
+// The SDL audio backend: one device opened at start-up whose callback pulls the mix of every voice.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/audio.h"
+
+namespace {
+
+constexpr int SDL_MIX_RATE = 48000;
+constexpr int SDL_MIX_BUFFER_FRAMES = 1024;
+// Frames fed to a conversion stream at a time, so a 24-bit sound can be widened on the stack.
+constexpr int SDL_CONVERT_CHUNK_FRAMES = 1024;
+
+SDL_AudioDeviceID sdl_audio_device;
+float* sdl_voice_frames[SOUND_VOICE_COUNT];
+
+// SDL holds the device lock while this runs, so no voice changes under it.
+void SDLCALL SdlAudioCallback(void*, Uint8* stream, int len) {
+    AudioMixerRender((float*)stream, len / (int)(sizeof(float) * AUDIO_MIX_CHANNELS));
+}
+
+bool SdlOpen() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "no sound device (%s): the game runs silent\n", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = SDL_MIX_RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = AUDIO_MIX_CHANNELS;
+    want.samples = SDL_MIX_BUFFER_FRAMES;
+    want.callback = SdlAudioCallback;
+    SDL_AudioSpec have;
+    // Only the rate and buffer size may differ; SDL converts the stereo float mix to anything else.
+    sdl_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (sdl_audio_device == 0) {
+        std::fprintf(stderr, "no sound device (%s): the game runs silent\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    audio_mix_rate = have.freq;
+    SDL_PauseAudioDevice(sdl_audio_device, 0);
+    return true;
+}
+
+// Feeds the sound's frames to the stream in chunks; 24-bit samples are widened to 32 bits on the way.
+bool SdlStreamPutSamples(SDL_AudioStream* stream, const SOUND_VOICE* source) {
+    const WAV_FORMAT& f = source->format;
+    const uint8_t* bytes = source->samples;
+    uint32_t frame = 0;
+    while (frame < source->frameCount) {
+        uint32_t count = source->frameCount - frame;
+        if (count > SDL_CONVERT_CHUNK_FRAMES) count = SDL_CONVERT_CHUNK_FRAMES;
+        const uint8_t* at = bytes + (size_t)frame * f.blockAlign;
+        int rc;
+        if (f.sampleType == WAV_SAMPLE_INT && f.bitsPerSample == 24) {
+            int32_t wide[SDL_CONVERT_CHUNK_FRAMES * 2];
+            uint32_t values = count * f.channels;
+            for (uint32_t i = 0; i < values; ++i) {
+                const uint8_t* p = at + i * 3;
+                wide[i] = (int32_t)(((uint32_t)p[0] << 8) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 24));
+            }
+            rc = SDL_AudioStreamPut(stream, wide, (int)(values * sizeof(int32_t)));
+        } else {
+            rc = SDL_AudioStreamPut(stream, at, (int)(count * f.blockAlign));
+        }
+        if (rc != 0) return false;
+        frame += count;
+    }
+    return true;
+}
+
+bool SdlVoiceCreate(int32_t slot, const SOUND_VOICE* source) {
+    const WAV_FORMAT& f = source->format;
+    SDL_AudioFormat format;
+    if (f.sampleType == WAV_SAMPLE_FLOAT) format = AUDIO_F32LSB;
+    else if (f.bitsPerSample == 8) format = AUDIO_U8;
+    else if (f.bitsPerSample == 16) format = AUDIO_S16LSB;
+    else format = AUDIO_S32LSB;  // 32 bits, and 24 bits once widened
+
+    // The stream keeps the whole length: ceil(n * dst / src) frames at the device rate.
+    uint64_t outFrames = ((uint64_t)source->frameCount * (uint64_t)audio_mix_rate + f.samplesPerSec - 1) / f.samplesPerSec;
+    if (outFrames > (uint64_t)INT32_MAX / (sizeof(float) * AUDIO_MIX_CHANNELS)) return false;
+    size_t outBytes = (size_t)outFrames * sizeof(float) * AUDIO_MIX_CHANNELS;
+    float* frames = (float*)std::calloc(outBytes > 0 ? outBytes : 1, 1);
+    if (!frames) return false;
+
+    if (outFrames > 0) {
+        SDL_AudioStream* stream =
+            SDL_NewAudioStream(format, (Uint8)f.channels, (int)f.samplesPerSec, AUDIO_F32SYS, AUDIO_MIX_CHANNELS, audio_mix_rate);
+        if (!stream) {
+            std::free(frames);
+            return false;
+        }
+        bool ok = SdlStreamPutSamples(stream, source);
+        // The stream holds back the end of the sound when flushed: about 100 ms of silence behind
+        // it lets every real frame through.
+        uint8_t silence[4096];
+        std::memset(silence, format == AUDIO_U8 ? 0x80 : 0, sizeof silence);
+        uint32_t widthBytes = (f.bitsPerSample == 24 ? 4u : f.bitsPerSample / 8u) * f.channels;
+        uint64_t padBytes = (uint64_t)(f.samplesPerSec / 10 + 1) * widthBytes;
+        while (ok && padBytes > 0) {
+            uint64_t n = padBytes < sizeof silence ? padBytes : sizeof silence;
+            n -= n % widthBytes;
+            if (n == 0) break;
+            ok = SDL_AudioStreamPut(stream, silence, (int)n) == 0;
+            padBytes -= n;
+        }
+        if (ok) ok = SDL_AudioStreamFlush(stream) == 0;
+        size_t got = 0;
+        while (ok && got < outBytes) {
+            int n = SDL_AudioStreamGet(stream, (uint8_t*)frames + got, (int)(outBytes - got));
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            got += (size_t)n;
+        }
+        SDL_FreeAudioStream(stream);
+        if (!ok) {
+            std::free(frames);
+            return false;
+        }
+    }
+    SDL_LockAudioDevice(sdl_audio_device);
+    MixVoiceAttach(slot, frames, (uint32_t)outFrames);
+    SDL_UnlockAudioDevice(sdl_audio_device);
+    sdl_voice_frames[slot] = frames;
+    return true;
+}
+
+void SdlVoicePlay(int32_t slot, float volume, bool loop) {
+    SDL_LockAudioDevice(sdl_audio_device);
+    MixVoicePlay(slot, volume, loop);
+    SDL_UnlockAudioDevice(sdl_audio_device);
+}
+
+void SdlVoiceStop(int32_t slot) {
+    SDL_LockAudioDevice(sdl_audio_device);
+    MixVoiceStop(slot);
+    SDL_UnlockAudioDevice(sdl_audio_device);
+}
+
+void SdlVoiceSetVolume(int32_t slot, float volume) {
+    SDL_LockAudioDevice(sdl_audio_device);
+    MixVoiceSetVolume(slot, volume);
+    SDL_UnlockAudioDevice(sdl_audio_device);
+}
+
+// The frames are freed only once the callback can no longer reach them.
+void SdlVoiceDestroy(int32_t slot) {
+    if (slot < 0 || slot >= SOUND_VOICE_COUNT) return;
+    SDL_LockAudioDevice(sdl_audio_device);
+    MixVoiceDetach(slot);
+    SDL_UnlockAudioDevice(sdl_audio_device);
+    std::free(sdl_voice_frames[slot]);
+    sdl_voice_frames[slot] = nullptr;
+}
+
+void SdlClose() {
+    if (sdl_audio_device == 0) return;
+    SDL_CloseAudioDevice(sdl_audio_device);
+    sdl_audio_device = 0;
+    for (int32_t slot = 0; slot < SOUND_VOICE_COUNT; ++slot) {
+        if (!sdl_voice_frames[slot]) continue;
+        MixVoiceDetach(slot);
+        std::free(sdl_voice_frames[slot]);
+        sdl_voice_frames[slot] = nullptr;
+    }
+    audio_mix_rate = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
+
+const AUDIO_BACKEND audio_backend_sdl = {
+    "sdl", SdlOpen, SdlVoiceCreate, SdlVoicePlay, SdlVoiceStop, SdlVoiceSetVolume, SdlVoiceDestroy, SdlClose,
+};
+
+void AudioDevicePause(bool paused) {
+    if (sdl_audio_device != 0) SDL_PauseAudioDevice(sdl_audio_device, paused ? 1 : 0);
+}

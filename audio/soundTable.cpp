@@ -1,0 +1,136 @@
+// The sound table: start-up, loading the twelve sounds, play / stop / volume by id, and shut-down.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/audio.h"
+#include "platform/platform.h"
+
+const char* const sound_names[SOUND_ID_MAX] = {
+    "SE/_none",   "SE/dosun", "SE/blockbreak", "SE/vanish", "SE/connect",      "SE/switchDefault",
+    "SE/clash",   "SE/start", "SE/cmax",       "SE/spiral", "SE/spiralCancel", "BGM/bgm0",
+};
+
+int32_t sound_ids[SOUND_ID_MAX];
+int32_t sound_count;
+int32_t sound_voice_slot[SOUND_ID_MAX];
+SOUND_VOICE sound_voices[SOUND_VOICE_COUNT];
+
+// Silent until AudioInit finds a device, so loading works even before start-up (romcheck, tests).
+const AUDIO_BACKEND* audio_backend = &audio_backend_null;
+
+namespace {
+
+// The slot of a sound id that can be played, or -1; every operation checks the id this way.
+int32_t SoundSlot(int32_t id) {
+    if (id < 0 || id >= sound_count || id >= SOUND_ID_MAX) return -1;
+    int32_t slot = sound_voice_slot[id];
+    if (slot < 0 || slot >= SOUND_VOICE_COUNT || !sound_voices[slot].voice) return -1;
+    return slot;
+}
+
+bool SoundIdValid(int32_t id) { return id >= 0 && id < sound_count && id < SOUND_ID_MAX; }
+
+}  // namespace
+
+bool AudioInit() {
+    audio_backend = &audio_backend_null;
+    if (!run_options.headless && audio_backend_sdl.open()) {
+        audio_backend = &audio_backend_sdl;
+        return true;
+    }
+    audio_backend_null.open();
+    return true;
+}
+
+void SoundTableInit() {
+    // A second start-up (tests bring the audio up more than once) begins a fresh table.
+    sound_count = 0;
+    for (int32_t k = 0; k < SOUND_ID_MAX; ++k) {
+        char path[256];
+        std::snprintf(path, sizeof path, "rom/%s.wav", sound_names[k]);
+        int32_t r = SoundLoadWav(path);
+        if (r < 0) {
+            PlatformMessageBox("サウンドが読み込めなかった", path, PLATFORM_MSGBOX_OK);
+            sound_voice_slot[k] = -1;
+        } else {
+            sound_voice_slot[k] = r;
+        }
+        // The id exists whether or not the file loaded, so later sounds keep their ids.
+        sound_ids[k] = sound_count;
+        sound_count += 1;
+    }
+}
+
+int32_t SoundLoadWav(const char* path) {
+    int32_t slot = -1;
+    for (int32_t i = 0; i < SOUND_VOICE_COUNT; ++i) {
+        if (!sound_voices[i].voice) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot < 0) return -1;
+
+    WAV_INFO info;
+    uint8_t* samples = nullptr;
+    if (!WavLoadFile(path, &info, &samples)) {
+        std::fprintf(stderr, "%s: %s\n", path, info.error);
+        return -1;
+    }
+    SOUND_VOICE& v = sound_voices[slot];
+    v.samples = samples;
+    v.byteCount = info.byteCount;
+    v.frameCount = info.frameCount;
+    v.format = info.format;
+    if (!audio_backend->voiceCreate(slot, &v)) {
+        std::fprintf(stderr, "%s: the sound device refused its format\n", path);
+        std::free(v.samples);
+        std::memset(&v, 0, sizeof v);
+        return -1;
+    }
+    v.voice = true;
+    return slot;
+}
+
+void SoundPlay(int32_t id, float volume, bool loop) {
+    if (SoundIdValid(id)) TraceWrite("sound play %s %g %d", sound_names[id], (double)volume, loop ? 1 : 0);
+    int32_t slot = SoundSlot(id);
+    if (slot < 0) return;
+    audio_backend->voicePlay(slot, volume, loop);
+}
+
+void SoundStop(int32_t id) {
+    if (SoundIdValid(id)) TraceWrite("sound stop %s", sound_names[id]);
+    int32_t slot = SoundSlot(id);
+    if (slot < 0) return;
+    audio_backend->voiceStop(slot);
+}
+
+void SoundSetVolume(int32_t id, float volume) {
+    if (SoundIdValid(id)) TraceWrite("sound volume %s %g", sound_names[id], (double)volume);
+    int32_t slot = SoundSlot(id);
+    if (slot < 0) return;
+    audio_backend->voiceSetVolume(slot, volume);
+}
+
+void AudioShutdown() {
+    for (int32_t id = 0; id < sound_count && id < SOUND_ID_MAX; ++id) {
+        int32_t slot = SoundSlot(id);
+        if (slot < 0) continue;
+        audio_backend->voiceStop(slot);
+        audio_backend->voiceDestroy(slot);
+        std::free(sound_voices[slot].samples);
+        std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
+    }
+    // Slots loaded outside the table (romcheck, tests) go too, so nothing outlives the device.
+    for (int32_t slot = 0; slot < SOUND_VOICE_COUNT; ++slot) {
+        if (!sound_voices[slot].voice) continue;
+        audio_backend->voiceDestroy(slot);
+        std::free(sound_voices[slot].samples);
+        std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
+    }
+    audio_backend->close();
+    audio_backend = &audio_backend_null;
+    sound_count = 0;
+}

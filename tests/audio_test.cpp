@@ -1,0 +1,470 @@
+// Sound: the WAV reader on built files, the sound table's ids and slots, and what the voices play.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/audio.h"
+#include "platform/platform.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+void PutU16(Bytes& b, uint32_t v) {
+    b.push_back((uint8_t)v);
+    b.push_back((uint8_t)(v >> 8));
+}
+
+void PutU32(Bytes& b, uint32_t v) {
+    PutU16(b, v & 0xFFFF);
+    PutU16(b, v >> 16);
+}
+
+// One chunk with its pad byte when the body is odd; `declared` overrides the size field.
+Bytes Chunk(const char* id, const Bytes& body, int64_t declared = -1) {
+    Bytes b(id, id + 4);
+    PutU32(b, declared >= 0 ? (uint32_t)declared : (uint32_t)body.size());
+    b.insert(b.end(), body.begin(), body.end());
+    if (body.size() & 1) b.push_back(0);
+    return b;
+}
+
+Bytes Riff(const std::vector<Bytes>& chunks, const char* form = "WAVE") {
+    Bytes inner(form, form + 4);
+    for (const Bytes& c : chunks) inner.insert(inner.end(), c.begin(), c.end());
+    Bytes b = {'R', 'I', 'F', 'F'};
+    PutU32(b, (uint32_t)inner.size());
+    b.insert(b.end(), inner.begin(), inner.end());
+    return b;
+}
+
+struct FMT {
+    uint16_t tag;
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+    int size = 16;           // 16, 18 or 40 bytes of record
+    int blockAlign = -1;     // -1: channels * bits / 8
+    uint16_t extraSize = 0;  // written when size >= 18
+    uint16_t subFormat = 1;  // the extensible record's sub-format tag
+};
+
+Bytes FmtBody(const FMT& f) {
+    Bytes b;
+    uint16_t align = f.blockAlign >= 0 ? (uint16_t)f.blockAlign : (uint16_t)(f.channels * (f.bits / 8));
+    PutU16(b, f.tag);
+    PutU16(b, f.channels);
+    PutU32(b, f.rate);
+    PutU32(b, f.rate * align);
+    PutU16(b, align);
+    PutU16(b, f.bits);
+    if (f.size >= 18) PutU16(b, f.extraSize);
+    if (f.size >= 40) {
+        PutU16(b, f.bits);  // valid bits
+        PutU32(b, 3);       // channel mask
+        PutU16(b, f.subFormat);
+        const uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        b.insert(b.end(), tail, tail + 14);
+    }
+    b.resize((size_t)f.size, 0);
+    return b;
+}
+
+Bytes Wav(const FMT& f, const Bytes& data) { return Riff({Chunk("fmt ", FmtBody(f)), Chunk("data", data)}); }
+
+Bytes Zeros(size_t n) { return Bytes(n, 0); }
+
+// 16-bit mono samples as bytes.
+Bytes Pcm16(const std::vector<int16_t>& values) {
+    Bytes b;
+    for (int16_t v : values) PutU16(b, (uint16_t)v);
+    return b;
+}
+
+const FMT pcm16stereo = {1, 2, 44100, 16};
+
+struct WAV_CASE {
+    const char* name;
+    Bytes file;
+    const char* refusal;  // nullptr: accepted
+    uint32_t channels, rate, bits, frames;
+};
+
+std::vector<WAV_CASE> WavCases() {
+    Bytes cutData = Riff({Chunk("fmt ", FmtBody(pcm16stereo)), Chunk("data", Zeros(10), 1000)});
+    Bytes longList = Riff({Chunk("LIST", Zeros(8), 5000), Chunk("fmt ", FmtBody(pcm16stereo)), Chunk("data", Zeros(8))});
+    Bytes longFmt = Riff({Chunk("fmt ", FmtBody(pcm16stereo), 400), Chunk("data", Zeros(8))});
+    FMT extFloat = {0xFFFE, 2, 48000, 32, 40, -1, 22, 3};
+    FMT extPcm = {0xFFFE, 2, 48000, 16, 40, -1, 22, 1};
+    FMT extAdpcm = {0xFFFE, 2, 48000, 16, 40, -1, 22, 2};
+    FMT extShort = {0xFFFE, 2, 48000, 16, 18, -1, 0, 1};
+    return {
+        {"8-bit mono", Wav({1, 1, 22050, 8}, Zeros(10)), nullptr, 1, 22050, 8, 10},
+        {"16-bit stereo", Wav(pcm16stereo, Zeros(16)), nullptr, 2, 44100, 16, 4},
+        {"24-bit mono", Wav({1, 1, 48000, 24}, Zeros(9)), nullptr, 1, 48000, 24, 3},
+        {"32-bit PCM stereo", Wav({1, 2, 48000, 32}, Zeros(16)), nullptr, 2, 48000, 32, 2},
+        {"32-bit float mono", Wav({3, 1, 8000, 32}, Zeros(12)), nullptr, 1, 8000, 32, 3},
+        {"18-byte record", Wav({1, 2, 44100, 16, 18}, Zeros(8)), nullptr, 2, 44100, 16, 2},
+        {"18-byte record with a stray extra size", Wav({1, 1, 44100, 16, 18, -1, 22}, Zeros(8)), nullptr, 1, 44100,
+         16, 4},
+        {"40-byte extensible PCM", Wav(extPcm, Zeros(8)), nullptr, 2, 48000, 16, 2},
+        {"40-byte extensible float", Wav(extFloat, Zeros(16)), nullptr, 2, 48000, 32, 2},
+        {"LIST chunk before fmt", Riff({Chunk("LIST", Zeros(6)), Chunk("fmt ", FmtBody(pcm16stereo)), Chunk("data", Zeros(8))}),
+         nullptr, 2, 44100, 16, 2},
+        {"odd-sized chunk and its pad byte", Riff({Chunk("fmt ", FmtBody(pcm16stereo)), Chunk("junk", Zeros(3)), Chunk("data", Zeros(8))}),
+         nullptr, 2, 44100, 16, 2},
+        {"data not a whole number of frames", Wav(pcm16stereo, Zeros(10)), nullptr, 2, 44100, 16, 2},
+        {"data chunk longer than the file", cutData, nullptr, 2, 44100, 16, 2},
+        {"any rate", Wav({1, 1, 7, 16}, Zeros(2)), nullptr, 1, 7, 16, 1},
+        {"empty data", Wav(pcm16stereo, Bytes()), nullptr, 2, 44100, 16, 0},
+
+        {"empty file", Bytes(), "not a RIFF file", 0, 0, 0, 0},
+        {"not RIFF", Bytes({'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}), "not a RIFF file", 0, 0, 0, 0},
+        {"not WAVE", Riff({Chunk("fmt ", FmtBody(pcm16stereo))}, "AVI "), "not \"WAVE\"", 0, 0, 0, 0},
+        {"fmt shorter than 16", Riff({Chunk("fmt ", Zeros(14)), Chunk("data", Zeros(8))}), "shorter than 16", 0, 0, 0,
+         0},
+        {"no fmt", Riff({Chunk("data", Zeros(8))}), "no \"fmt \" chunk", 0, 0, 0, 0},
+        {"no data", Riff({Chunk("fmt ", FmtBody(pcm16stereo))}), "no \"data\" chunk", 0, 0, 0, 0},
+        {"block alignment 0", Wav({1, 2, 44100, 16, 16, 0}, Zeros(8)), "block alignment is 0", 0, 0, 0, 0},
+        {"channel count 0", Wav({1, 0, 44100, 16, 16, 4}, Zeros(8)), "channel count is 0", 0, 0, 0, 0},
+        {"sample rate 0", Wav({1, 2, 0, 16}, Zeros(8)), "sample rate is 0", 0, 0, 0, 0},
+        {"compressed tag", Wav({2, 2, 44100, 4, 16, 2048}, Zeros(8)), "compressed format tag 2", 0, 0, 0, 0},
+        {"extensible compressed", Wav(extAdpcm, Zeros(8)), "compressed format tag 2", 0, 0, 0, 0},
+        {"extensible too short", Wav(extShort, Zeros(8)), "extensible format record is too short", 0, 0, 0, 0},
+        {"12-bit PCM", Wav({1, 1, 44100, 12, 16, 2}, Zeros(8)), "12 bits", 0, 0, 0, 0},
+        {"64-bit float", Wav({3, 1, 44100, 64}, Zeros(8)), "64 bits", 0, 0, 0, 0},
+        {"three channels", Wav({1, 3, 44100, 16}, Zeros(12)), "3 channels", 0, 0, 0, 0},
+        {"block alignment too small", Wav({1, 2, 44100, 16, 16, 2}, Zeros(8)), "does not fit", 0, 0, 0, 0},
+        {"chunk before fmt past the file", longList, "chunk \"LIST\" of 5000 bytes runs past", 0, 0, 0, 0},
+        {"fmt past the file", longFmt, "chunk \"fmt \" of 400 bytes runs past", 0, 0, 0, 0},
+    };
+}
+
+TEST(WavReader, ReadsOrRefusesEachBuiltFile) {
+    for (const WAV_CASE& c : WavCases()) {
+        SCOPED_TRACE(c.name);
+        WAV_INFO info;
+        bool ok = WavParse(c.file.data(), c.file.size(), &info);
+        if (c.refusal) {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(std::strstr(info.error, c.refusal), nullptr) << "reason given: " << info.error;
+            continue;
+        }
+        ASSERT_TRUE(ok) << info.error;
+        EXPECT_EQ(info.format.channels, c.channels);
+        EXPECT_EQ(info.format.samplesPerSec, c.rate);
+        EXPECT_EQ(info.format.bitsPerSample, c.bits);
+        EXPECT_EQ(info.frameCount, c.frames);
+        EXPECT_LE(info.dataOffset + info.byteCount, c.file.size());
+        EXPECT_GE(info.byteCount, info.frameCount * info.format.blockAlign);
+    }
+}
+
+TEST(WavReader, FormatRecordTakesTheExtraSizeOnlyFromAnEighteenByteRecord) {
+    WAV_INFO info;
+    Bytes plain = Wav({1, 1, 44100, 16, 16}, Zeros(4));
+    ASSERT_TRUE(WavParse(plain.data(), plain.size(), &info));
+    EXPECT_EQ(info.format.extraSize, 0);
+    EXPECT_EQ(info.format.sampleType, WAV_SAMPLE_INT);
+
+    Bytes ext = Wav({0xFFFE, 2, 48000, 32, 40, -1, 22, 3}, Zeros(8));
+    ASSERT_TRUE(WavParse(ext.data(), ext.size(), &info));
+    EXPECT_EQ(info.format.extraSize, 22);
+    EXPECT_EQ(info.format.formatTag, 0xFFFE);
+    EXPECT_EQ(info.format.sampleType, WAV_SAMPLE_FLOAT);
+}
+
+std::string TempDir() {
+    char pattern[] = "/tmp/velmora_audio_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? dir : "/tmp";
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+TEST(WavReader, LoadFileHandsBackExactlyTheSampleBytes) {
+    std::string dir = TempDir();
+    Bytes data = Pcm16({1, -2, 300, -400, 5});
+    WriteFile(dir + "/a.wav", Riff({Chunk("LIST", Zeros(3)), Chunk("fmt ", FmtBody({1, 1, 8000, 16})), Chunk("data", data)}));
+    WAV_INFO info;
+    uint8_t* samples = nullptr;
+    ASSERT_TRUE(WavLoadFile((dir + "/a.wav").c_str(), &info, &samples)) << info.error;
+    ASSERT_EQ(info.byteCount, data.size());
+    EXPECT_EQ(std::memcmp(samples, data.data(), data.size()), 0);
+    std::free(samples);
+
+    EXPECT_FALSE(WavLoadFile((dir + "/missing.wav").c_str(), &info, &samples));
+    EXPECT_STREQ(info.error, "cannot open the file");
+    EXPECT_EQ(samples, nullptr);
+}
+
+// The signal of sound k at frame i: distinct per sound, never zero, so each frame can be told apart.
+int16_t Signal(int32_t k, uint32_t i) { return (int16_t)(100 + (i * 7 + (uint32_t)k * 1000) % 20000); }
+
+constexpr uint32_t EFFECT_FRAMES = 2000;
+constexpr uint32_t MUSIC_FRAMES = 3000;
+
+// A rom/ tree of the twelve sounds, 16-bit mono at 48000 Hz; `broken` names sounds written as garbage.
+void WriteRomTree(const std::string& root, const std::vector<int32_t>& broken = {}) {
+    ASSERT_EQ(system(("mkdir -p " + root + "/rom/SE " + root + "/rom/BGM").c_str()), 0);
+    for (int32_t k = 0; k < SOUND_ID_MAX; ++k) {
+        std::string path = root + "/rom/" + sound_names[k] + ".wav";
+        bool isBroken = false;
+        for (int32_t b : broken) isBroken |= b == k;
+        if (isBroken) {
+            WriteFile(path, Bytes({'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'}));
+            continue;
+        }
+        std::vector<int16_t> values(k == SOUND_ID_BGM0 ? MUSIC_FRAMES : EFFECT_FRAMES);
+        for (uint32_t i = 0; i < values.size(); ++i) values[i] = Signal(k, i);
+        WriteFile(path, Wav({1, 1, 48000, 16}, Pcm16(values)));
+    }
+}
+
+// Brings the sound table up inside a temporary working directory and takes it down again.
+class SoundTable : public ::testing::Test {
+protected:
+    std::string root;
+
+    void Start(bool headless, const std::vector<int32_t>& broken = {}) {
+        root = TempDir();
+        WriteRomTree(root, broken);
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (root + "/mix.raw").c_str(), 1);
+        run_options.headless = headless;
+        AudioInit();
+        SoundTableInit();
+    }
+
+    void TearDown() override {
+        AudioShutdown();
+        run_options.headless = false;
+        ASSERT_EQ(chdir(VELMORA_SOURCE_DIR), 0);
+        if (!root.empty()) {
+            ASSERT_EQ(system(("rm -rf " + root).c_str()), 0);
+        }
+    }
+};
+
+TEST_F(SoundTable, FailedLoadKeepsTheIdAndLaterSoundsTakeTheNextFreeSlot) {
+    Start(true, {SOUND_ID_VANISH, SOUND_ID_CMAX});
+    ASSERT_EQ(sound_count, SOUND_ID_MAX);
+    const int32_t slots[SOUND_ID_MAX] = {0, 1, 2, -1, 3, 4, 5, 6, -1, 7, 8, 9};
+    for (int32_t k = 0; k < SOUND_ID_MAX; ++k) {
+        EXPECT_EQ(sound_ids[k], k);
+        EXPECT_EQ(sound_voice_slot[k], slots[k]) << sound_names[k];
+    }
+    uint32_t before = audio_null_call_count;
+    SoundPlay(SOUND_ID_VANISH, 1.0f, false);
+    SoundStop(SOUND_ID_CMAX);
+    EXPECT_EQ(audio_null_call_count, before) << "a sound that did not load has no voice to play";
+    SoundPlay(SOUND_ID_CONNECT, 0.75f, false);
+    ASSERT_EQ(audio_null_call_count, before + 1);
+    const AUDIO_NULL_CALL& call = audio_null_calls[before % AUDIO_NULL_CALL_MAX];
+    EXPECT_EQ(call.kind, AUDIO_NULL_CALL_PLAY);
+    EXPECT_EQ(call.slot, 3);
+    EXPECT_FLOAT_EQ(call.volume, 0.75f);
+}
+
+TEST_F(SoundTable, OutOfRangeIdsDoNothing) {
+    Start(true);
+    EXPECT_STREQ(audio_backend->name, "null");
+    uint32_t before = audio_null_call_count;
+    for (int32_t id : {-1, 12, SOUND_ID_MAX + 50, -1000}) {
+        SoundPlay(id, 1.0f, true);
+        SoundStop(id);
+        SoundSetVolume(id, 0.4f);
+    }
+    EXPECT_EQ(audio_null_call_count, before);
+    SoundPlay(SOUND_ID_BGM0, 1.0f, true);
+    SoundSetVolume(SOUND_ID_BGM0, 0.4f);
+    SoundStop(SOUND_ID_BGM0);
+    ASSERT_EQ(audio_null_call_count, before + 3);
+    EXPECT_EQ(audio_null_calls[(before + 0) % AUDIO_NULL_CALL_MAX].kind, AUDIO_NULL_CALL_PLAY);
+    EXPECT_TRUE(audio_null_calls[(before + 0) % AUDIO_NULL_CALL_MAX].loop);
+    EXPECT_EQ(audio_null_calls[(before + 1) % AUDIO_NULL_CALL_MAX].kind, AUDIO_NULL_CALL_VOLUME);
+    EXPECT_EQ(audio_null_calls[(before + 2) % AUDIO_NULL_CALL_MAX].kind, AUDIO_NULL_CALL_STOP);
+}
+
+// The voices on the real SDL device (disk driver), with the device held so the test pulls the mix.
+class SoundVoices : public SoundTable {
+protected:
+    std::vector<float> mix;
+
+    void SetUp() override {
+        Start(false);
+        if (audio_backend != &audio_backend_sdl) GTEST_SKIP() << "SDL's disk audio driver could not be opened";
+        ASSERT_EQ(audio_mix_rate, 48000);
+        AudioDevicePause(true);
+    }
+
+    void Pull(uint32_t frames) {
+        mix.assign((size_t)frames * AUDIO_MIX_CHANNELS, -9.0f);
+        AudioMixerRender(mix.data(), (int32_t)frames);
+    }
+
+    // Frames [from, to) of the last pull hold `volume` times sound k from its frame `start` on.
+    void ExpectSignal(int32_t k, float volume, uint32_t from, uint32_t to, uint32_t start, uint32_t length) {
+        for (uint32_t i = from; i < to; ++i) {
+            float want = volume * Signal(k, (start + i - from) % length) / 32768.0f;
+            for (int c = 0; c < AUDIO_MIX_CHANNELS; ++c) {
+                ASSERT_NEAR(mix[i * AUDIO_MIX_CHANNELS + c], want, 1e-4f) << "frame " << i << " channel " << c;
+            }
+        }
+    }
+
+    void ExpectSilence(uint32_t from, uint32_t to) {
+        for (uint32_t i = from * AUDIO_MIX_CHANNELS; i < to * AUDIO_MIX_CHANNELS; ++i)
+            ASSERT_EQ(mix[i], 0.0f) << "sample " << i;
+    }
+};
+
+TEST_F(SoundVoices, TwoPlaysInOneFrameGiveOnePlaybackFromTheStart) {
+    SoundPlay(SOUND_ID_START, 1.0f, false);
+    Pull(500);
+    ExpectSignal(SOUND_ID_START, 1.0f, 0, 500, 0, EFFECT_FRAMES);
+    SoundPlay(SOUND_ID_START, 1.0f, false);
+    SoundPlay(SOUND_ID_START, 0.5f, false);
+    Pull(EFFECT_FRAMES + 300);
+    ExpectSignal(SOUND_ID_START, 0.5f, 0, EFFECT_FRAMES, 0, EFFECT_FRAMES);
+    ExpectSilence(EFFECT_FRAMES, EFFECT_FRAMES + 300);
+}
+
+TEST_F(SoundVoices, MusicLoopsAtTheVolumeSetRightAfterItsPlayUntilStopped) {
+    SoundPlay(SOUND_ID_BGM0, 1.0f, true);
+    SoundSetVolume(SOUND_ID_BGM0, 0.4f);
+    Pull(MUSIC_FRAMES * 2 + 700);
+    ExpectSignal(SOUND_ID_BGM0, 0.4f, 0, MUSIC_FRAMES * 2 + 700, 0, MUSIC_FRAMES);
+    SoundSetVolume(SOUND_ID_BGM0, 0.2f);
+    Pull(100);
+    ExpectSignal(SOUND_ID_BGM0, 0.2f, 0, 100, 700, MUSIC_FRAMES);
+    SoundStop(SOUND_ID_BGM0);
+    Pull(MUSIC_FRAMES);
+    ExpectSilence(0, MUSIC_FRAMES);
+    // Playing again starts the music over from its first frame.
+    SoundPlay(SOUND_ID_BGM0, 1.0f, true);
+    Pull(50);
+    ExpectSignal(SOUND_ID_BGM0, 1.0f, 0, 50, 0, MUSIC_FRAMES);
+}
+
+TEST_F(SoundVoices, DifferentSoundsMixAndBadIdsAreSilent) {
+    for (int32_t id : {-1, 12}) {
+        SoundPlay(id, 1.0f, true);
+        SoundSetVolume(id, 1.0f);
+    }
+    Pull(100);
+    ExpectSilence(0, 100);
+    SoundPlay(SOUND_ID_DOSUN, 0.5f, false);
+    SoundPlay(SOUND_ID_CLASH, 0.25f, false);
+    Pull(10);
+    for (uint32_t i = 0; i < 10; ++i) {
+        float want = (0.5f * Signal(SOUND_ID_DOSUN, i) + 0.25f * Signal(SOUND_ID_CLASH, i)) / 32768.0f;
+        EXPECT_NEAR(mix[i * 2], want, 1e-4f);
+    }
+}
+
+// The same ramp in each accepted sample format converts to the same float frames on the device.
+TEST_F(SoundVoices, EverySampleFormatConvertsToTheSameMix) {
+    const uint32_t n = 64;
+    struct FORMAT_CASE {
+        const char* name;
+        FMT fmt;
+    } cases[] = {
+        {"8-bit", {1, 1, 48000, 8}},
+        {"16-bit stereo", {1, 2, 48000, 16}},
+        {"24-bit", {1, 1, 48000, 24}},
+        {"32-bit", {1, 1, 48000, 32}},
+        {"float", {3, 1, 48000, 32}},
+        {"extensible float stereo", {0xFFFE, 2, 48000, 32, 40, -1, 22, 3}},
+    };
+    for (const FORMAT_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Values on the 8-bit grid, so every format holds them exactly: (i - 32) / 64.
+        Bytes data;
+        for (uint32_t i = 0; i < n; ++i) {
+            float v = ((float)i - 32.0f) / 64.0f;
+            for (int ch = 0; ch < c.fmt.channels; ++ch) {
+                if (c.fmt.tag == 3 || (c.fmt.tag == 0xFFFE && c.fmt.subFormat == 3)) {
+                    uint32_t u;
+                    std::memcpy(&u, &v, 4);
+                    PutU32(data, u);
+                } else if (c.fmt.bits == 8) {
+                    data.push_back((uint8_t)(128 + (int)(v * 128)));
+                } else {
+                    int32_t s = (int32_t)(v * 2147483648.0);
+                    for (int byte = 4 - c.fmt.bits / 8; byte < 4; ++byte) data.push_back((uint8_t)(s >> (8 * byte)));
+                }
+            }
+        }
+        std::string path = root + "/format.wav";
+        WriteFile(path, Wav(c.fmt, data));
+        int32_t slot = SoundLoadWav(path.c_str());
+        ASSERT_GE(slot, SOUND_ID_MAX);
+        ASSERT_EQ(mix_voices[slot].frameCount, n);
+        for (uint32_t i = 0; i < n; ++i) {
+            float want = ((float)i - 32.0f) / 64.0f;
+            EXPECT_NEAR(mix_voices[slot].frames[i * 2 + 0], want, 1e-5f) << "frame " << i;
+            EXPECT_NEAR(mix_voices[slot].frames[i * 2 + 1], want, 1e-5f) << "frame " << i;
+        }
+        audio_backend->voiceDestroy(slot);
+        std::free(sound_voices[slot].samples);
+        std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
+    }
+}
+
+// A sound at another rate keeps its whole length, the tail included, once resampled.
+TEST_F(SoundVoices, ResampledSoundKeepsItsTail) {
+    const uint32_t n = 1000;
+    std::vector<int16_t> values(n, 16384);
+    std::string path = root + "/half.wav";
+    WriteFile(path, Wav({1, 1, 24000, 16}, Pcm16(values)));
+    int32_t slot = SoundLoadWav(path.c_str());
+    ASSERT_GE(slot, 0);
+    ASSERT_EQ(mix_voices[slot].frameCount, 2 * n);
+    for (uint32_t i = 2 * n - 40; i < 2 * n - 4; ++i) ASSERT_NEAR(mix_voices[slot].frames[i * 2], 0.5f, 0.05f) << i;
+}
+
+// The device itself, not held: a played sound reaches the disk driver's output file.
+TEST_F(SoundTable, PlayedSoundReachesTheDeviceOutput) {
+    Start(false);
+    if (audio_backend != &audio_backend_sdl) GTEST_SKIP() << "SDL's disk audio driver could not be opened";
+    SoundPlay(SOUND_ID_SPIRAL, 0.5f, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    AudioShutdown();
+
+    FILE* f = std::fopen((root + "/mix.raw").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<float> out;
+    float buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, sizeof(float), 4096, f)) > 0) out.insert(out.end(), buffer, buffer + got);
+    std::fclose(f);
+
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f) ++first;
+    ASSERT_LT(first, out.size()) << "the output is silent";
+    ASSERT_EQ(first % 2, 0u);
+    ASSERT_GE(out.size() - first, (size_t)EFFECT_FRAMES * 2);
+    for (uint32_t i = 0; i < EFFECT_FRAMES; ++i) {
+        float want = 0.5f * Signal(SOUND_ID_SPIRAL, i) / 32768.0f;
+        ASSERT_NEAR(out[first + i * 2], want, 1e-4f) << "frame " << i;
+        ASSERT_NEAR(out[first + i * 2 + 1], want, 1e-4f) << "frame " << i;
+    }
+    for (size_t i = first + EFFECT_FRAMES * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << "played more than once";
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Fuzz target for the WAV reader: any bytes are read or refused, never read past.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/audio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A copy of exactly `size` bytes, so a read past the end is caught by the sanitizer.
+    uint8_t* bytes = (uint8_t*)std::malloc(size > 0 ? size : 1);
+    if (!bytes) return 0;
+    if (size > 0) std::memcpy(bytes, data, size);
+    WAV_INFO info;
+    if (WavParse(bytes, size, &info)) {
+        const WAV_FORMAT& f = info.format;
+        if (info.dataOffset + info.byteCount > size) std::abort();
+        if ((uint64_t)info.frameCount * f.blockAlign > info.byteCount) std::abort();
+        if (f.channels < 1 || f.channels > 2 || f.blockAlign != f.channels * (f.bitsPerSample / 8)) std::abort();
+        // Touch every sample byte the game would convert.
+        volatile uint32_t sum = 0;
+        for (uint32_t i = 0; i < info.byteCount; ++i) sum += bytes[info.dataOffset + i];
+    } else if (info.error[0] == 0) {
+        std::abort();  // a refusal always says why
+    }
+    std::free(bytes);
+    return 0;
+}
