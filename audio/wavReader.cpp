@@ -88,7 +88,8 @@ bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info) {
     if (std::memcmp(bytes + 8, "WAVE", 4) != 0) return Refuse(info, "RIFF form is not \"WAVE\"");
     uint64_t riffSize = ReadU32(bytes + 4);
     if (riffSize < 4) return Refuse(info, "RIFF chunk is too short");
-    // A RIFF size past the file (a cut-off file) reaches only as far as the file does.
+    // Chunks are looked for inside the RIFF chunk, which reaches no further than the file (a cut-off
+    // file); a chunk's body is checked against the file itself.
     uint64_t end = 8 + riffSize;
     if (end > size) end = size;
 
@@ -100,7 +101,7 @@ bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info) {
         uint64_t body = at + 8;
         bool isData = std::memcmp(id, "data", 4) == 0;
         // Only the "data" chunk that follows the format may be longer than the file.
-        if (body + chunkSize > end && !(isData && haveFormat)) {
+        if (body + chunkSize > size && !(isData && haveFormat)) {
             char name[5];
             ChunkName(id, name);
             return Refuse(info, "chunk \"%s\" of %llu bytes runs past the end of the file", name,
@@ -111,9 +112,9 @@ bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info) {
             haveFormat = true;
         } else if (isData && haveFormat) {
             uint64_t count = chunkSize;
-            if (body + count > end) {
+            if (body + count > size) {
                 // Cut off: keep the whole sample frames that are present.
-                count = end - body;
+                count = size - body;
                 count -= count % info->format.blockAlign;
             }
             info->dataOffset = body;

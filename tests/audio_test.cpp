@@ -102,6 +102,9 @@ std::vector<WAV_CASE> WavCases() {
     Bytes cutData = Riff({Chunk("fmt ", FmtBody(pcm16stereo)), Chunk("data", Zeros(10), 1000)});
     Bytes longList = Riff({Chunk("LIST", Zeros(8), 5000), Chunk("fmt ", FmtBody(pcm16stereo)), Chunk("data", Zeros(8))});
     Bytes longFmt = Riff({Chunk("fmt ", FmtBody(pcm16stereo), 400), Chunk("data", Zeros(8))});
+    // A RIFF size that stops right after the data chunk's header (a writer that never fixed it up).
+    Bytes shortRiff = Wav(pcm16stereo, Zeros(12));
+    shortRiff[4] = (uint8_t)(shortRiff.size() - 8 - 12);
     FMT extFloat = {0xFFFE, 2, 48000, 32, 40, -1, 22, 3};
     FMT extPcm = {0xFFFE, 2, 48000, 16, 40, -1, 22, 1};
     FMT extAdpcm = {0xFFFE, 2, 48000, 16, 40, -1, 22, 2};
@@ -123,6 +126,7 @@ std::vector<WAV_CASE> WavCases() {
          nullptr, 2, 44100, 16, 2},
         {"data not a whole number of frames", Wav(pcm16stereo, Zeros(10)), nullptr, 2, 44100, 16, 2},
         {"data chunk longer than the file", cutData, nullptr, 2, 44100, 16, 2},
+        {"RIFF size short of the data", shortRiff, nullptr, 2, 44100, 16, 3},
         {"any rate", Wav({1, 1, 7, 16}, Zeros(2)), nullptr, 1, 7, 16, 1},
         {"empty data", Wav(pcm16stereo, Bytes()), nullptr, 2, 44100, 16, 0},
 
