@@ -80,3 +80,32 @@ float EaseInOutSine(float t);
 float EaseOutBack(float t);
 float EaseOutElastic(float t);
 float EaseOutBounce(float t);
+
+// ---- Pieces of FrameTick, in the order it runs them (also driven directly by tests).
+void ScreenFadeAdvance();
+void ObjectUpdateGate();
+void SoundRequestFlush();
+void ScreenFadeDraw();
+void ScreenFadesReset();  // the entry cleared, rectangle the whole screen
+void SoundRequestsClear();
+
+// ---- The process around the frames: command line, trace, replay, state snapshot, main loop.
+// CommandLineParse fills run_options; it returns -1 to go on, else the exit status (0 --help, 2 bad).
+int CommandLineParse(int argc, char** argv);
+bool TraceOpen(const char* path);
+void TraceClose();
+
+struct PLATFORM_EVENT;
+
+// Replay: loaded whole at start; its events for a frame are delivered just before that frame.
+// On failure message holds one line naming the file and the line.
+bool ReplayLoad(const char* path, char* message, int messageSize);
+// 1: an event, 0: blank or comment, -1: bad (reason says why).
+int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, const char** reason);
+void ReplayDeliver(uint32_t frame);
+void ReplayUnload();
+
+bool StateSnapshotWrite(const char* path);
+
+// Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
+int AppRun();

@@ -95,3 +95,11 @@ void MouseProcessMessage(uint32_t message, uint64_t wParam, int64_t lParam);
 
 // GetAsyncKeyState semantics: non-zero when held now or pressed since the last query of that key.
 int16_t InputAsyncKeyState(int vk);
+
+// Clears the live key bits and the keys' pressed-since-last-query marks.
+void KeyboardClear();
+// One edge counter step: a negative count first becomes 0; down counts up, a release reads -1 once.
+void InputCounterStep(int32_t& counter, bool down);
+// The left-stick dead zone: inside the square of +-7848 both axes read 0; outside, both stay as read.
+void PadDeadZoneApply(PAD_STATE& state);
+constexpr int16_t PAD_LEFT_THUMB_DEADZONE = 7848;

@@ -1,0 +1,75 @@
+// The process around the frames: windows, start-up, the paced frame loop, the snapshot, shut-down.
+#include <cstdio>
+
+#include "app/app.h"
+#include "input/input.h"
+#include "platform/platform.h"
+
+// At most one frame per 16 ms, and after a stall the next frame is 16 ms after this one, not sooner.
+constexpr uint32_t FRAME_INTERVAL_MS = 16;
+
+static bool FrameLimitReached(int64_t framesRun) {
+    return run_options.frames >= 0 && framesRun >= run_options.frames;
+}
+
+static void FrameRun(int64_t& framesRun) {
+    ReplayDeliver(frame_counter);
+    if (PlatformQuitPending()) return;
+    FrameTick();
+    PlatformFrameDone();
+    framesRun += 1;
+    if (FrameLimitReached(framesRun)) PlatformQuitPost(0);
+}
+
+static bool WindowsCreate() {
+    while (!PlatformWindowsCreate()) {
+        // Headless answers Retry on its own, which would retry for ever.
+        if (run_options.headless) return false;
+        PLATFORM_MSGBOX_ANSWER answer =
+            PlatformMessageBox("ウィンドウを作成できませんでした。", "kakunin", PLATFORM_MSGBOX_RETRYCANCEL);
+        if (answer != PLATFORM_MSGBOX_ANSWER_RETRY) return false;
+    }
+    return true;
+}
+
+int AppRun() {
+    if (!PlatformInit()) {
+        PlatformShutdown();
+        return 1;
+    }
+    if (!WindowsCreate()) {
+        PlatformShutdown();
+        return run_options.headless ? 1 : 0;
+    }
+    PlatformShowWindow(PLATFORM_WINDOW_GAME, true);
+    InputClear();
+    StartUp();
+
+    int64_t framesRun = 0;
+    if (FrameLimitReached(framesRun)) PlatformQuitPost(0);
+    uint32_t last = PlatformTicks();
+    while (!PlatformQuitPending()) {
+        if (PlatformPumpOne()) continue;
+        if (run_options.headless) {
+            FrameRun(framesRun);
+            continue;
+        }
+        uint32_t now = PlatformTicks();
+        uint32_t elapsed = now - last;
+        if (elapsed >= FRAME_INTERVAL_MS) {
+            last = now;
+            FrameRun(framesRun);
+        } else {
+            PlatformWaitEvents(FRAME_INTERVAL_MS - elapsed);
+        }
+    }
+
+    int status = PlatformExitCode();
+    if (run_options.stateOutPath && !StateSnapshotWrite(run_options.stateOutPath)) {
+        fprintf(stderr, "velmora: cannot write the state snapshot %s\n", run_options.stateOutPath);
+        status = 2;
+    }
+    ShutDown();
+    PlatformShutdown();
+    return status;
+}

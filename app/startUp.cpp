@@ -1,0 +1,58 @@
+// Start-up, game initialisation and shut-down, in the orders the subsystems depend on.
+#include "app/app.h"
+#include "audio/audio.h"
+#include "editor/editor.h"
+#include "input/input.h"
+#include "objects/gameObject.h"
+#include "platform/platform.h"
+#include "puzzle/block.h"
+#include "render/render.h"
+#include "scenes/scenes.h"
+
+// A failing piece reports itself with its own message box and falls back; start-up goes on.
+bool StartUp() {
+    RenderDeviceInit();
+    RenderPipelineInit();
+    AudioInit();
+    SoundTableInit();
+    TextureTableInit();
+    SpriteQuadInit();
+    GameInitialise();
+    return true;
+}
+
+void GameInitialise() {
+    object_update_delay = 0;
+    pending_scene = SCENE_ID_NONE;
+    pending_scene_updates = 0;
+    GameSceneFlowReset();
+    SoundRequestsClear();
+    HudInit();
+    CameraReset();
+    OverlayInit();
+    DamageRateTableBuild();
+    for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
+    ObjectVisualsBuild();
+    GameObjectTemplatesBuild();
+    BackgroundInit();
+    for (MAP_CELL& cell : map_cells) MapCellReset(cell);
+    MapCellPresetsBuild();
+    ScreenFadesReset();
+    current_scene = SCENE_ID_NONE;
+    ScreenFadeRequest(run_options.editor ? SceneEnterEditor : SceneEnterTitle, EaseInOutSine, 0);
+    input_mode = true;
+}
+
+void ShutDown() {
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; i++) {
+        if (game_objects[i].active) GameObjectDestroy(i);
+    }
+    if (current_scene == SCENE_ID_GAME) {
+        GameTearDown();
+    } else if (current_scene == SCENE_ID_EDITOR) {
+        EditorLeave();
+    }
+    TextureTableRelease();
+    AudioShutdown();
+    RenderShutdown();
+}

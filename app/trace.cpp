@@ -1,0 +1,32 @@
+// The --trace file: one line per sound call, message box, scene entry and save, frame number first.
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/app.h"
+#include "platform/platform.h"
+
+static FILE* trace_file;
+
+bool TraceOpen(const char* path) {
+    TraceClose();
+    trace_file = fopen(path, "w");
+    if (!trace_file) return false;
+    // Line buffered, so a run that is killed still leaves every line written so far.
+    setvbuf(trace_file, nullptr, _IOLBF, 0);
+    return true;
+}
+
+void TraceClose() {
+    if (trace_file) fclose(trace_file);
+    trace_file = nullptr;
+}
+
+void TraceWrite(const char* format, ...) {
+    if (!trace_file) return;
+    fprintf(trace_file, "%u ", frame_counter);
+    va_list args;
+    va_start(args, format);
+    vfprintf(trace_file, format, args);
+    va_end(args);
+    fputc('\n', trace_file);
+}

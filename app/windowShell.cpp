@@ -1,0 +1,48 @@
+// The main window procedure: input messages to the input handlers, and the close confirmation.
+#include "app/app.h"
+#include "input/input.h"
+#include "platform/platform.h"
+
+static bool IsKeyboardMessage(uint32_t message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+static bool IsMouseMessage(uint32_t message) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_MOUSEHOVER: return true;
+    default: return false;
+    }
+}
+
+int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
+    if (message == WM_ACTIVATEAPP) platform_game_active = wParam != 0;
+    if (IsKeyboardMessage(message) || message == WM_ACTIVATEAPP) KeyboardProcessMessage(message, wParam, lParam);
+    if (IsMouseMessage(message) || message == WM_ACTIVATEAPP) MouseProcessMessage(message, wParam, lParam);
+
+    switch (message) {
+    case WM_DESTROY:
+        PlatformQuitPost(0);
+        return 0;
+    case WM_CLOSE:
+        // The window never closes without the player's OK; Cancel is the default answer.
+        if (PlatformMessageBox("終了しますか？", "確認", PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL) ==
+            PLATFORM_MSGBOX_ANSWER_OK) {
+            MainWindowProc(WM_DESTROY, 0, 0);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) MainWindowProc(WM_CLOSE, 0, 0);
+        return 0;
+    default: return 0;
+    }
+}

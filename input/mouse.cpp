@@ -1,0 +1,33 @@
+// The live mouse: buttons, client-area position and wheel sum, written by the window procedure.
+#include "input/input.h"
+#include "platform/platform.h"
+
+MOUSE_STATE mouse_live;
+
+void MouseProcessMessage(uint32_t message, uint64_t wParam, int64_t lParam) {
+    switch (message) {
+    case WM_ACTIVATEAPP:
+        // Deactivation lets go of the buttons and forgets the position; the wheel sum is kept.
+        if (wParam == 0) {
+            mouse_live.leftButton = mouse_live.middleButton = mouse_live.rightButton = false;
+            mouse_live.x = mouse_live.y = 0;
+        }
+        return;
+    case WM_LBUTTONDOWN: mouse_live.leftButton = true; break;
+    case WM_LBUTTONUP: mouse_live.leftButton = false; break;
+    case WM_RBUTTONDOWN: mouse_live.rightButton = true; break;
+    case WM_RBUTTONUP: mouse_live.rightButton = false; break;
+    case WM_MBUTTONDOWN: mouse_live.middleButton = true; break;
+    case WM_MBUTTONUP: mouse_live.middleButton = false; break;
+    case WM_MOUSEWHEEL:
+        mouse_live.scrollWheelValue += static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+        return;
+    case WM_MOUSEMOVE:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_MOUSEHOVER: break;
+    default: return;
+    }
+    mouse_live.x = mouse_live.lastX = static_cast<int16_t>(lParam & 0xFFFF);
+    mouse_live.y = mouse_live.lastY = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+}

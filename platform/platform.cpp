@@ -1,0 +1,289 @@
+// The platform layer's portable side: backend dispatch, quit flag, message boxes, event delivery.
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "input/input.h"
+
+const PLATFORM_BACKEND* platform_backend = &platform_backend_headless;
+bool platform_game_active = true;
+
+static bool platform_quit_pending;
+static int32_t platform_exit_code;
+
+// The scripted pad of a replay, and whether PlatformPadRead reports it instead of the device.
+static bool platform_pad_scripted;
+static bool platform_pad_connected;
+static PAD_STATE platform_pad_script;
+
+// Where the pointer was last reported, for button messages that carry no position of their own.
+static int32_t platform_mouse_x, platform_mouse_y;
+static uint64_t platform_mouse_buttons;
+
+static FILE* platform_record_file;
+
+bool PlatformInit() {
+    platform_backend = run_options.headless ? &platform_backend_headless : &platform_backend_sdl;
+    platform_quit_pending = false;
+    platform_exit_code = 0;
+    platform_game_active = true;
+    return platform_backend->init();
+}
+
+bool PlatformWindowsCreate() { return platform_backend->windowsCreate(); }
+
+void PlatformShutdown() {
+    PlatformRecordClose();
+    platform_backend->shutdown();
+}
+
+void* PlatformWindowHandle(PLATFORM_WINDOW window) { return platform_backend->windowHandle(window); }
+
+void PlatformShowWindow(PLATFORM_WINDOW window, bool show) { platform_backend->windowShow(window, show); }
+
+bool PlatformWindowIsForeground(PLATFORM_WINDOW window) { return platform_backend->windowIsForeground(window); }
+
+uint32_t PlatformTicks() { return platform_backend->ticks(); }
+
+void PlatformWaitEvents(uint32_t timeoutMs) { platform_backend->waitEvents(timeoutMs); }
+
+bool PlatformPumpOne() { return platform_backend->pumpOne(); }
+
+void PlatformFrameDone() { platform_backend->frameDone(); }
+
+void PlatformQuitPost(int32_t exitCode) {
+    if (platform_quit_pending) return;
+    platform_quit_pending = true;
+    platform_exit_code = exitCode;
+}
+
+bool PlatformQuitPending() { return platform_quit_pending; }
+
+int32_t PlatformExitCode() { return platform_exit_code; }
+
+static const char* MessageBoxAnswerName(PLATFORM_MSGBOX_ANSWER answer) {
+    switch (answer) {
+    case PLATFORM_MSGBOX_ANSWER_CANCEL: return "cancel";
+    case PLATFORM_MSGBOX_ANSWER_RETRY: return "retry";
+    default: return "ok";
+    }
+}
+
+PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons) {
+    PLATFORM_MSGBOX_ANSWER answer = platform_backend->messageBox(text ? text : "", caption ? caption : "", buttons);
+    TraceWrite("msgbox \"%s\" \"%s\" %s", caption ? caption : "", text ? text : "", MessageBoxAnswerName(answer));
+    return answer;
+}
+
+void PlatformPadScriptEnable(bool scripted) {
+    platform_pad_scripted = scripted;
+    platform_pad_connected = false;
+    memset(&platform_pad_script, 0, sizeof(platform_pad_script));
+}
+
+void PlatformPadRead(PAD_STATE* state) {
+    if (!platform_pad_scripted) {
+        platform_backend->padRead(state);
+        return;
+    }
+    if (platform_pad_connected) {
+        *state = platform_pad_script;
+    } else {
+        memset(state, 0, sizeof(*state));
+    }
+}
+
+// ---- Key and pad button names.
+struct PLATFORM_NAME {
+    const char* name;
+    int32_t value;
+};
+
+static const PLATFORM_NAME platform_key_names[] = {
+    {"SPACE", 0x20},    {"LSHIFT", 0xA0}, {"RSHIFT", 0xA1}, {"LCONTROL", 0xA2}, {"RCONTROL", 0xA3},
+    {"LMENU", 0xA4},    {"RMENU", 0xA5},  {"RETURN", 0x0D}, {"BACK", 0x08},     {"ESCAPE", 0x1B},
+    {"DELETE", 0x2E},   {"INSERT", 0x2D}, {"TAB", 0x09},    {"LEFT", 0x25},     {"UP", 0x26},
+    {"RIGHT", 0x27},    {"DOWN", 0x28},
+};
+
+static const PLATFORM_NAME platform_pad_names[] = {
+    {"A", 0x1000},     {"B", 0x2000},    {"X", 0x4000},      {"Y", 0x8000},       {"START", 0x0010},
+    {"BACK", 0x0020},  {"UP", 0x0001},   {"DOWN", 0x0002},   {"LEFT", 0x0004},    {"RIGHT", 0x0008},
+    {"LTHUMB", 0x0040}, {"RTHUMB", 0x0080},
+};
+
+int32_t PlatformKeyFromName(const char* name) {
+    if (!name || !name[0]) return -1;
+    if (!name[1] && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) return name[0];
+    for (const PLATFORM_NAME& entry : platform_key_names) {
+        if (strcmp(entry.name, name) == 0) return entry.value;
+    }
+    return -1;
+}
+
+const char* PlatformKeyName(int32_t vk) {
+    // Letters and digits are their own one-character names.
+    static const char* const single = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static char singles[36][2];
+    for (int i = 0; i < 36; i++) {
+        if (single[i] == vk) {
+            singles[i][0] = single[i];
+            singles[i][1] = 0;
+            return singles[i];
+        }
+    }
+    for (const PLATFORM_NAME& entry : platform_key_names) {
+        if (entry.value == vk) return entry.name;
+    }
+    return nullptr;
+}
+
+uint16_t PlatformPadButtonFromName(const char* name) {
+    if (!name) return 0;
+    for (const PLATFORM_NAME& entry : platform_pad_names) {
+        if (strcmp(entry.name, name) == 0) return static_cast<uint16_t>(entry.value);
+    }
+    return 0;
+}
+
+const char* PlatformPadButtonName(uint16_t bit) {
+    for (const PLATFORM_NAME& entry : platform_pad_names) {
+        if (entry.value == bit) return entry.name;
+    }
+    return nullptr;
+}
+
+// ---- Recording.
+bool PlatformRecordOpen(const char* path) {
+    PlatformRecordClose();
+    platform_record_file = fopen(path, "w");
+    if (!platform_record_file) return false;
+    fprintf(platform_record_file, "# velmora input recording\n");
+    return true;
+}
+
+void PlatformRecordClose() {
+    if (platform_record_file) fclose(platform_record_file);
+    platform_record_file = nullptr;
+}
+
+void PlatformEventRecord(const PLATFORM_EVENT& event) {
+    FILE* f = platform_record_file;
+    if (!f) return;
+    // An event that arrives between frames is seen by the next frame, whose number frame_counter holds.
+    unsigned frame = frame_counter;
+    static const char* const mouse_buttons[3] = {"left", "right", "middle"};
+    switch (event.kind) {
+    case PLATFORM_EVENT_KEY: {
+        const char* name = PlatformKeyName(event.key);
+        if (name) fprintf(f, "%u key %s %s\n", frame, name, event.down ? "down" : "up");
+        break;
+    }
+    case PLATFORM_EVENT_MOUSE_MOVE: fprintf(f, "%u mouse move %d %d\n", frame, event.x, event.y); break;
+    case PLATFORM_EVENT_MOUSE_BUTTON:
+        if (event.button >= 0 && event.button < 3)
+            fprintf(f, "%u mouse %s %s\n", frame, mouse_buttons[event.button], event.down ? "down" : "up");
+        break;
+    case PLATFORM_EVENT_MOUSE_WHEEL: fprintf(f, "%u wheel %d\n", frame, event.delta); break;
+    case PLATFORM_EVENT_PAD_CONNECT: fprintf(f, "%u pad connect\n", frame); break;
+    case PLATFORM_EVENT_PAD_DISCONNECT: fprintf(f, "%u pad disconnect\n", frame); break;
+    case PLATFORM_EVENT_PAD_BUTTON: {
+        const char* name = PlatformPadButtonName(static_cast<uint16_t>(event.button));
+        if (name) fprintf(f, "%u pad button %s %s\n", frame, name, event.down ? "down" : "up");
+        break;
+    }
+    case PLATFORM_EVENT_PAD_STICK: fprintf(f, "%u pad stick %d %d\n", frame, event.x, event.y); break;
+    case PLATFORM_EVENT_FOCUS: fprintf(f, "%u focus %s\n", frame, event.down ? "gained" : "lost"); break;
+    case PLATFORM_EVENT_CLOSE: fprintf(f, "%u close\n", frame); break;
+    }
+    fflush(f);
+}
+
+// ---- Delivery as window messages.
+static int64_t MousePositionParam() {
+    return static_cast<int64_t>((static_cast<uint32_t>(platform_mouse_y & 0xFFFF) << 16) |
+                                static_cast<uint32_t>(platform_mouse_x & 0xFFFF));
+}
+
+static bool KeyLiveDown(int vk) { return (key_live[vk / 32] >> (vk % 32)) & 1u; }
+
+static void KeyEventDeliver(const PLATFORM_EVENT& event) {
+    int32_t vk = event.key;
+    if (vk < 0 || vk > 255) return;
+    uint32_t scan = 0;
+    bool extended = false;
+    uint64_t wParam = static_cast<uint64_t>(vk);
+    // Win32 reports the sided modifiers as the generic key; the side is in the scan code or extended bit.
+    switch (vk) {
+    case VK_LSHIFT: wParam = VK_SHIFT; scan = SCANCODE_LSHIFT; break;
+    case VK_RSHIFT: wParam = VK_SHIFT; scan = SCANCODE_RSHIFT; break;
+    case VK_LCONTROL: wParam = VK_CONTROL; scan = 0x1D; break;
+    case VK_RCONTROL: wParam = VK_CONTROL; scan = 0x1D; extended = true; break;
+    case VK_LMENU: wParam = VK_MENU; scan = 0x38; break;
+    case VK_RMENU: wParam = VK_MENU; scan = 0x38; extended = true; break;
+    case VK_INSERT: scan = 0x52; extended = true; break;
+    case VK_DELETE: scan = 0x53; extended = true; break;
+    default: break;
+    }
+    bool altHeld = KeyLiveDown(VK_LMENU) || KeyLiveDown(VK_RMENU);
+    bool sys = wParam == VK_MENU || altHeld || vk == 0x79;  // Alt itself, Alt combinations, F10
+    uint64_t lParam = 1u | (scan << 16) | (extended ? 1u << 24 : 0u);
+    if (altHeld || (wParam == VK_MENU && event.down)) lParam |= 1u << 29;
+    if (!event.down) lParam |= (1u << 30) | (1u << 31);
+    else if (event.repeat) lParam |= 1u << 30;
+    uint32_t message = event.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    MainWindowProc(message, wParam, static_cast<int64_t>(lParam));
+}
+
+void PlatformEventDeliver(const PLATFORM_EVENT& event) {
+    PlatformEventRecord(event);
+    switch (event.kind) {
+    case PLATFORM_EVENT_KEY: KeyEventDeliver(event); break;
+    case PLATFORM_EVENT_MOUSE_MOVE:
+        platform_mouse_x = event.x;
+        platform_mouse_y = event.y;
+        MainWindowProc(WM_MOUSEMOVE, platform_mouse_buttons, MousePositionParam());
+        break;
+    case PLATFORM_EVENT_MOUSE_BUTTON: {
+        static const uint32_t down_messages[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        static const uint32_t up_messages[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+        static const uint64_t flags[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
+        if (event.button < 0 || event.button > 2) break;
+        if (event.down) platform_mouse_buttons |= flags[event.button];
+        else platform_mouse_buttons &= ~flags[event.button];
+        MainWindowProc(event.down ? down_messages[event.button] : up_messages[event.button], platform_mouse_buttons,
+                       MousePositionParam());
+        break;
+    }
+    case PLATFORM_EVENT_MOUSE_WHEEL: {
+        uint64_t wParam = (static_cast<uint64_t>(static_cast<uint16_t>(event.delta)) << 16) | platform_mouse_buttons;
+        MainWindowProc(WM_MOUSEWHEEL, wParam, MousePositionParam());
+        break;
+    }
+    case PLATFORM_EVENT_PAD_CONNECT:
+        platform_pad_connected = true;
+        break;
+    case PLATFORM_EVENT_PAD_DISCONNECT:
+        platform_pad_connected = false;
+        memset(&platform_pad_script, 0, sizeof(platform_pad_script));
+        break;
+    case PLATFORM_EVENT_PAD_BUTTON:
+        if (event.down) platform_pad_script.buttons |= static_cast<uint16_t>(event.button);
+        else platform_pad_script.buttons &= static_cast<uint16_t>(~event.button);
+        platform_pad_script.packetNumber += 1;
+        break;
+    case PLATFORM_EVENT_PAD_STICK:
+        platform_pad_script.thumbLX = static_cast<int16_t>(event.x);
+        platform_pad_script.thumbLY = static_cast<int16_t>(event.y);
+        platform_pad_script.packetNumber += 1;
+        break;
+    case PLATFORM_EVENT_FOCUS:
+        // Losing activation lets go of every button, as the window stops seeing their releases.
+        if (!event.down) platform_mouse_buttons = 0;
+        MainWindowProc(WM_ACTIVATEAPP, event.down ? 1u : 0u, 0);
+        break;
+    case PLATFORM_EVENT_CLOSE: MainWindowProc(WM_CLOSE, 0, 0); break;
+    }
+}

@@ -1,0 +1,439 @@
+// SDL backend: the game and editor windows, native events as window messages, the pad, message boxes.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/types.h"
+#include "editor/editor.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+static SDL_Window* sdl_windows[2];
+static SDL_GameController* sdl_pad;
+static SDL_JoystickID sdl_pad_instance = -1;
+static PAD_STATE sdl_pad_last;
+static int sdl_screenshot_next;
+
+static bool SdlInit() {
+    // Quitting is the game's decision, after its confirmation; only a signal ends it directly.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        fprintf(stderr, "velmora: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    // The renderer makes a 3.3 core context on the game window and shares it with the editor window.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    return true;
+}
+
+static int CentredPosition(int screen, int size) {
+    int position = (screen - size) / 2;
+    return position > 0 ? position : 0;
+}
+
+static bool SdlWindowsCreate() {
+    if (!sdl_windows[PLATFORM_WINDOW_GAME]) {
+        SDL_DisplayMode mode = {};
+        int x = 0, y = 0;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            x = CentredPosition(mode.w, CLIENT_WIDTH);
+            y = CentredPosition(mode.h, CLIENT_HEIGHT);
+        }
+        sdl_windows[PLATFORM_WINDOW_GAME] = SDL_CreateWindow("DirectX Velmora", x, y, CLIENT_WIDTH, CLIENT_HEIGHT,
+                                                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!sdl_windows[PLATFORM_WINDOW_GAME]) {
+            fprintf(stderr, "velmora: cannot create the game window: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    if (!sdl_windows[PLATFORM_WINDOW_EDITOR]) {
+        sdl_windows[PLATFORM_WINDOW_EDITOR] =
+            SDL_CreateWindow("GameWindow_Edit", 10, 10, 540, 640,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+        if (!sdl_windows[PLATFORM_WINDOW_EDITOR])
+            fprintf(stderr, "velmora: cannot create the editor window: %s\n", SDL_GetError());
+    }
+    return true;
+}
+
+static void SdlWindowShow(PLATFORM_WINDOW window, bool show) {
+    if (window < 0 || window > 1 || !sdl_windows[window]) return;
+    if (show) SDL_ShowWindow(sdl_windows[window]);
+    else SDL_HideWindow(sdl_windows[window]);
+}
+
+static void* SdlWindowHandle(PLATFORM_WINDOW window) {
+    if (window < 0 || window > 1) return nullptr;
+    return sdl_windows[window];
+}
+
+static bool SdlWindowIsForeground(PLATFORM_WINDOW window) {
+    if (window < 0 || window > 1 || !sdl_windows[window]) return false;
+    return (SDL_GetWindowFlags(sdl_windows[window]) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+static uint32_t SdlTicks() { return SDL_GetTicks(); }
+
+// Leaves the event in the queue: the pump takes it.
+static void SdlWaitEvents(uint32_t timeoutMs) { SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs)); }
+
+// ---- Keys: SDL keys to the Windows virtual-key codes the game reads.
+static int32_t SdlKeyToVk(const SDL_Keysym& key) {
+    SDL_Keycode code = key.sym;
+    if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
+    if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
+    SDL_Scancode scan = key.scancode;
+    if (scan >= SDL_SCANCODE_A && scan <= SDL_SCANCODE_Z) return 'A' + (scan - SDL_SCANCODE_A);
+    if (scan >= SDL_SCANCODE_1 && scan <= SDL_SCANCODE_9) return '1' + (scan - SDL_SCANCODE_1);
+    if (scan == SDL_SCANCODE_0) return '0';
+    if (scan >= SDL_SCANCODE_F1 && scan <= SDL_SCANCODE_F12) return 0x70 + (scan - SDL_SCANCODE_F1);
+    switch (scan) {
+    case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
+    case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
+    case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
+    case SDL_SCANCODE_LALT: return VK_LMENU;
+    case SDL_SCANCODE_RALT: return VK_RMENU;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
+    case SDL_SCANCODE_TAB: return 0x09;
+    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+    case SDL_SCANCODE_SPACE: return VK_SPACE;
+    case SDL_SCANCODE_PAGEUP: return 0x21;
+    case SDL_SCANCODE_PAGEDOWN: return 0x22;
+    case SDL_SCANCODE_END: return 0x23;
+    case SDL_SCANCODE_HOME: return 0x24;
+    case SDL_SCANCODE_LEFT: return 0x25;
+    case SDL_SCANCODE_UP: return 0x26;
+    case SDL_SCANCODE_RIGHT: return 0x27;
+    case SDL_SCANCODE_DOWN: return 0x28;
+    case SDL_SCANCODE_INSERT: return VK_INSERT;
+    case SDL_SCANCODE_DELETE: return VK_DELETE;
+    case SDL_SCANCODE_CAPSLOCK: return 0x14;
+    case SDL_SCANCODE_PAUSE: return 0x13;
+    default: return 0;
+    }
+}
+
+// ---- Mouse: window pixels back to the 1344 x 756 client space, through the renderer's letterbox
+// (it only differs from the identity in fullscreen).
+static void SdlMouseToClient(int wx, int wy, int32_t* cx, int32_t* cy) {
+    SDL_Window* window = sdl_windows[PLATFORM_WINDOW_GAME];
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) {
+        *cx = wx;
+        *cy = wy;
+        return;
+    }
+    int64_t px = static_cast<int64_t>(wx) * dw / ww;
+    int64_t py = static_cast<int64_t>(wy) * dh / wh;
+    int32_t lx, ly, lw, lh;
+    RenderLetterbox(dw, dh, &lx, &ly, &lw, &lh);
+    if (lw <= 0 || lh <= 0) {
+        *cx = wx;
+        *cy = wy;
+        return;
+    }
+    *cx = static_cast<int32_t>((px - lx) * CLIENT_WIDTH / lw);
+    *cy = static_cast<int32_t>((py - ly) * CLIENT_HEIGHT / lh);
+}
+
+static void SdlScreenshotRequest() {
+    char path[64];
+    for (; sdl_screenshot_next < 10000; sdl_screenshot_next++) {
+        snprintf(path, sizeof(path), "screenshot_%04d.png", sdl_screenshot_next);
+        if (access(path, F_OK) != 0) break;
+    }
+    if (sdl_screenshot_next >= 10000) return;
+    sdl_screenshot_next += 1;
+    RenderScreenshotRequest(path);
+}
+
+static void SdlFullscreenToggle() {
+    SDL_Window* window = sdl_windows[PLATFORM_WINDOW_GAME];
+    bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// ---- Pad.
+static void SdlPadOpen(int deviceIndex) {
+    if (sdl_pad || !SDL_IsGameController(deviceIndex)) return;
+    sdl_pad = SDL_GameControllerOpen(deviceIndex);
+    if (!sdl_pad) return;
+    sdl_pad_instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(sdl_pad));
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_PAD_CONNECT;
+    PlatformEventRecord(event);
+}
+
+static void SdlPadClose() {
+    if (!sdl_pad) return;
+    SDL_GameControllerClose(sdl_pad);
+    sdl_pad = nullptr;
+    sdl_pad_instance = -1;
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_PAD_DISCONNECT;
+    PlatformEventRecord(event);
+}
+
+struct SDL_PAD_BUTTON {
+    SDL_GameControllerButton button;
+    uint16_t bit;
+};
+
+static const SDL_PAD_BUTTON sdl_pad_buttons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PAD_BUTTON_A},
+    {SDL_CONTROLLER_BUTTON_B, PAD_BUTTON_B},
+    {SDL_CONTROLLER_BUTTON_X, PAD_BUTTON_X},
+    {SDL_CONTROLLER_BUTTON_Y, PAD_BUTTON_Y},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_BUTTON_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_BUTTON_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_BUTTON_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_BUTTON_DPAD_RIGHT},
+    {SDL_CONTROLLER_BUTTON_START, PAD_BUTTON_START},
+    {SDL_CONTROLLER_BUTTON_BACK, PAD_BUTTON_BACK},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, PAD_BUTTON_LEFT_THUMB},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PAD_BUTTON_RIGHT_THUMB},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x0100},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x0200},
+};
+
+// XInput counts stick Y up as positive, SDL down; -(-32768) does not fit and becomes 32767.
+static int16_t SdlAxisUp(int16_t value) { return value == -32768 ? 32767 : static_cast<int16_t>(-value); }
+
+static uint8_t SdlTrigger(int16_t value) { return value <= 0 ? 0 : static_cast<uint8_t>(value * 255 / 32767); }
+
+static void SdlPadRead(PAD_STATE* state) {
+    if (!sdl_pad) {
+        memset(state, 0, sizeof(*state));
+        return;
+    }
+    PAD_STATE read = {};
+    for (const SDL_PAD_BUTTON& entry : sdl_pad_buttons) {
+        if (SDL_GameControllerGetButton(sdl_pad, entry.button)) read.buttons |= entry.bit;
+    }
+    read.leftTrigger = SdlTrigger(SDL_GameControllerGetAxis(sdl_pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    read.rightTrigger = SdlTrigger(SDL_GameControllerGetAxis(sdl_pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    read.thumbLX = SDL_GameControllerGetAxis(sdl_pad, SDL_CONTROLLER_AXIS_LEFTX);
+    read.thumbLY = SdlAxisUp(SDL_GameControllerGetAxis(sdl_pad, SDL_CONTROLLER_AXIS_LEFTY));
+    read.thumbRX = SDL_GameControllerGetAxis(sdl_pad, SDL_CONTROLLER_AXIS_RIGHTX);
+    read.thumbRY = SdlAxisUp(SDL_GameControllerGetAxis(sdl_pad, SDL_CONTROLLER_AXIS_RIGHTY));
+    // The packet number moves whenever anything changed, as XInput's does.
+    read.packetNumber = sdl_pad_last.packetNumber;
+    if (memcmp(&read.buttons, &sdl_pad_last.buttons, sizeof(PAD_STATE) - offsetof(PAD_STATE, buttons)) != 0)
+        read.packetNumber += 1;
+    sdl_pad_last = read;
+    *state = read;
+}
+
+static void SdlPadEventRecord(const SDL_Event& e) {
+    PLATFORM_EVENT event = {};
+    if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
+        if (e.cbutton.which != sdl_pad_instance) return;
+        for (const SDL_PAD_BUTTON& entry : sdl_pad_buttons) {
+            if (entry.button != e.cbutton.button) continue;
+            event.kind = PLATFORM_EVENT_PAD_BUTTON;
+            event.button = entry.bit;
+            event.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            PlatformEventRecord(event);
+        }
+    } else if (e.type == SDL_CONTROLLERAXISMOTION && e.caxis.which == sdl_pad_instance &&
+               (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+        event.kind = PLATFORM_EVENT_PAD_STICK;
+        event.x = SDL_GameControllerGetAxis(sdl_pad, SDL_CONTROLLER_AXIS_LEFTX);
+        event.y = SdlAxisUp(SDL_GameControllerGetAxis(sdl_pad, SDL_CONTROLLER_AXIS_LEFTY));
+        PlatformEventRecord(event);
+    }
+}
+
+// ---- The pump.
+static uint32_t SdlEventWindowId(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    default: return 0;
+    }
+}
+
+static void SdlGameWindowEvent(const SDL_Event& e) {
+    // With a replay the scripted events stand in for live input; the close button still works.
+    bool live = run_options.replayPath == nullptr;
+    PLATFORM_EVENT event = {};
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            event.kind = PLATFORM_EVENT_CLOSE;
+            PlatformEventDeliver(event);
+        } else if (live && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+            event.kind = PLATFORM_EVENT_FOCUS;
+            event.down = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            PlatformEventDeliver(event);
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        // F11 and F12 belong to the window itself: fullscreen and a numbered screenshot.
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+            if (down && !e.key.repeat) SdlFullscreenToggle();
+            break;
+        }
+        if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+            if (down && !e.key.repeat) SdlScreenshotRequest();
+            break;
+        }
+        if (!live) break;
+        event.kind = PLATFORM_EVENT_KEY;
+        event.key = SdlKeyToVk(e.key.keysym);
+        event.down = down;
+        event.repeat = e.key.repeat != 0;
+        if (event.key > 0) PlatformEventDeliver(event);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (!live) break;
+        event.kind = PLATFORM_EVENT_MOUSE_MOVE;
+        SdlMouseToClient(e.motion.x, e.motion.y, &event.x, &event.y);
+        PlatformEventDeliver(event);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (!live) break;
+        int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                   : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        // The press position arrives with the press, as Win32 packs it into the button message.
+        event.kind = PLATFORM_EVENT_MOUSE_MOVE;
+        SdlMouseToClient(e.button.x, e.button.y, &event.x, &event.y);
+        if (event.x != mouse_live.x || event.y != mouse_live.y) PlatformEventDeliver(event);
+        if (button < 0) break;
+        event.kind = PLATFORM_EVENT_MOUSE_BUTTON;
+        event.button = button;
+        event.down = e.type == SDL_MOUSEBUTTONDOWN;
+        PlatformEventDeliver(event);
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (!live || e.wheel.y == 0) break;
+        event.kind = PLATFORM_EVENT_MOUSE_WHEEL;
+        event.delta = e.wheel.y * 120 * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+        PlatformEventDeliver(event);
+        break;
+    default: break;
+    }
+}
+
+static bool SdlPumpOne() {
+    SDL_Event e;
+    if (!SDL_PollEvent(&e)) return false;
+    switch (e.type) {
+    case SDL_QUIT:
+        // Only a signal (Ctrl-C, SIGTERM) gets here; the windows' close buttons ask first.
+        PlatformQuitPost(0);
+        return true;
+    case SDL_CONTROLLERDEVICEADDED:
+        SdlPadOpen(e.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (e.cdevice.which == sdl_pad_instance) {
+            SdlPadClose();
+            for (int i = 0; i < SDL_NumJoysticks() && !sdl_pad; i++) SdlPadOpen(i);
+        }
+        return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        if (!run_options.replayPath) SdlPadEventRecord(e);
+        return true;
+    default: break;
+    }
+    uint32_t windowId = SdlEventWindowId(e);
+    if (windowId == 0) return true;
+    SDL_Window* editor = sdl_windows[PLATFORM_WINDOW_EDITOR];
+    if (editor && windowId == SDL_GetWindowID(editor)) {
+        // The control window's events are its own and never reach the game's input.
+        EditorWindowProcessEvent(&e);
+        return true;
+    }
+    SDL_Window* game = sdl_windows[PLATFORM_WINDOW_GAME];
+    if (game && windowId == SDL_GetWindowID(game)) SdlGameWindowEvent(e);
+    return true;
+}
+
+static PLATFORM_MSGBOX_ANSWER SdlMessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons) {
+    const Uint32 enter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    const Uint32 escape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    SDL_MessageBoxButtonData data[2] = {};
+    int count = 2;
+    PLATFORM_MSGBOX_ANSWER fallback = PLATFORM_MSGBOX_ANSWER_OK;
+    switch (buttons) {
+    case PLATFORM_MSGBOX_OK:
+        data[0] = {enter | escape, PLATFORM_MSGBOX_ANSWER_OK, "OK"};
+        count = 1;
+        break;
+    case PLATFORM_MSGBOX_OKCANCEL:
+        data[0] = {enter, PLATFORM_MSGBOX_ANSWER_OK, "OK"};
+        data[1] = {escape, PLATFORM_MSGBOX_ANSWER_CANCEL, "キャンセル"};
+        break;
+    case PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL:
+        data[0] = {0, PLATFORM_MSGBOX_ANSWER_OK, "OK"};
+        data[1] = {enter | escape, PLATFORM_MSGBOX_ANSWER_CANCEL, "キャンセル"};
+        fallback = PLATFORM_MSGBOX_ANSWER_CANCEL;
+        break;
+    case PLATFORM_MSGBOX_RETRYCANCEL:
+        data[0] = {enter, PLATFORM_MSGBOX_ANSWER_RETRY, "再試行"};
+        data[1] = {escape, PLATFORM_MSGBOX_ANSWER_CANCEL, "キャンセル"};
+        fallback = PLATFORM_MSGBOX_ANSWER_RETRY;
+        break;
+    }
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = sdl_windows[PLATFORM_WINDOW_GAME];
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = count;
+    box.buttons = data;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
+        // No box could be shown (or it was dismissed): the default button answers.
+        if (pressed < 0 && SDL_GetError()[0]) fprintf(stderr, "velmora: %s: %s (%s)\n", caption, text, SDL_GetError());
+        return fallback;
+    }
+    return static_cast<PLATFORM_MSGBOX_ANSWER>(pressed);
+}
+
+static void SdlFrameDone() { EditorWindowDraw(); }
+
+static void SdlShutdown() {
+    if (sdl_pad) SDL_GameControllerClose(sdl_pad);
+    sdl_pad = nullptr;
+    sdl_pad_instance = -1;
+    for (SDL_Window*& window : sdl_windows) {
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    SDL_Quit();
+}
+
+const PLATFORM_BACKEND platform_backend_sdl = {
+    "sdl",         SdlInit,        SdlWindowsCreate, SdlWindowShow, SdlWindowHandle,
+    SdlWindowIsForeground, SdlTicks, SdlWaitEvents, SdlPumpOne, SdlPadRead,
+    SdlMessageBox, SdlFrameDone,   SdlShutdown,
+};
