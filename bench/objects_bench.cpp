@@ -1,0 +1,122 @@
+// Cost of one object update pass over a crowded well and over a typical game's pool.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "app/app.h"
+#include "objects/gameObject.h"
+#include "puzzle/block.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+constexpr int WELL_COLUMNS = 10;
+constexpr float PLACE = 96;
+constexpr float FLOOR_Y = 528;
+
+GAME_OBJECT pool_snapshot[GAME_OBJECT_COUNT];
+
+// The well: a floor row and two side walls of 96-pixel cells, as the shipped map lays them out.
+void WellBuild() {
+    std::memset(static_cast<void*>(map_cells), 0, sizeof(map_cells));
+    int n = 0;
+    for (int c = -1; c <= WELL_COLUMNS; ++c) {
+        MAP_CELL& cell = map_cells[n++];
+        cell.state = 1;
+        cell.pos = {(c - 4.5f) * PLACE, FLOOR_Y};
+        cell.size = {PLACE, PLACE};
+    }
+    for (int r = 1; r <= 11; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            MAP_CELL& cell = map_cells[n++];
+            cell.state = 1;
+            cell.pos = {side == 0 ? -5.5f * PLACE : 5.5f * PLACE, FLOOR_Y - r * PLACE};
+            cell.size = {PLACE, PLACE};
+        }
+    }
+}
+
+GAME_OBJECT& Slot(int index) {
+    GAME_OBJECT& object = game_objects[index];
+    GameObjectReset(object);
+    object.active = true;
+    object.alwaysUpdate = true;
+    object.parentIndex = -1;
+    return object;
+}
+
+// A block with the puzzle's physics but none of its callbacks: the pass itself is measured.
+void BlockPlace(int index, int column, float y, bool settled) {
+    GAME_OBJECT& block = Slot(index);
+    block.type = GAME_OBJECT_TYPE_BLOCK_RED + index % 5;
+    block.solid = block.collidesWithObjects = block.connectable = true;
+    block.hittable = true;
+    block.hitRadius = 43;
+    block.size = {86, 86};
+    block.friction = 0.02f;
+    block.knockFriction = 0.0025f;
+    block.pos = {(column - 4.5f) * PLACE, y, 0};
+    block.prevPos = block.pos;
+    block.landed = settled;
+    block.team = settled ? 4 : 3;
+    block.gravity = settled ? 0.1f : 0.4f;
+    block.maxFallSpeed = settled ? 10 : 14;
+}
+
+// Settled rows stacked flush from the floor, falling blocks in the columns above them, the rest
+// non-solid objects (the manager, the cursor, effects).
+void PoolBuild(int settledRows, int falling, int others) {
+    for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
+    int index = 0;
+    Slot(index++).ignoresCells = true;  // the block manager sits in record 0
+    for (int row = 0; row < settledRows; ++row) {
+        for (int column = 0; column < WELL_COLUMNS && index < GAME_OBJECT_COUNT; ++column) {
+            BlockPlace(index++, column, FLOOR_Y - PLACE * 0.5f - 44 - row * 86.0f, true);
+        }
+    }
+    const float stackTop = FLOOR_Y - PLACE * 0.5f - settledRows * 86.0f;
+    for (int k = 0; k < falling && index < GAME_OBJECT_COUNT; ++k) {
+        BlockPlace(index++, k % WELL_COLUMNS, stackTop - 300 - (k / WELL_COLUMNS) * 120.0f, false);
+    }
+    for (int k = 0; k < others && index < GAME_OBJECT_COUNT; ++k) {
+        GAME_OBJECT& effect = Slot(index++);
+        effect.ignoresCells = true;
+        effect.pos = {static_cast<float>(k * 7 % 800 - 400), static_cast<float>(k * 13 % 600 - 300), 0};
+        effect.lifetime = 1000000;
+    }
+    std::memcpy(static_cast<void*>(pool_snapshot), game_objects, sizeof(game_objects));
+}
+
+void SceneReady() {
+    std::memset(static_cast<void*>(&camera), 0, sizeof(camera));
+    camera.zoom = camera.scaleX = camera.scaleY = 1;
+    DamageRateTableBuild();
+    WellBuild();
+}
+
+// Every pass starts from the same pool, so the falling blocks are still falling when measured.
+void PassRun(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(static_cast<void*>(game_objects), pool_snapshot, sizeof(game_objects));
+        state.ResumeTiming();
+        ObjectUpdatePass();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_UpdatePassFullPool(benchmark::State& state) {
+    SceneReady();
+    PoolBuild(70, 300, 23);  // 1 + 700 + 300 + 23 = 1024 records
+    PassRun(state);
+}
+BENCHMARK(BM_UpdatePassFullPool)->Unit(benchmark::kMillisecond);
+
+void BM_UpdatePassTypicalPool(benchmark::State& state) {
+    SceneReady();
+    PoolBuild(6, 30, 9);  // 1 + 60 + 30 + 9 = 100 records
+    PassRun(state);
+}
+BENCHMARK(BM_UpdatePassTypicalPool)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
