@@ -78,6 +78,12 @@ void CameraFocusStop(float speed) {
     camera.focusSpeed = speed;
 }
 
+void CameraPlace(float x, float y, float zoom) {
+    camera.x = x;
+    camera.y = y;
+    camera.zoom = zoom;
+}
+
 void CameraApply(SPRITE_MATRIX& matrix) {
     // Two beating sines that fade out linearly over the shake.
     const double n = camera.shakeCounter;

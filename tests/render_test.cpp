@@ -1,0 +1,495 @@
+// Sprite drawing and the texture table, seen through the null renderer's sprite recording.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "objects/gameObject.h"
+#include "render/render.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+FLOAT2 Transform(const SPRITE_MATRIX& m, float x, float y) {
+    return FLOAT2{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0], x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+}
+
+// Where a corner of the unit quad ends up in clip space (x right, y up, -1 ... 1).
+FLOAT2 Clip(const SPRITE_MATRIX& world, float x, float y) {
+    return Transform(SpriteMatrixMultiply(world, SpriteViewProjection()), x, y);
+}
+
+std::vector<RECORDED_SPRITE> Record(void (*draw)()) {
+    RenderRecordStart();
+    draw();
+    RenderRecordStop();
+    std::vector<RECORDED_SPRITE> out;
+    for (int32_t i = 0; i < RenderRecordedCount(); i++) out.push_back(*RenderRecorded(i));
+    return out;
+}
+
+const COLOR4 kWhite = {1, 1, 1, 1};
+
+}  // namespace
+
+TEST(SpriteMatrix, FullScreenSpriteCoversTheTargetExactly) {
+    auto sprites = Record([] { SpriteDraw(0, 0, 1920, 1080, 0, kWhite, 0, FLOAT2{0, 0}, FLOAT2{1, 1}); });
+    ASSERT_EQ(sprites.size(), 1u);
+    const FLOAT2 topLeft = Clip(sprites[0].world, -0.5f, -0.5f);
+    const FLOAT2 bottomRight = Clip(sprites[0].world, 0.5f, 0.5f);
+    EXPECT_NEAR(topLeft.x, -1.0f, 1e-6);
+    EXPECT_NEAR(topLeft.y, 1.0f, 1e-6);
+    EXPECT_NEAR(bottomRight.x, 1.0f, 1e-6);
+    EXPECT_NEAR(bottomRight.y, -1.0f, 1e-6);
+}
+
+TEST(SpriteMatrix, Rotation90StandsAWideSpriteUpWithItsRightEdgeAtTheBottom) {
+    auto sprites = Record([] { SpriteDraw(10, 20, 200, 100, 90, kWhite, 0, FLOAT2{0, 0}, FLOAT2{1, 1}); });
+    ASSERT_EQ(sprites.size(), 1u);
+    const SPRITE_MATRIX& m = sprites[0].world;
+    // The right edge's middle (0.5, 0) lands below the centre, the top edge's middle to the right of it.
+    const FLOAT2 right = Transform(m, 0.5f, 0.0f);
+    const FLOAT2 top = Transform(m, 0.0f, -0.5f);
+    EXPECT_NEAR(right.x, 10.0f, 1e-3);
+    EXPECT_NEAR(right.y, 120.0f, 1e-3);
+    EXPECT_NEAR(top.x, 60.0f, 1e-3);
+    EXPECT_NEAR(top.y, 20.0f, 1e-3);
+}
+
+TEST(SpriteMatrix, ApplyChainsScaleRotateTranslateAsRightHandFactors) {
+    SPRITE_MATRIX m = SpriteMatrixIdentity();
+    SpriteMatrixApply(m, 5, 0, 0, 2, 3);   // own
+    SpriteMatrixApply(m, 100, 50, 0, 1, 1);  // parent
+    const FLOAT2 p = Transform(m, 1, 1);
+    EXPECT_NEAR(p.x, 2 + 5 + 100, 1e-4);
+    EXPECT_NEAR(p.y, 3 + 50, 1e-4);
+}
+
+TEST(SpriteWorld, MirrorFlipsTheTextureBeforeTheOwnRotation) {
+    CameraReset();
+    auto sprites = Record([] {
+        SPRITE_DRAW_PARAM param = {};
+        param.size = FLOAT2{100, 50};
+        param.rotation = 90;
+        param.color = kWhite;
+        param.uvScale = FLOAT2{1, 1};
+        param.parentScale = FLOAT2{1, 1};
+        SpriteDrawWorld(param, false);
+        SpriteDrawWorld(param, true);
+    });
+    ASSERT_EQ(sprites.size(), 2u);
+    // The texture's left edge (u = 0): unmirrored it turns to the top, mirrored to the bottom.
+    const FLOAT2 plain = Transform(sprites[0].world, -0.5f, 0.0f);
+    const FLOAT2 mirrored = Transform(sprites[1].world, -0.5f, 0.0f);
+    EXPECT_NEAR(plain.y, -50.0f, 1e-3);
+    EXPECT_NEAR(mirrored.y, 50.0f, 1e-3);
+    EXPECT_NEAR(plain.x, 0.0f, 1e-3);
+    EXPECT_NEAR(mirrored.x, 0.0f, 1e-3);
+}
+
+TEST(SpriteWorld, CameraPositionIsTheWorldPointAtTheScreenCentre) {
+    CameraReset();
+    camera.x = 300;
+    camera.y = -40;
+    camera.zoom = 2;
+    auto sprites = Record([] {
+        SPRITE_DRAW_PARAM param = {};
+        param.position = FLOAT2{300, -40};
+        param.size = FLOAT2{10, 10};
+        param.color = kWhite;
+        param.uvScale = FLOAT2{1, 1};
+        param.parentScale = FLOAT2{1, 1};
+        SpriteDrawWorld(param, false);
+    });
+    CameraReset();
+    ASSERT_EQ(sprites.size(), 1u);
+    const FLOAT2 centre = Transform(sprites[0].world, 0, 0);
+    const FLOAT2 corner = Transform(sprites[0].world, 0.5f, 0.5f);
+    EXPECT_NEAR(centre.x, 0, 1e-3);
+    EXPECT_NEAR(centre.y, 0, 1e-3);
+    EXPECT_NEAR(corner.x, 10, 1e-3);  // zoomed twice: 5 world units become 10 pixels
+}
+
+struct NUMBER_CASE {
+    const char* name;
+    int32_t value;
+    int32_t digits;
+    bool sign;
+    std::vector<int> cells;  // digit per cell from the given position leftwards; 10 = plus sign, 11 = minus
+};
+
+TEST(SpriteNumber, DrawsTheDigitSheetCellsRightToLeft) {
+    const NUMBER_CASE cases[] = {
+        {"1234 in five digits", 1234, 5, false, {4, 3, 2, 1, 0}},
+        {"1234 in three digits", 1234, 3, false, {4, 3, 2}},
+        {"1234 automatic", 1234, -1, false, {4, 3, 2, 1}},
+        {"0 automatic without sign", 0, -1, false, {}},
+        {"0 automatic with sign", 0, -1, true, {10}},
+        {"-7 with sign", -7, -1, true, {7, 11}},
+        {"-7 without sign", -7, -1, false, {7}},
+        {"largest magnitude", -2147483647 - 1, -1, false, {8, 4, 6, 3, 8, 4, 7, 4, 1, 2}},
+    };
+    number_texture.slot = 17;
+    for (const NUMBER_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderRecordStart();
+        SpriteDrawNumber(c.value, FLOAT2{100, 50}, FLOAT2{40, 60}, c.digits, kWhite, -10, c.sign);
+        RenderRecordStop();
+        ASSERT_EQ(RenderRecordedCount(), static_cast<int32_t>(c.cells.size()));
+        for (size_t i = 0; i < c.cells.size(); i++) {
+            const RECORDED_SPRITE& s = *RenderRecorded(static_cast<int32_t>(i));
+            const int cell = c.cells[i];
+            const float u = cell == 10 ? 0.0f : cell == 11 ? 0.2f : (cell % 5) * 0.2f;
+            const float v = cell >= 10 ? 0.4f : (cell / 5) * 0.2f;
+            EXPECT_NEAR(s.uvOffset.x, u, 1e-6) << "cell " << i;
+            EXPECT_NEAR(s.uvOffset.y, v, 1e-6) << "cell " << i;
+            EXPECT_FLOAT_EQ(s.uvScale.x, 0.2f);
+            EXPECT_FLOAT_EQ(s.uvScale.y, 0.2f);
+            EXPECT_EQ(s.textureSlot, 17);
+            const FLOAT2 centre = Transform(s.world, 0, 0);
+            EXPECT_NEAR(centre.x, 100.0f - static_cast<float>(i) * 30.0f, 1e-3);
+            EXPECT_NEAR(centre.y, 50.0f, 1e-3);
+        }
+    }
+    number_texture = TEXTURE_RECORD{};
+}
+
+TEST(SpriteConstants, SecondColourIsHalfTheColourOnlyInTheAlternateMode) {
+    const COLOR4 colour = {10, 0.5f, -2, 0.8f};
+    const struct {
+        int32_t mode;
+        float expected[4];
+    } cases[] = {
+        {SPRITE_DRAW_MODE_ALT, {5, 0.25f, -1, 0.4f}},
+        {SPRITE_DRAW_MODE_NORMAL, {-1, -1, -1, -1}},
+        {7, {-1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SPRITE_CONSTANTS k;
+        SpriteConstantsBuild(SpriteMatrixIdentity(), colour, FLOAT2{0.25f, 0.5f}, FLOAT2{0.5f, 0.125f}, c.mode, k);
+        for (int i = 0; i < 4; i++) EXPECT_FLOAT_EQ(k.secondColor[i], c.expected[i]) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(k.color[0], 10);
+        EXPECT_FLOAT_EQ(k.uvOffset[1], 0.5f);
+        EXPECT_FLOAT_EQ(k.uvScale[0], 0.5f);
+        for (int i = 0; i < 4; i++) EXPECT_EQ(k.reserved[i], 0.0f);
+    }
+}
+
+TEST(SpriteConstants, MatrixIsTheTransposeOfWorldViewProjection) {
+    SPRITE_MATRIX world = SpriteMatrixIdentity();
+    SpriteMatrixApply(world, 12, -34, 30, 5, 7);
+    SPRITE_CONSTANTS k;
+    SpriteConstantsBuild(world, kWhite, FLOAT2{0, 0}, FLOAT2{1, 1}, 0, k);
+    const SPRITE_MATRIX wvp = SpriteMatrixMultiply(world, SpriteViewProjection());
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) EXPECT_FLOAT_EQ(k.matrix[i][j], wvp.m[j][i]);
+}
+
+TEST(SpriteRect, DrawsTheWholeGrayTextureUnrotated) {
+    auto sprites = Record([] { SpriteDrawRect(5, 6, 70, 80, COLOR4{0, 0, 0, 0.5f}); });
+    ASSERT_EQ(sprites.size(), 1u);
+    EXPECT_EQ(sprites[0].textureSlot, 0);
+    EXPECT_EQ(sprites[0].drawMode, SPRITE_DRAW_MODE_NORMAL);
+    EXPECT_FLOAT_EQ(sprites[0].uvScale.x, 1);
+    EXPECT_FLOAT_EQ(sprites[0].color.a, 0.5f);
+    const FLOAT2 corner = Transform(sprites[0].world, 0.5f, 0.5f);
+    EXPECT_NEAR(corner.x, 40, 1e-4);
+    EXPECT_NEAR(corner.y, 46, 1e-4);
+}
+
+TEST(RenderLetterbox, KeepsTheAspectAndCentres) {
+    const struct {
+        int32_t dw, dh, x, y, w, h;
+    } cases[] = {
+        {1344, 756, 0, 0, 1344, 756},  {1920, 1080, 0, 0, 1920, 1080}, {1920, 1200, 0, 60, 1920, 1080},
+        {2560, 1080, 320, 0, 1920, 1080}, {0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t x, y, w, h;
+        RenderLetterbox(c.dw, c.dh, &x, &y, &w, &h);
+        EXPECT_EQ(x, c.x) << c.dw << "x" << c.dh;
+        EXPECT_EQ(y, c.y) << c.dw << "x" << c.dh;
+        EXPECT_EQ(w, c.w) << c.dw << "x" << c.dh;
+        EXPECT_EQ(h, c.h) << c.dw << "x" << c.dh;
+    }
+}
+
+// A scratch working directory holding rom/texture with every file of the table (or all but one).
+class TextureTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora_texture_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        TextureTableRelease();
+    }
+
+    void TearDown() override {
+        TextureTableRelease();
+        for (TEXTURE_RECORD& r : texture_records) r = TEXTURE_RECORD{};
+        number_texture = TEXTURE_RECORD{};
+        EXPECT_EQ(chdir(previous_), 0);
+        std::string command = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+
+    static void WriteTexture(const std::string& path) {
+        std::string folder;
+        for (size_t i = 0; i < path.size(); i++) {
+            if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+        }
+        const unsigned char tga[18 + 3] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20, 10, 20, 30};
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(tga, 1, sizeof tga, file);
+        fclose(file);
+    }
+
+    // "rom:/texture/x.tga" lives at rom/texture/x.tga.
+    static void WriteAll(int32_t skip) {
+        for (int32_t id = 0; id < TEXTURE_ID_MAX; id++) {
+            if (id == skip) continue;
+            WriteTexture(std::string("rom") + (texture_paths[id] + 4));
+        }
+    }
+
+    static int32_t UsedSlots() {
+        int32_t used = 0;
+        for (const TEXTURE_SLOT& slot : texture_slots) used += slot.used ? 1 : 0;
+        return used;
+    }
+
+    std::string dir_;
+    char previous_[4096];
+};
+
+TEST_F(TextureTable, EveryFilePresentGivesEachRecordTwoSlotsAfterGray) {
+    WriteAll(-1);
+    TextureTableInit();
+    EXPECT_TRUE(texture_slots[0].used);
+    EXPECT_EQ(texture_records[TEXTURE_ID_GRAY].slot, 1);
+    EXPECT_EQ(texture_records[TEXTURE_ID_GRAY].altSlot, 2);
+    EXPECT_EQ(texture_records[TEXTURE_ID_SPARK].slot, 85);
+    EXPECT_EQ(texture_records[TEXTURE_ID_SPARK].altSlot, 86);
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; id++) {
+        EXPECT_EQ(texture_records[id].loaded, 1);
+        EXPECT_EQ(texture_records[id].slot, 2 * id + 1);
+        EXPECT_STREQ(texture_records[id].path, texture_paths[id]);
+    }
+    EXPECT_EQ(UsedSlots(), 87);
+    EXPECT_EQ(number_texture.slot, texture_records[TEXTURE_ID_NUMBER].slot);
+    TextureTableRelease();
+    EXPECT_EQ(UsedSlots(), 0);
+}
+
+TEST_F(TextureTable, AMissingFileFallsBackToGrayAndShiftsTheLaterSlots) {
+    WriteAll(TEXTURE_ID_TITLE);
+    testing::internal::CaptureStderr();
+    TextureTableInit();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(texture_records[TEXTURE_ID_TITLE].slot, 0);
+    EXPECT_EQ(texture_records[TEXTURE_ID_TITLE].altSlot, 0);
+    EXPECT_EQ(texture_records[TEXTURE_ID_SCORE_TEXT2].slot, 2 * TEXTURE_ID_SCORE_TEXT2 + 1);
+    EXPECT_EQ(texture_records[TEXTURE_ID_TITLE_START].slot, 2 * TEXTURE_ID_TITLE_START + 1 - 2);
+    EXPECT_EQ(texture_records[TEXTURE_ID_SPARK].altSlot, 84);
+    EXPECT_EQ(UsedSlots(), 85);
+    // Once per load, naming the file.
+    size_t mentions = 0;
+    for (size_t at = errors.find("rom/texture/ui/title.tga"); at != std::string::npos;
+         at = errors.find("rom/texture/ui/title.tga", at + 1))
+        mentions++;
+    EXPECT_EQ(mentions, 2u);
+}
+
+TEST_F(TextureTable, LoadPathDropsTheFourthCharacterAndAFullTableKeepsNothing) {
+    WriteTexture("rom/texture/one.tga");
+    EXPECT_EQ(TextureLoad("rom:/texture/one.tga"), 0);
+    EXPECT_EQ(TextureLoad("rom:/texture/one.tga"), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TextureLoad("rom/texture/one.tga"), 0);  // becomes "romtexture/one.tga"
+    EXPECT_EQ(TextureLoad("ro"), 0);
+    testing::internal::GetCapturedStderr();
+    for (int32_t i = 2; i < TEXTURE_SLOT_COUNT; i++) ASSERT_EQ(TextureLoad("rom:/texture/one.tga"), i);
+    EXPECT_EQ(TextureLoad("rom:/texture/one.tga"), 0);
+    EXPECT_EQ(UsedSlots(), TEXTURE_SLOT_COUNT);
+}
+
+// Objects in the pool drawn by the draw pass; each test fills a few records and clears them after.
+class ObjectDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CameraReset();
+        for (GAME_OBJECT& o : game_objects) memset(static_cast<void*>(&o), 0, sizeof o);
+    }
+    void TearDown() override {
+        for (GAME_OBJECT& o : game_objects) memset(static_cast<void*>(&o), 0, sizeof o);
+    }
+
+    static GAME_OBJECT& Make(int32_t index, float x, float z, int32_t drawOrder, float outlineWidth) {
+        GAME_OBJECT& o = game_objects[index];
+        o.active = true;
+        o.alwaysUpdate = true;
+        o.pos = FLOAT3{x, 0, z};
+        o.scale = FLOAT2{1, 1};
+        o.size = FLOAT2{96, 96};
+        o.drawOrder = drawOrder;
+        o.visual.tint = COLOR4{1, 1, 1, 1};
+        o.visual.opacity = 1;
+        o.visual.outlineWidth = outlineWidth;
+        o.visual.outlineColor = COLOR4{1, 0.5f, 0.5f, 1};
+        o.visual.visualScale = FLOAT2{1, 1};
+        SPRITE_LAYER& layer = o.visual.layers[0];
+        layer.enabled = true;
+        layer.color = COLOR4{1, 1, 1, 1};
+        layer.columns = layer.rows = layer.frameCount = 1;
+        layer.size = FLOAT2{10, 10};
+        layer.texture.slot = 3;
+        layer.texture.altSlot = 4;
+        return o;
+    }
+
+    static void Pass() {
+        RenderRecordStart();
+        ObjectDrawPass();
+        RenderRecordStop();
+    }
+
+    static FLOAT2 Centre(int32_t i) { return Transform(RenderRecorded(i)->world, 0, 0); }
+    static float Width(int32_t i) { return Transform(RenderRecorded(i)->world, 0.5f, 0).x - Centre(i).x; }
+};
+
+TEST_F(ObjectDrawing, AtNearlyTheSameDepthTheLargerDrawOrderGoesUnderneath) {
+    Make(0, 100, 0.0f, 100, 0);
+    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    Make(1, 200, 0.04f, 700, 0);
+    Make(2, 300, 50.0f, 0, 0);  // clearly deeper: first whatever its order
+    Pass();
+    ASSERT_EQ(RenderRecordedCount(), 3);
+    EXPECT_NEAR(Centre(0).x, 300, 1e-2);  // depth shrinks the size, not the position
+    EXPECT_NEAR(Centre(1).x, 200, 1e-2);
+    EXPECT_NEAR(Centre(2).x, 100, 1e-2);
+}
+
+TEST_F(ObjectDrawing, OutlineRingIsThirtyTwoDarkenedTintedSilhouettesUnderEverything) {
+    Make(0, 0, 0, 600, 6);
+    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    Make(1, 500, 0, 600, 0);  // no outline of its own
+    Pass();
+    ASSERT_EQ(RenderRecordedCount(), 32 + 2);
+    for (int32_t i = 0; i < 32; i++) {
+        const RECORDED_SPRITE& s = *RenderRecorded(i);
+        EXPECT_NEAR(Centre(i).x, sin(i * 0.19634375) * 6, 1e-4) << i;
+        EXPECT_NEAR(Centre(i).y, cos(i * 0.19634375) * 6, 1e-4) << i;
+        EXPECT_EQ(s.drawMode, SPRITE_DRAW_MODE_ALT);
+        EXPECT_EQ(s.textureSlot, 4);
+        EXPECT_NEAR(s.color.r, 0.7f, 1e-6);
+        EXPECT_NEAR(s.color.g, 0.35f, 1e-6);
+        EXPECT_NEAR(s.color.a, 1.0f, 1e-6);
+    }
+    EXPECT_EQ(RenderRecorded(32)->drawMode, SPRITE_DRAW_MODE_NORMAL);
+    EXPECT_EQ(RenderRecorded(32)->textureSlot, 3);
+    EXPECT_NEAR(Centre(33).x, 500, 1e-3);
+}
+
+TEST_F(ObjectDrawing, BlinksWhileInvulnerableOnTheLowHalfOfEverySixFrames) {
+    GAME_OBJECT& o = Make(0, 0, 0, 600, 0);
+    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    const struct {
+        int32_t frames;
+        bool blink;
+    } cases[] = {{5, false}, {4, false}, {3, false}, {2, true}, {1, true}, {0, false}};
+    for (const auto& c : cases) {
+        o.invulnerableFrames = c.frames;
+        Pass();
+        ASSERT_EQ(RenderRecordedCount(), 1);
+        const RECORDED_SPRITE& s = *RenderRecorded(0);
+        EXPECT_EQ(s.drawMode, c.blink ? SPRITE_DRAW_MODE_ALT : SPRITE_DRAW_MODE_NORMAL) << c.frames;
+        EXPECT_FLOAT_EQ(s.color.a, c.blink ? 0.5f : 1.0f) << c.frames;
+        EXPECT_FLOAT_EQ(s.color.r, c.blink ? 1.5f : 1.0f) << c.frames;
+    }
+}
+
+TEST_F(ObjectDrawing, DamageShakeFlashesAndMovesInBothPasses) {
+    GAME_OBJECT& o = Make(0, 0, 0, 600, 6);
+    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    o.shakeTimer = 4;
+    o.shakeTimerTotal = 8;
+    camera.zoom = 2;
+    Pass();
+    ASSERT_EQ(RenderRecordedCount(), 33);
+    const float dx = sinf(4 * 6.4f) * 0.5f * 0.5f * 9, dy = cosf(4 * 7.5f) * 0.5f * 0.5f * 9;
+    const RECORDED_SPRITE& main = *RenderRecorded(32);
+    // Pixels are world units times the zoom.
+    EXPECT_NEAR(Centre(32).x, dx * 2, 1e-3);
+    EXPECT_NEAR(Centre(32).y, dy * 2, 1e-3);
+    EXPECT_NEAR(Centre(0).x, (dx + sin(0.0) * 6) * 2, 1e-3);
+    // Timer 4: m = 4 gives red up, green and blue down.
+    EXPECT_EQ(main.drawMode, SPRITE_DRAW_MODE_ALT);
+    EXPECT_FLOAT_EQ(main.color.r, 11);
+    EXPECT_FLOAT_EQ(main.color.g, -9);
+}
+
+TEST_F(ObjectDrawing, DepthShrinksTheObjectDownToOnePercent) {
+    const struct {
+        float z, factor;
+    } cases[] = {{0, 1}, {640, 0.5f}, {1280, 0.01f}, {5000, 0.01f}};
+    for (const auto& c : cases) {
+        Make(0, 0, c.z, 600, 0);
+        if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+        Pass();
+        ASSERT_EQ(RenderRecordedCount(), 1);
+        EXPECT_NEAR(Width(0), 5 * c.factor, 1e-4) << c.z;
+    }
+}
+
+TEST_F(ObjectDrawing, HiddenObjectsAndLayersDrawNothingAndTheLayerMirrorIsIgnored) {
+    GAME_OBJECT& o = Make(0, 0, 0, 600, 6);
+    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    o.visual.layers[0].mirrorX = true;
+    Pass();
+    ASSERT_EQ(RenderRecordedCount(), 33);
+    EXPECT_GT(Width(32), 0);
+    o.visual.layers[0].hidden = true;
+    Pass();
+    EXPECT_EQ(RenderRecordedCount(), 0);
+    o.visual.layers[0].hidden = false;
+    o.visual.hidden = true;
+    Pass();
+    EXPECT_EQ(RenderRecordedCount(), 0);
+}
+
+TEST(SpriteLayer, AtlasFrameSevenOfASixBySixSheet) {
+    SPRITE_LAYER layer = {};
+    layer.enabled = true;
+    layer.color = COLOR4{1, 1, 1, 1};
+    layer.columns = layer.rows = 6;
+    layer.frame = 7;
+    layer.size = FLOAT2{10, 10};
+    layer.texture.slot = 9;
+    layer.texture.altSlot = 10;
+    CameraReset();
+    RenderRecordStart();
+    SpriteLayerDraw(layer, FLOAT2{0, 0}, 0, FLOAT2{1, 1}, SPRITE_DRAW_MODE_NORMAL);
+    SpriteLayerDraw(layer, FLOAT2{0, 0}, 0, FLOAT2{1, 1}, SPRITE_DRAW_MODE_ALT);
+    layer.columns = 0;  // an empty grid shows the whole texture instead of dividing by zero
+    SpriteLayerDraw(layer, FLOAT2{0, 0}, 0, FLOAT2{1, 1}, SPRITE_DRAW_MODE_NORMAL);
+    RenderRecordStop();
+    ASSERT_EQ(RenderRecordedCount(), 3);
+    EXPECT_FLOAT_EQ(RenderRecorded(0)->uvOffset.x, 1.0f / 6);
+    EXPECT_FLOAT_EQ(RenderRecorded(0)->uvOffset.y, 1.0f / 6);
+    EXPECT_FLOAT_EQ(RenderRecorded(0)->uvScale.x, 1.0f / 6);
+    EXPECT_FLOAT_EQ(RenderRecorded(0)->uvScale.y, 1.0f / 6);
+    EXPECT_EQ(RenderRecorded(0)->textureSlot, 9);
+    EXPECT_EQ(RenderRecorded(1)->textureSlot, 10);
+    EXPECT_FLOAT_EQ(RenderRecorded(2)->uvScale.x, 1.0f);
+}
