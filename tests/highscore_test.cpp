@@ -1,0 +1,238 @@
+// The high-score table: reading "highscore.dat", filing a score, and replacing the file without ever losing it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scenes/scenes.h"
+
+namespace {
+
+std::vector<int32_t> Table(const int32_t t[HIGHSCORE_COUNT]) { return std::vector<int32_t>(t, t + HIGHSCORE_COUNT); }
+
+TEST(HighscoreParse, ReadsDigitPiecesOfTheFirstWord) {
+    struct {
+        const char* name;
+        std::string text;
+        std::vector<int32_t> before;
+        std::vector<int32_t> after;
+    } cases[] = {
+        {"as written", "5200;3100;800;0;0;", {1, 1, 1, 1, 1}, {5200, 3100, 800, 0, 0}},
+        {"a piece with a letter is skipped", "900;x;800;700;600;500;", {0, 0, 0, 0, 0}, {900, 800, 700, 600, 500}},
+        {"a sign makes a piece unreadable", "+5;-4;3;2;1;0;9;", {0, 0, 0, 0, 0}, {3, 2, 1, 0, 9}},
+        {"only the first word counts", "10;20;\n30;40;50;", {7, 7, 7, 7, 7}, {10, 20, 7, 7, 7}},
+        {"leading blanks are skipped", " \t\r\n10;20;30;40;50; 60;", {0, 0, 0, 0, 0}, {10, 20, 30, 40, 50}},
+        {"an empty file keeps the table", "", {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}},
+        {"blanks only keep the table", "  \n ", {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}},
+        {"running out keeps the remaining entries", "8;9;", {5, 4, 3, 2, 1}, {8, 9, 3, 2, 1}},
+        {"a last piece without its semicolon", "8;9", {5, 4, 3, 2, 1}, {8, 9, 3, 2, 1}},
+        {"empty pieces are skipped", ";;7;;;6", {0, 0, 0, 0, 0}, {7, 6, 0, 0, 0}},
+        {"the largest 32-bit number fits", "2147483647;", {0, 0, 0, 0, 0}, {2147483647, 0, 0, 0, 0}},
+        {"one more is skipped", "2147483648;99999999999999999999999;12;", {0, 0, 0, 0, 0}, {12, 0, 0, 0, 0}},
+        {"leading zeros", "007;000;", {1, 1, 1, 1, 1}, {7, 0, 1, 1, 1}},
+        {"stops after five", "1;2;3;4;5;6;7;", {0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}},
+        {"a NUL byte is just another character", std::string("1\0002;3;", 6), {0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        int32_t table[HIGHSCORE_COUNT];
+        std::copy(c.before.begin(), c.before.end(), table);
+        HighscoreParse(c.text.data(), c.text.size(), table);
+        EXPECT_EQ(Table(table), c.after) << c.name;
+    }
+}
+
+TEST(HighscoreParse, PiecesSplitAcrossReadsReadTheSame) {
+    const std::string text = "  12345;67;x9;2147483648;89;1;2;";
+    int32_t whole[HIGHSCORE_COUNT] = {};
+    HighscoreParse(text.data(), text.size(), whole);
+    for (size_t cut = 0; cut <= text.size(); cut++) {
+        int32_t split[HIGHSCORE_COUNT] = {};
+        HIGHSCORE_READER reader;
+        HighscoreReaderStart(reader);
+        HighscoreReaderFeed(reader, text.data(), cut, split);
+        HighscoreReaderFeed(reader, text.data() + cut, text.size() - cut, split);
+        HighscoreReaderFinish(reader, split);
+        EXPECT_EQ(Table(split), Table(whole)) << cut;
+    }
+    EXPECT_EQ(Table(whole), (std::vector<int32_t>{12345, 67, 89, 1, 2}));
+}
+
+TEST(HighscoreMerge, KeepsTheFiveBestOfSix) {
+    struct {
+        std::vector<int32_t> before;
+        int32_t run;
+        std::vector<int32_t> after;
+    } cases[] = {
+        {{0, 0, 0, 0, 0}, 1234, {1234, 0, 0, 0, 0}},
+        {{900, 800, 700, 600, 500}, 500, {900, 800, 700, 600, 500}},  // a tie with the fifth changes nothing
+        {{900, 800, 700, 600, 500}, 499, {900, 800, 700, 600, 500}},
+        {{900, 800, 700, 600, 500}, 800, {900, 800, 800, 700, 600}},
+        {{900, 800, 700, 600, 500}, 99999, {99999, 900, 800, 700, 600}},
+        {{100, 300, 200, 0, 50}, 150, {300, 200, 150, 100, 50}},  // a hand-edited file comes back in order
+    };
+    for (const auto& c : cases) {
+        int32_t table[HIGHSCORE_COUNT];
+        std::copy(c.before.begin(), c.before.end(), table);
+        HighscoreMerge(table, c.run);
+        EXPECT_EQ(Table(table), c.after) << c.run;
+    }
+}
+
+TEST(HighscoreFormat, FiveNumbersEachFollowedBySemicolon) {
+    char text[HIGHSCORE_TEXT_MAX];
+    const int32_t table[HIGHSCORE_COUNT] = {5200, 3100, 800, 0, 0};
+    EXPECT_EQ(HighscoreFormat(table, text), 18u);
+    EXPECT_STREQ(text, "5200;3100;800;0;0;");
+    const int32_t extreme[HIGHSCORE_COUNT] = {INT32_MAX, INT32_MIN, -1, 0, 99999};
+    HighscoreFormat(extreme, text);
+    EXPECT_STREQ(text, "2147483647;-2147483648;-1;0;99999;");
+}
+
+// Each file case runs in a fresh folder of its own, the way the game finds the file in its working folder.
+class HighscoreFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/velmora-highscore-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir_ = folder;
+        path_ = dir_ + "/highscore.dat";
+    }
+    void TearDown() override {
+        chmod(dir_.c_str(), 0700);
+        std::system(("rm -rf " + dir_).c_str());
+    }
+    void Write(const std::string& text) {
+        FILE* f = fopen(path_.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    std::string Read() {
+        FILE* f = fopen(path_.c_str(), "rb");
+        if (!f) return "(missing)";
+        std::string text;
+        char buffer[256];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+        fclose(f);
+        return text;
+    }
+    std::vector<std::string> Entries() {
+        std::vector<std::string> names;
+        FILE* p = popen(("ls -A " + dir_).c_str(), "r");
+        char line[512];
+        while (fgets(line, sizeof line, p)) names.push_back(std::string(line, strcspn(line, "\n")));
+        pclose(p);
+        return names;
+    }
+    std::string dir_, path_;
+};
+
+TEST_F(HighscoreFileTest, FirstRunCreatesTheFileAndLaterRunsMergeIntoIt) {
+    int32_t table[HIGHSCORE_COUNT] = {};
+    EXPECT_FALSE(HighscoreReadFile(path_.c_str(), table));
+    EXPECT_EQ(Table(table), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    HighscoreMerge(table, 1234);
+    ASSERT_TRUE(HighscoreWriteFile(path_.c_str(), table));
+    EXPECT_EQ(Read(), "1234;0;0;0;0;");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"});  // no temporary left behind
+
+    int32_t next[HIGHSCORE_COUNT] = {9, 9, 9, 9, 9};
+    ASSERT_TRUE(HighscoreReadFile(path_.c_str(), next));
+    HighscoreMerge(next, 2000);
+    ASSERT_TRUE(HighscoreWriteFile(path_.c_str(), next));
+    EXPECT_EQ(Read(), "2000;1234;0;0;0;");
+}
+
+TEST_F(HighscoreFileTest, LongFirstWordIsReadToItsEnd) {
+    std::string text;
+    for (int n = 0; n < 5000; n++) text += "junk;";
+    text += "4;3;2;1;0;\n5;";
+    Write(text);
+    int32_t table[HIGHSCORE_COUNT] = {9, 9, 9, 9, 9};
+    ASSERT_TRUE(HighscoreReadFile(path_.c_str(), table));
+    EXPECT_EQ(Table(table), (std::vector<int32_t>{4, 3, 2, 1, 0}));
+}
+
+TEST_F(HighscoreFileTest, UnreadableFileKeepsTheTable) {
+    ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);  // a folder where the file should be
+    int32_t table[HIGHSCORE_COUNT] = {5, 4, 3, 2, 1};
+    HighscoreReadFile(path_.c_str(), table);
+    EXPECT_EQ(Table(table), (std::vector<int32_t>{5, 4, 3, 2, 1}));
+}
+
+TEST_F(HighscoreFileTest, FailedWriteLeavesTheOldFileIntact) {
+    const int32_t table[HIGHSCORE_COUNT] = {7777, 0, 0, 0, 0};
+    struct {
+        const char* name;
+        // Makes the next write fail in this folder; false when that cannot be arranged here.
+        bool (*arrange)(const std::string& dir);
+    } cases[] = {
+        {"read-only folder",
+         [](const std::string& dir) {
+             chmod(dir.c_str(), 0500);
+             // The superuser writes into read-only folders anyway.
+             const std::string probe = dir + "/probe";
+             FILE* f = fopen(probe.c_str(), "wb");
+             if (!f) return true;
+             fclose(f);
+             unlink(probe.c_str());
+             chmod(dir.c_str(), 0700);
+             return false;
+         }},
+        {"temporary name taken by a folder",
+         [](const std::string& dir) { return mkdir((dir + "/highscore.dat.tmp").c_str(), 0700) == 0; }},
+    };
+    for (const auto& c : cases) {
+        Write("900;800;700;600;500;");
+        if (!c.arrange(dir_)) {
+            std::printf("note: %s cannot be arranged for this user; case not run\n", c.name);
+            continue;
+        }
+        EXPECT_FALSE(HighscoreWriteFile(path_.c_str(), table)) << c.name;
+        EXPECT_EQ(Read(), "900;800;700;600;500;") << c.name;
+        chmod(dir_.c_str(), 0700);
+        rmdir((dir_ + "/highscore.dat.tmp").c_str());
+    }
+}
+
+TEST_F(HighscoreFileTest, FullDiskLeavesTheOldFileIntact) {
+    Write("900;800;700;600;500;");
+    // In a child, since the file size limit is process-wide: no byte may be written, as on a full disk.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int32_t table[HIGHSCORE_COUNT] = {7777, 0, 0, 0, 0};
+        _exit(HighscoreWriteFile(path_.c_str(), table) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write claimed success";
+    EXPECT_EQ(Read(), "900;800;700;600;500;");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"});
+}
+
+TEST_F(HighscoreFileTest, ReplacementKeepsThePlayersPermissions) {
+    Write("1;2;3;4;5;");
+    ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+    const int32_t table[HIGHSCORE_COUNT] = {6, 5, 4, 3, 2};
+    ASSERT_TRUE(HighscoreWriteFile(path_.c_str(), table));
+    struct stat st;
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Read(), "6;5;4;3;2;");
+}
+
+}  // namespace
