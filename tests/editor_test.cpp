@@ -1,0 +1,382 @@
+// The map editor: pointing and snapping, painting and placing, zoom, the size overlays, saving, adding maps.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "editor/editor.h"
+#include "input/input.h"
+#include "objects/gameObject.h"
+#include "platform/platform.h"
+#include "puzzle/block.h"
+#include "render/render.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+int UsedCount(const EDITOR_CELL* cells) {
+    int count = 0;
+    for (int i = 0; i < EDITOR_CELL_COUNT; ++i) count += cells[i].used ? 1 : 0;
+    return count;
+}
+
+const EDITOR_CELL* FindAt(const EDITOR_CELL* cells, int32_t x, int32_t y) {
+    for (int i = 0; i < EDITOR_CELL_COUNT; ++i) {
+        if (cells[i].used && cells[i].x == x && cells[i].y == y) return &cells[i];
+    }
+    return nullptr;
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DamageRateTableBuild();
+        for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
+        ObjectVisualsBuild();
+        GameObjectTemplatesBuild();
+        for (MAP_CELL& cell : map_cells) MapCellReset(cell);
+        MapCellPresetsBuild();
+        CameraReset();
+        InputClear();
+        std::memset(&mouse_live, 0, sizeof mouse_live);
+        std::memset(&mouse_snapshot, 0, sizeof mouse_snapshot);
+        std::memset(&pad_state, 0, sizeof pad_state);
+        editor_mode = 0;
+        editor_block_type = 0;
+        editor_object_type = 0;
+        editor_view_size = false;
+        editor_left_frames = editor_right_frames = 0;
+        editor_zoom_latch = false;
+        editor_saved_last_frame = false;
+        editor_zoom_base = 0;
+        EditorEnter();
+        // The game window has been in front long enough for clicks to edit.
+        editor_foreground_frames = 10;
+    }
+
+    void TearDown() override { EditorLeave(); }
+
+    // The mouse at a client pixel of the game window, with the left and right buttons as given.
+    void Point(int32_t x, int32_t y, bool left = false, bool right = false) {
+        mouse_snapshot.x = mouse_live.x = x;
+        mouse_snapshot.y = mouse_live.y = y;
+        mouse_live.leftButton = left;
+        mouse_live.rightButton = right;
+    }
+
+    // An empty map of its own, so each case starts from a blank grid.
+    void BlankMap() {
+        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "BLANK_%d", blank_counter++);
+        EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
+        editor_controls.mapList.selected = editor_controls.mapList.count - 1;
+        EditorControlCommand(EDITOR_CONTROL_MAP_LIST, EDITOR_NOTIFY_SELCHANGE);
+        ASSERT_NE(editor_current_map, nullptr);
+        ASSERT_EQ(UsedCount(editor_current_map->blocks), 0);
+    }
+
+    static int blank_counter;
+};
+
+int EditorTest::blank_counter = 0;
+
+TEST_F(EditorTest, EnteringLoadsTheShippedWellAndClearsTheBoard) {
+    ASSERT_NE(editor_current_map, nullptr);
+    EXPECT_STREQ(editor_current_map->name, "PAZZLE_MAP");
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 82);
+    EXPECT_EQ(UsedCount(editor_current_map->objects), 0);
+    EXPECT_EQ(editor_controls.mapList.count, 1);
+    EXPECT_EQ(editor_controls.mapList.selected, 0);
+    EXPECT_EQ(editor_controls.blockList.count, BLOCK_TYPE_MAX);
+    EXPECT_EQ(editor_controls.objectList.count, GAME_OBJECT_TYPE_MAX);
+    EXPECT_STREQ(editor_controls.blockList.items[10], "BLOCK_TYPE_GENERAL_0");
+    EXPECT_TRUE(editor_controls.visible);
+    for (const MAP_CELL& cell : map_cells) EXPECT_EQ(cell.state, 0);
+}
+
+TEST_F(EditorTest, ClicksSnapToTheCellUnderThePointer) {
+    struct {
+        int32_t mx, my;
+        int32_t x, y;
+    } cases[] = {
+        {672, 378, -48, -48},  // the window centre is world (0, 0), which belongs to the cell left and above
+        {673, 378, 48, -48},
+        {672, 379, -48, 48},
+        {0, 0, -1008, -528},
+    };
+    BlankMap();
+    editor_block_type = BLOCK_TYPE_GENERAL_1;
+    for (const auto& c : cases) {
+        Point(c.mx, c.my, true);
+        EditorUpdate();
+        Point(c.mx, c.my, false);
+        EditorUpdate();
+        const EDITOR_CELL* cell = FindAt(editor_current_map->blocks, c.x, c.y);
+        ASSERT_NE(cell, nullptr) << "click at " << c.mx << "," << c.my;
+        EXPECT_EQ(cell->type, BLOCK_TYPE_GENERAL_1);
+    }
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 4);
+}
+
+TEST_F(EditorTest, PaintingOverABlockReplacesItWithoutASecondEntry) {
+    BlankMap();
+    editor_block_type = BLOCK_TYPE_GENERAL_0;
+    Point(672, 378, true);
+    EditorUpdate();
+    editor_controls.blockList.selected = 3;
+    EditorControlCommand(EDITOR_CONTROL_BLOCK_LIST, EDITOR_NOTIFY_SELCHANGE);
+    for (int i = 0; i < 5; ++i) EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 1);
+    EXPECT_EQ(FindAt(editor_current_map->blocks, -48, -48)->type, BLOCK_TYPE_03);
+
+    // Choosing the empty kind keeps the earlier one in force.
+    editor_controls.blockList.selected = 0;
+    EditorControlCommand(EDITOR_CONTROL_BLOCK_LIST, EDITOR_NOTIFY_SELCHANGE);
+    EXPECT_EQ(editor_block_type, BLOCK_TYPE_03);
+
+    // The right button erases while held.
+    Point(672, 378, false, true);
+    EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 0);
+}
+
+TEST_F(EditorTest, KindZeroPlacesNothing) {
+    BlankMap();
+    Point(672, 378, true);
+    for (int i = 0; i < 3; ++i) EditorUpdate();
+    editor_mode = 1;
+    for (int i = 0; i < 3; ++i) EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 0);
+    EXPECT_EQ(UsedCount(editor_current_map->objects), 0);
+}
+
+TEST_F(EditorTest, AnObjectNeedsAPressOfTwoUpdates) {
+    BlankMap();
+    editor_controls.objectModeChecked = true;
+    EditorControlCommand(EDITOR_CONTROL_OBJECT_MODE, EDITOR_NOTIFY_CLICKED);
+    editor_object_type = GAME_OBJECT_TYPE_PLAYER;
+    EXPECT_EQ(editor_mode, 1);
+
+    // Client pixel (638, 345) is world (-48.6, -47.1), inside the cell centred on (-48, -48).
+    Point(638, 345, true);
+    EditorUpdate();
+    Point(638, 345, false);
+    EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->objects), 0);
+
+    Point(638, 345, true);
+    for (int i = 0; i < 6; ++i) EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->objects), 1);
+    EXPECT_NE(FindAt(editor_current_map->objects, -48, -48), nullptr);
+
+    // Removing an object also waits for the second update of the right button.
+    Point(638, 345, false, true);
+    EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->objects), 1);
+    EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->objects), 0);
+}
+
+TEST_F(EditorTest, ClicksDoNotEditRightAfterTheGameWindowComesBack) {
+    BlankMap();
+    editor_block_type = BLOCK_TYPE_GENERAL_0;
+    editor_foreground_frames = 0;
+    Point(672, 378, true);
+    for (int i = 0; i < 6; ++i) EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 0);
+    EditorUpdate();
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 1);
+}
+
+TEST_F(EditorTest, WheelZoomsAndTheMiddleButtonResetsIt) {
+    mouse_live.scrollWheelValue = 360;
+    EditorUpdate();
+    EXPECT_NEAR(camera.zoom, 1.108f, 1e-6f);
+    mouse_live.middleButton = true;
+    EditorUpdate();
+    EXPECT_FLOAT_EQ(camera.zoom, 1.0f);
+    mouse_live.middleButton = false;
+    mouse_live.scrollWheelValue = 480;
+    EditorUpdate();
+    EXPECT_NEAR(camera.zoom, 1.036f, 1e-6f);
+}
+
+TEST_F(EditorTest, TheLeftStickPansTheView) {
+    pad_state.thumbLX = 32767;
+    pad_state.thumbLY = -32767;
+    EditorUpdate();
+    EditorUpdate();
+    EXPECT_FLOAT_EQ(camera.x, 60.0f);
+    EXPECT_FLOAT_EQ(camera.y, -60.0f);
+}
+
+TEST_F(EditorTest, SizeOverlaysBlinkOffThreeFramesInThirty) {
+    editor_view_size = true;
+    // The shipped well: 82 cells, and an overlay for each when shown.
+    struct {
+        uint32_t frame;
+        int32_t sprites;
+    } cases[] = {{0, 82}, {1, 82}, {2, 82}, {3, 164}, {29, 164}, {30, 82}, {33, 164}};
+    for (const auto& c : cases) {
+        frame_counter = c.frame;
+        RenderRecordStart();
+        EditorDraw();
+        RenderRecordStop();
+        EXPECT_EQ(RenderRecordedCount(), c.sprites) << "frame " << c.frame;
+    }
+}
+
+class EditorSaveTest : public EditorTest {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-editor-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ASSERT_EQ(getcwd(home, sizeof home), home);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_EQ(mkdir("data", 0755), 0);
+        EditorTest::SetUp();
+    }
+
+    void TearDown() override {
+        EditorTest::TearDown();
+        std::remove("data/gameMap_dataFile.h");
+        std::remove("data/gameMap_dataFile.cpp");
+        rmdir("data");
+        ASSERT_EQ(chdir(home), 0);
+        rmdir(folder.c_str());
+    }
+
+    void HoldCtrlShift(bool down) {
+        uint32_t message = down ? WM_KEYDOWN : WM_KEYUP;
+        KeyboardProcessMessage(message, VK_CONTROL, 0);
+        KeyboardProcessMessage(message, VK_SHIFT, static_cast<int64_t>(SCANCODE_LSHIFT) << 16);
+    }
+
+    std::string Committed(const char* name) { return ReadFile(std::string(VELMORA_SOURCE_DIR) + "/data/" + name); }
+
+    std::string folder;
+    char home[4096];
+};
+
+TEST_F(EditorSaveTest, CtrlShiftHeldFourUpdatesSavesOnTheFirstAndTheThird) {
+    HoldCtrlShift(true);
+    bool saved[4];
+    for (bool& s : saved) {
+        std::remove("data/gameMap_dataFile.h");
+        EditorUpdate();
+        s = Exists("data/gameMap_dataFile.h");
+    }
+    EXPECT_TRUE(saved[0]);
+    EXPECT_FALSE(saved[1]);
+    EXPECT_TRUE(saved[2]);
+    EXPECT_FALSE(saved[3]);
+    HoldCtrlShift(false);
+}
+
+TEST_F(EditorSaveTest, SavingTheShippedWellReproducesTheCommittedSources) {
+    ASSERT_TRUE(MapSourceGenerate());
+    EXPECT_EQ(ReadFile("data/gameMap_dataFile.h"), Committed("gameMap_dataFile.h"));
+    EXPECT_EQ(ReadFile("data/gameMap_dataFile.cpp"), Committed("gameMap_dataFile.cpp"));
+}
+
+TEST_F(EditorSaveTest, OneBlockAndOnePlayerSaveAsTheWorkedExample) {
+    EDITOR_MAP* map = editor_current_map;
+    ASSERT_NE(map, nullptr);
+    std::memset(map->blocks, 0, sizeof map->blocks);
+    map->blocks[0] = {1, 48, -48, BLOCK_TYPE_GENERAL_0};
+    map->objects[0] = {1, -48, 48, GAME_OBJECT_TYPE_PLAYER};
+    ASSERT_TRUE(MapSourceGenerate());
+
+    const std::string source = ReadFile("data/gameMap_dataFile.cpp");
+    EXPECT_NE(source.find("\t\t\t\t{GAME_MAP_BLOCK_DAT gmbdtmp = {};gmbdtmp.x = 48;gmbdtmp.y = -48;"
+                          "gmbdtmp.block = (int)BLOCK_TYPE_GENERAL_0;blockdatatmp[0] = gmbdtmp;}}\r\n"),
+              std::string::npos);
+    EXPECT_NE(source.find("if(objdatatmp != nullptr) {{GAME_MAP_OBJ_DAT gmodtmp = {};gmodtmp.x = -48;"
+                          "gmodtmp.y = 48;gmodtmp.obj = (int)GAME_OBJECT_TYPE_PLAYER ;objdatatmp[0] = gmodtmp;}}\r\n"),
+              std::string::npos);
+    EXPECT_NE(source.find("gamemapblocktmp.count = 1;\r\n"), std::string::npos);
+    EXPECT_NE(source.find("gamemapobjtmp.count = 1;\r\n"), std::string::npos);
+    const std::string header = ReadFile("data/gameMap_dataFile.h");
+    EXPECT_NE(header.find("enum GAME_MAP_DATA_ID {\r\n\tGAME_MAP_DATA_ID_PAZZLE_MAP,\r\n\tGAME_MAP_DATA_ID_MAX,\r\n};"),
+              std::string::npos);
+}
+
+TEST_F(EditorSaveTest, AFailedSaveSaysSoAndKeepsTheOldSources) {
+    {
+        std::ofstream old("data/gameMap_dataFile.h", std::ios::binary);
+        old << "old header";
+    }
+    // A read-only folder stops everyone but root, so that case only runs for other users.
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod("data", 0555), 0);
+        EXPECT_FALSE(MapSourceGenerate());
+        EXPECT_EQ(ReadFile("data/gameMap_dataFile.h"), "old header");
+        ASSERT_EQ(chmod("data", 0755), 0);
+    }
+    // A header that is a folder cannot be replaced by anyone; the source beside it still is.
+    std::remove("data/gameMap_dataFile.h");
+    ASSERT_EQ(mkdir("data/gameMap_dataFile.h", 0755), 0);
+    EXPECT_FALSE(MapSourceGenerate());
+    EXPECT_EQ(ReadFile("data/gameMap_dataFile.cpp"), Committed("gameMap_dataFile.cpp"));
+    ASSERT_EQ(rmdir("data/gameMap_dataFile.h"), 0);
+}
+
+TEST_F(EditorTest, AddRefusesNamesThatWouldNotCompile) {
+    struct {
+        const char* name;
+        bool added;
+    } cases[] = {
+        {"SECOND_WELL", true},
+        {"SECOND_WELL", false},  // repeats an existing map
+        {"PAZZLE_MAP", false},
+        {"2ND", false},
+        {"with space", false},
+        {"quote\"", false},
+        {"_under_score9", true},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        int before = editor_controls.mapList.count;
+        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "%s", c.name);
+        EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
+        EXPECT_EQ(editor_controls.mapList.count, before + (c.added ? 1 : 0)) << "name '" << c.name << "'";
+        if (c.added) EXPECT_STREQ(editor_controls.mapList.items[before], c.name);
+        // Adding never changes the map being edited or the selection.
+        EXPECT_EQ(editor_controls.mapList.selected, 0);
+        EXPECT_STREQ(editor_current_map->name, "PAZZLE_MAP");
+    }
+}
+
+TEST_F(EditorTest, LeavingForgetsTheMaps) {
+    EditorLeave();
+    EXPECT_EQ(editor_current_map, nullptr);
+    EXPECT_EQ(editor_maps, nullptr);
+    EXPECT_FALSE(editor_controls.visible);
+    // Drawing and updating without a map do nothing.
+    RenderRecordStart();
+    EditorDraw();
+    RenderRecordStop();
+    EXPECT_EQ(RenderRecordedCount(), 0);
+    EditorEnter();
+}
+
+}  // namespace
