@@ -133,9 +133,10 @@ static void PushOut(GAME_OBJECT& o, int32_t index) {
         if (b == index) continue;
         const GAME_OBJECT& other = game_objects[b];
         if (!other.active || !other.collidesWithObjects || other.ghostFrames > 0) continue;
-        if (!other.alwaysUpdate && !GameObjectIsOnScreen(other)) continue;
         const FLOAT2 otherSize = {std::fabs(other.size.x * other.scale.x), std::fabs(other.size.y * other.scale.y)};
         if (!BoxOverlap({o.pos.x, o.pos.y}, {other.pos.x, other.pos.y}, {w, h}, otherSize)) continue;
+        // Off-screen objects that are not always updated are absent; tested after the cheap box test.
+        if (!other.alwaysUpdate && !GameObjectIsOnScreen(other)) continue;
         const float x = o.pos.x;
         const float y = o.pos.y;
         const float top = other.pos.y - otherSize.y * 0.5f;
