@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -469,6 +471,30 @@ TEST_F(SoundTable, PlayedSoundReachesTheDeviceOutput) {
         ASSERT_NEAR(out[first + i * 2 + 1], want, 1e-4f) << "frame " << i;
     }
     for (size_t i = first + EFFECT_FRAMES * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << "played more than once";
+}
+
+// The whole game, headless: the title's start sound and the game's music reach the trace as the
+// table's own lines, the music's play and its lowered volume in the same frame.
+TEST(SoundTrace, TitleStartAndGameMusicAreTraced) {
+    std::string dir = TempDir();
+    ASSERT_EQ(symlink(VELMORA_SOURCE_DIR "/rom", (dir + "/rom").c_str()), 0);
+    {
+        std::ofstream replay(dir + "/start.replay");
+        replay << "# the right mouse button starts the game from the title\n40 mouse right down\n42 mouse right up\n";
+    }
+    std::string command = "cd " + dir + " && " VELMORA_EXE
+                          " --headless --frames 200 --replay start.replay --trace trace.txt >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+    std::ifstream file(dir + "/trace.txt");
+    std::vector<std::string> sounds;
+    for (std::string line; std::getline(file, line);)
+        if (line.find(" sound ") != std::string::npos) sounds.push_back(line);
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds[0], "40 sound play SE/start 1 0");
+    std::string frame = sounds[1].substr(0, sounds[1].find(' '));
+    EXPECT_EQ(sounds[1], frame + " sound play BGM/bgm0 1 1");
+    EXPECT_EQ(sounds[2], frame + " sound volume BGM/bgm0 0.4");
+    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
 }  // namespace
