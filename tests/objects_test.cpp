@@ -17,6 +17,8 @@ struct CALLBACK_LOG {
     int lastCreatedIndex;
     GAME_OBJECT_DAMAGE_RESULT lastGiven, lastTaken;
     int destroyOnUpdate;  // index that destroys itself in its onUpdate, -1 for none
+    int firstUpdates;
+    int spawnedIndex;
 };
 CALLBACK_LOG log_;
 
@@ -30,6 +32,17 @@ void LogUpdate(int32_t index) {
     if (index == log_.destroyOnUpdate) GameObjectDestroy(index);
 }
 void LogEveryPass(int32_t) { log_.everyPass += 1; }
+void LogFirstUpdate(int32_t) { log_.firstUpdates += 1; }
+void SpawnChildOnUpdate(int32_t) {
+    if (log_.spawnedIndex >= 0) return;
+    GAME_OBJECT child;
+    GameObjectReset(child);
+    child.alwaysUpdate = true;
+    child.parentIndex = -1;
+    child.callbacks.onFirstUpdate = LogFirstUpdate;
+    GAME_OBJECT* spawned = GameObjectSpawn(child);
+    log_.spawnedIndex = spawned ? static_cast<int>(spawned - game_objects) : -2;
+}
 void LogHpZero(int32_t) { log_.hpZero += 1; }
 void LogHitGiven(int32_t, GAME_OBJECT_DAMAGE_RESULT result) {
     log_.hitGiven += 1;
@@ -45,6 +58,7 @@ protected:
     void SetUp() override {
         std::memset(&log_, 0, sizeof(log_));
         log_.destroyOnUpdate = -1;
+        log_.spawnedIndex = -1;
         std::memset(static_cast<void*>(&camera), 0, sizeof(camera));
         camera.zoom = 1;
         camera.scaleX = 1;
@@ -349,6 +363,25 @@ TEST_F(ObjectsTest, FrozenObjectCountsShakeRunsEveryPassAndKeepsItsLifetime) {
     EXPECT_EQ(object.activeAge, 1);
     EXPECT_EQ(object.age, 3);
 }
+
+// An object spawned during the pass is reached in that pass only when its record comes later.
+class ObjectSpawnInPassTest : public ObjectsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ObjectSpawnInPassTest, SpawnDuringThePassIsReachedByRecordOrder) {
+    const bool lowerRecordsTaken = GetParam();
+    if (lowerRecordsTaken) {
+        for (int32_t i = 0; i < 5; ++i) Place(i, 0, 0);
+    }
+    Place(5, 0, 0).callbacks.onUpdate = SpawnChildOnUpdate;
+    ObjectUpdatePass();
+    ASSERT_EQ(log_.spawnedIndex, lowerRecordsTaken ? 6 : 0);
+    EXPECT_EQ(log_.firstUpdates, lowerRecordsTaken ? 1 : 0);
+    EXPECT_EQ(game_objects[log_.spawnedIndex].age, lowerRecordsTaken ? 1 : 0);
+    ObjectUpdatePass();
+    EXPECT_EQ(log_.firstUpdates, 1);  // the first update runs once either way
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, ObjectSpawnInPassTest, testing::Bool());
 
 TEST_F(ObjectsTest, HpZeroRunsOnceWhileTheRecordLasts) {
     GAME_OBJECT& object = Place(0, 0, 0);
