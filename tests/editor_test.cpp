@@ -10,6 +10,13 @@
 #include <sstream>
 #include <string>
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
 #include "app/app.h"
 #include "editor/editor.h"
 #include "input/input.h"
@@ -359,7 +366,9 @@ TEST_F(EditorTest, AddRefusesNamesThatWouldNotCompile) {
         std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "%s", c.name);
         EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
         EXPECT_EQ(editor_controls.mapList.count, before + (c.added ? 1 : 0)) << "name '" << c.name << "'";
-        if (c.added) EXPECT_STREQ(editor_controls.mapList.items[before], c.name);
+        if (c.added) {
+            EXPECT_STREQ(editor_controls.mapList.items[before], c.name);
+        }
         // Adding never changes the map being edited or the selection.
         EXPECT_EQ(editor_controls.mapList.selected, 0);
         EXPECT_STREQ(editor_current_map->name, "PAZZLE_MAP");
@@ -377,6 +386,49 @@ TEST_F(EditorTest, LeavingForgetsTheMaps) {
     RenderRecordStop();
     EXPECT_EQ(RenderRecordedCount(), 0);
     EditorEnter();
+}
+
+// The control window as a developer sees it: run the game in the editor under a display, press F12
+// over the control window and read back the picture it wrote.
+TEST(EditorWindowTest, ControlWindowShowsItsControls) {
+    if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null && command -v xwininfo >/dev/null") != 0) {
+        GTEST_SKIP() << "no X display or no xdotool/xwininfo: the control window cannot be shown here";
+    }
+    char pattern[] = "/tmp/velmora-editor-window-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string script =
+        "cd " + folder + " && ln -s " VELMORA_SOURCE_DIR "/rom rom && "
+        "{ SDL_AUDIODRIVER=dummy " VELMORA_EXE " --editor --frames 200 >game.log 2>&1 & pid=$!; } && "
+        "for i in $(seq 1 50); do win=$(xwininfo -root -tree | grep 'GameWindow_Edit' | awk '{print $1}' | head -n 1); "
+        "[ -n \"$win\" ] && break; sleep 0.1; done; sleep 1; "
+        "xdotool windowfocus --sync $win key F12 && "
+        "for i in $(seq 1 50); do [ -s editor_screenshot_0000.png ] && break; sleep 0.1; done; wait $pid";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    const std::string png = folder + "/editor_screenshot_0000.png";
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no screenshot written; see " << folder << "/game.log";
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 640);
+    auto at = [&](int x, int y) { return pixels + (static_cast<size_t>(y) * width + x) * 3; };
+    // Plain window background away from the controls: light and grey.
+    const unsigned char* plain = at(100, 120);
+    EXPECT_GT(plain[0], 200);
+    EXPECT_NEAR(plain[0], plain[2], 12);
+    // The checked BLOCK radio button and the ADD button stand out in blue.
+    for (const auto& p : {std::pair<int, int>{209, 369}, std::pair<int, int>{446, 30}}) {
+        const unsigned char* c = at(p.first, p.second);
+        EXPECT_GT(c[2], c[0] + 30) << "at " << p.first << "," << p.second;
+    }
+    // Some dark text (the labels) in the MAP SELECT row.
+    int dark = 0;
+    for (int x = 3; x < 90; ++x) {
+        for (int y = 200; y < 215; ++y) dark += at(x, y)[0] < 100 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 20);
+    stbi_image_free(pixels);
+    std::system(("rm -rf " + folder).c_str());
 }
 
 }  // namespace

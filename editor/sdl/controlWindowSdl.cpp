@@ -5,8 +5,13 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include "editor/editor.h"
 #include "platform/platform.h"
+#include "render/gl/glRender.h"
 #include "render/render.h"
 
 struct EDITOR_CONTROL_RECT {
@@ -28,6 +33,28 @@ static const EDITOR_CONTROL_RECT editor_control_rects[] = {
 static bool editor_window_ready;
 static bool editor_window_popup_open;
 static ImGuiContext* editor_imgui;
+static bool editor_window_capture;
+
+// F12 over the control window writes it to the next free editor_screenshot_NNNN.png, like the game's F12.
+static void EditorWindowCapture(int width, int height) {
+    char path[64];
+    for (int n = 0; n < 10000; ++n) {
+        std::snprintf(path, sizeof path, "editor_screenshot_%04d.png", n);
+        FILE* existing = std::fopen(path, "rb");
+        if (!existing) break;
+        std::fclose(existing);
+    }
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> pixels(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom-up; the PNG's run top-down.
+    std::vector<uint8_t> flipped(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&pixels[static_cast<size_t>(height - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+    }
+    GLPngWrite(path, width, height, flipped.data());
+}
 
 static SDL_HitTestResult EditorWindowHitTest(SDL_Window*, const SDL_Point* point, void*) {
     if (editor_window_popup_open) return SDL_HITTEST_NORMAL;
@@ -67,6 +94,7 @@ void EditorWindowProcessEvent(const void* sdlEvent) {
     bool escape = event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_ESCAPE;
     bool closeButton = event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE;
     if ((escape || closeButton) && EditorControlClose()) PlatformQuitPost(0);
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_F12) editor_window_capture = true;
 }
 
 static bool EditorWindowList(const char* id, EDITOR_LIST& list) {
@@ -161,6 +189,10 @@ void EditorWindowDraw() {
     glClearColor(0.83f, 0.82f, 0.78f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (editor_window_capture) {
+        editor_window_capture = false;
+        EditorWindowCapture(width, height);
+    }
     SDL_GL_SwapWindow(window);
 
     if (previous) SDL_GL_MakeCurrent(previous, context);
