@@ -221,9 +221,11 @@ TEST(WavReader, LoadFileHandsBackExactlyTheSampleBytes) {
 int16_t Signal(int32_t k, uint32_t i) { return (int16_t)(100 + (i * 7 + (uint32_t)k * 1000) % 20000); }
 
 constexpr uint32_t EFFECT_FRAMES = 2000;
+// The device's own rate, so the test sounds reach the mix unresampled and can be compared exactly.
+constexpr uint32_t DEVICE_RATE = 44100;
 constexpr uint32_t MUSIC_FRAMES = 3000;
 
-// A rom/ tree of the twelve sounds, 16-bit mono at 48000 Hz; `broken` names sounds written as garbage.
+// A rom/ tree of the twelve sounds, 16-bit mono at the device rate; `broken` names sounds written as garbage.
 void WriteRomTree(const std::string& root, const std::vector<int32_t>& broken = {}) {
     ASSERT_EQ(system(("mkdir -p " + root + "/rom/SE " + root + "/rom/BGM").c_str()), 0);
     for (int32_t k = 0; k < SOUND_ID_MAX; ++k) {
@@ -236,7 +238,7 @@ void WriteRomTree(const std::string& root, const std::vector<int32_t>& broken = 
         }
         std::vector<int16_t> values(k == SOUND_ID_BGM0 ? MUSIC_FRAMES : EFFECT_FRAMES);
         for (uint32_t i = 0; i < values.size(); ++i) values[i] = Signal(k, i);
-        WriteFile(path, Wav({1, 1, 48000, 16}, Pcm16(values)));
+        WriteFile(path, Wav({1, 1, DEVICE_RATE, 16}, Pcm16(values)));
     }
 }
 
@@ -314,7 +316,7 @@ protected:
     void SetUp() override {
         Start(false);
         if (audio_backend != &audio_backend_sdl) GTEST_SKIP() << "SDL's disk audio driver could not be opened";
-        ASSERT_EQ(audio_mix_rate, 48000);
+        ASSERT_EQ(audio_mix_rate, (int32_t)DEVICE_RATE);
         AudioDevicePause(true);
     }
 
@@ -390,12 +392,12 @@ TEST_F(SoundVoices, EverySampleFormatConvertsToTheSameMix) {
         const char* name;
         FMT fmt;
     } cases[] = {
-        {"8-bit", {1, 1, 48000, 8}},
-        {"16-bit stereo", {1, 2, 48000, 16}},
-        {"24-bit", {1, 1, 48000, 24}},
-        {"32-bit", {1, 1, 48000, 32}},
-        {"float", {3, 1, 48000, 32}},
-        {"extensible float stereo", {0xFFFE, 2, 48000, 32, 40, -1, 22, 3}},
+        {"8-bit", {1, 1, DEVICE_RATE, 8}},
+        {"16-bit stereo", {1, 2, DEVICE_RATE, 16}},
+        {"24-bit", {1, 1, DEVICE_RATE, 24}},
+        {"32-bit", {1, 1, DEVICE_RATE, 32}},
+        {"float", {3, 1, DEVICE_RATE, 32}},
+        {"extensible float stereo", {0xFFFE, 2, DEVICE_RATE, 32, 40, -1, 22, 3}},
     };
     for (const FORMAT_CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,13 +437,21 @@ TEST_F(SoundVoices, EverySampleFormatConvertsToTheSameMix) {
 // A sound at another rate keeps its whole length, the tail included, once resampled.
 TEST_F(SoundVoices, ResampledSoundKeepsItsTail) {
     const uint32_t n = 1000;
-    std::vector<int16_t> values(n, 16384);
-    std::string path = root + "/half.wav";
-    WriteFile(path, Wav({1, 1, 24000, 16}, Pcm16(values)));
-    int32_t slot = SoundLoadWav(path.c_str());
-    ASSERT_GE(slot, 0);
-    ASSERT_EQ(mix_voices[slot].frameCount, 2 * n);
-    for (uint32_t i = 2 * n - 40; i < 2 * n - 4; ++i) ASSERT_NEAR(mix_voices[slot].frames[i * 2], 0.5f, 0.05f) << i;
+    const uint32_t rates[] = {DEVICE_RATE / 2, 48000};
+    for (uint32_t rate : rates) {
+        SCOPED_TRACE(rate);
+        std::vector<int16_t> values(n, 16384);
+        std::string path = root + "/other_rate.wav";
+        WriteFile(path, Wav({1, 1, rate, 16}, Pcm16(values)));
+        int32_t slot = SoundLoadWav(path.c_str());
+        ASSERT_GE(slot, 0);
+        uint32_t frames = (uint32_t)(((uint64_t)n * DEVICE_RATE + rate - 1) / rate);
+        ASSERT_EQ(mix_voices[slot].frameCount, frames);
+        for (uint32_t i = frames - 40; i < frames - 4; ++i) ASSERT_NEAR(mix_voices[slot].frames[i * 2], 0.5f, 0.05f) << i;
+        audio_backend->voiceDestroy(slot);
+        std::free(sound_voices[slot].samples);
+        std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
+    }
 }
 
 // The device itself, not held: a played sound reaches the disk driver's output file.

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int SDL_MIX_RATE = 48000;
+// The rate of the game's own sounds, so they need no resampling at load on most devices.
+constexpr int SDL_MIX_RATE = 44100;
 constexpr int SDL_MIX_BUFFER_FRAMES = 1024;
 // Frames fed to a conversion stream at a time, so a 24-bit sound can be widened on the stack.
 constexpr int SDL_CONVERT_CHUNK_FRAMES = 1024;
