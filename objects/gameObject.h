@@ -221,6 +221,7 @@ void AttackHitGiven(int32_t index, GAME_OBJECT_DAMAGE_RESULT result);
 void DummyFirstUpdate(int32_t index);
 void DummyEveryPass(int32_t index);
 void DummyUpdate(int32_t index);
+extern bool dummy_placed;  // the first test dummy of the run has been put at the origin
 
 // Effects (type 14).
 GAME_OBJECT* EffectSpawn(int32_t kind);

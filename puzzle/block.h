@@ -112,3 +112,18 @@ void BlockConnectStep(BLOCK_MANAGER_DATA& d);
 void BlockGroupLinksDraw(const BLOCK_MANAGER_DATA& d);
 // The score of one vanish step: count blocks whose summed size excess is bonus.
 int32_t BlockVanishScore(int32_t count, float bonus);
+
+// ---- Block and effect behaviour: the steps the shared callbacks run.
+
+// The outline colour of a block look at the given unfrozen age (rainbow super block, pulsing bomb).
+COLOR4 BlockOutlineColor(int32_t visualId, int32_t activeAge);
+// Wall crush: breaks every non-wall block the wall rests on; true when it broke something.
+bool WallCrush(int32_t index);
+// Bomb arming on its first touch-down: the world freezes for 30 frames.
+void BombArm(int32_t index);
+// The bomb's explosion after the freeze: the explosion object, its effects, the bomb destroyed.
+void BombExplode(int32_t index);
+// Effect halves of the shared callbacks (type 14).
+void EffectHide(int32_t index);
+void EffectDress(int32_t index);
+void EffectAnimate(int32_t index);

@@ -1,0 +1,152 @@
+// The shared block and effect callbacks: landing, thud, settled physics, outline, afterimage, break.
+#include <cmath>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "puzzle/block.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+// Looks 3 ... 10 of the object visuals are the eight block pictures, in block type order.
+enum BLOCK_LOOK : int32_t {
+    BLOCK_LOOK_RED = 3,
+    BLOCK_LOOK_YELLOW,
+    BLOCK_LOOK_GREEN,
+    BLOCK_LOOK_BLUE,
+    BLOCK_LOOK_PURPLE,
+    BLOCK_LOOK_WALL,
+    BLOCK_LOOK_SUPER,
+    BLOCK_LOOK_BOMB,
+};
+
+// A fall longer than this ends in a thud.
+constexpr float BLOCK_THUD_FALL = 144.0f;
+constexpr int32_t BLOCK_AFTERIMAGE_INTERVAL = 30;
+
+bool IndexValid(int32_t index) { return index >= 0 && index < GAME_OBJECT_COUNT; }
+
+bool IsEffect(const GAME_OBJECT& object) { return !object.solid && object.type == GAME_OBJECT_TYPE_EFFECT; }
+
+// The flash, sound and shake of a block coming down hard, at the middle of its bottom edge.
+void BlockThud(const GAME_OBJECT& block) {
+    const float sx = block.scale.x;
+    const float sy = block.scale.y;
+    GAME_OBJECT* flash = EffectSpawn(4);
+    if (flash != nullptr) {
+        flash->pos = {block.pos.x, block.pos.y + block.size.y * 0.5f * sy, block.pos.z};
+        flash->size = {1.8f * sx, 0.6f * sy};
+        flash->scale = {2.4f * sx, 0.8f * sy};
+        flash->lifetime = flash->lifetimeTotal = 16;
+    }
+    SoundRequest(sound_ids[SOUND_ID_DOSUN], 0.9f);
+    CameraShake(4.0f, 15);
+}
+
+void BlockLand(int32_t index) {
+    GAME_OBJECT& b = game_objects[index];
+    b.fallSpeed = 0.0f;
+    b.velocity = {0.0f, 0.0f};
+    b.knockVelocity = {0.0f, 0.0f};
+
+    if (b.fallDistance > BLOCK_THUD_FALL) BlockThud(b);
+
+    // Once down, a block falls only slowly when pushed off an edge, and only explosions can hurt it.
+    b.gravity = 0.1f;
+    b.maxFallSpeed = 10.0f;
+    b.team = 4;
+    b.airFrames = 0;
+    b.fallDistance = 0.0f;
+
+    bool crushed = false;
+    if (b.type == GAME_OBJECT_TYPE_BLOCK_WALL) crushed = WallCrush(index);
+    if (b.explodesOnLanding && !b.landed) BombArm(index);
+    if (!crushed) b.landed = true;
+}
+
+}  // namespace
+
+COLOR4 BlockOutlineColor(int32_t visualId, int32_t activeAge) {
+    const float t = static_cast<float>(activeAge);
+    switch (visualId) {
+        case BLOCK_LOOK_RED: return {2.0f, 0.0f, 0.0f, 1.0f};
+        case BLOCK_LOOK_YELLOW: return {2.0f, 2.0f, 0.0f, 1.0f};
+        case BLOCK_LOOK_GREEN: return {0.0f, 2.0f, 0.0f, 1.0f};
+        case BLOCK_LOOK_BLUE: return {0.0f, 0.0f, 2.0f, 1.0f};
+        case BLOCK_LOOK_PURPLE: return {2.0f, 0.0f, 2.0f, 1.0f};
+        case BLOCK_LOOK_WALL: return {0.8f, 0.8f, 0.8f, 1.0f};
+        case BLOCK_LOOK_SUPER:
+            return {std::sin(t / 120.0f) + 1.0f, std::sin(t / 120.0f + 2.09433f) + 1.0f,
+                    std::sin(t / 120.0f + 4.18867f) + 1.0f, 1.0f};
+        case BLOCK_LOOK_BOMB: {
+            const float v = std::sin(t / 12.0f) + 1.0f;
+            return {v, v, v, 1.0f};
+        }
+        default: return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+}
+
+void BlockCreate(int32_t index) {
+    if (!IndexValid(index)) return;
+    if (IsEffect(game_objects[index])) EffectHide(index);
+}
+
+void BlockFirstUpdate(int32_t index) {
+    if (!IndexValid(index)) return;
+    if (IsEffect(game_objects[index])) EffectDress(index);
+}
+
+void BlockUpdate(int32_t index) {
+    if (!IndexValid(index)) return;
+    GAME_OBJECT& b = game_objects[index];
+    if (!b.solid) {
+        if (IsEffect(b)) EffectAnimate(index);
+        return;
+    }
+
+    // An armed bomb goes off in its first update after the freeze.
+    if (b.explodesOnLanding && b.landed) BombExplode(index);
+
+    b.visual.outlineColor = BlockOutlineColor(b.visual.visualId, b.activeAge);
+
+    if (b.landedNow != 0.0f) {
+        BlockLand(index);
+    } else {
+        b.airFrames += 1;
+        b.fallDistance += b.pos.y - b.prevPos.y;
+    }
+
+    if (b.moved != 0.0f && b.activeAge % BLOCK_AFTERIMAGE_INTERVAL == 0) {
+        AfterimageSpawn(b, COLOR4{1.0f, 1.0f, 1.0f, 0.4f});
+    }
+}
+
+void BlockBreak(int32_t index) {
+    if (!IndexValid(index)) return;
+    GAME_OBJECT& b = game_objects[index];
+    if (!b.solid) return;
+
+    SoundRequest(sound_ids[SOUND_ID_BLOCKBREAK], 1.0f);
+
+    // A cross of two flashes and a twinkle where the block was.
+    const float sx = b.scale.x;
+    const float sy = b.scale.y;
+    for (int32_t i = 0; i < 2; ++i) {
+        GAME_OBJECT* flash = EffectSpawn(4);
+        if (flash == nullptr) continue;
+        flash->pos = b.pos;
+        flash->size = {2.0f * sx, sy};
+        flash->scale = {4.0f * sx, 2.0f * sy};
+        flash->lifetime = flash->lifetimeTotal = 24;
+        flash->rotation = 90.0f * static_cast<float>(i) - 45.0f;
+    }
+    GAME_OBJECT* twinkle = EffectSpawn(7);
+    if (twinkle != nullptr) {
+        twinkle->pos = b.pos;
+        twinkle->scale = {1.2f * sx, 1.2f * sy};
+        twinkle->lifetime = twinkle->lifetimeTotal = 16;
+    }
+
+    // A block that something else already destroyed in this pass is not destroyed a second time.
+    if (b.active && b.releaseDelay <= 0) GameObjectDestroy(index);
+}
