@@ -5,6 +5,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# Only the fuzz targets are built with clang; the rest of the tree is tested by the other builds.
+FUZZ_TARGETS = $(notdir $(basename $(wildcard tests/fuzz/*_fuzz.cpp)))
 
 DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-dev \
        libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils \
@@ -12,8 +14,9 @@ DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-de
 ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-# Tests that need a display run under Xvfb; SDL's sound goes to its silent dummy driver.
-XVFB := $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24'")
+# Tests that need a display run under Xvfb; SDL's sound goes to its silent dummy driver. Expanded when
+# used, so an Xvfb that `make deps` has just installed is found.
+XVFB = $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24'")
 TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 
 .PHONY: deps build run test bench clean assets fuzz asan-test
@@ -46,8 +49,9 @@ asan-test: deps
 
 # Each libFuzzer target for a bounded time, starting from its corpus.
 fuzz: deps
-	CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@[ -n "$(FUZZ_TARGETS)" ] || { echo "no fuzz targets"; exit 0; }; \
+	CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null && \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@set -e; for f in $(FUZZ_BUILD)/*_fuzz; do \
 	  [ -x "$$f" ] || continue; name=$$(basename $$f _fuzz); \
 	  work=$$(mktemp -d); cp -r tests/fuzz/$${name}_corpus/. $$work/ 2>/dev/null || true; \

@@ -281,11 +281,6 @@ static void SdlGameWindowEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             event.kind = PLATFORM_EVENT_CLOSE;
             PlatformEventDeliver(event);
-        } else if (live && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
-            event.kind = PLATFORM_EVENT_FOCUS;
-            event.down = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            PlatformEventDeliver(event);
         }
         break;
     case SDL_KEYDOWN:
@@ -340,9 +335,33 @@ static void SdlGameWindowEvent(const SDL_Event& e) {
     }
 }
 
+// Activation is the application's, as WM_ACTIVATEAPP is: moving between the game window and the
+// editor window keeps it. Settled once the queue is empty, when both windows' focus flags are final.
+static bool sdl_app_active = true;
+static bool sdl_focus_changed;
+
+static void SdlActivationSettle() {
+    sdl_focus_changed = false;
+    bool active = SdlWindowIsForeground(PLATFORM_WINDOW_GAME) || SdlWindowIsForeground(PLATFORM_WINDOW_EDITOR);
+    if (active == sdl_app_active) return;
+    sdl_app_active = active;
+    if (run_options.replayPath) return;
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_FOCUS;
+    event.down = active;
+    PlatformEventDeliver(event);
+}
+
 static bool SdlPumpOne() {
     SDL_Event e;
-    if (!SDL_PollEvent(&e)) return false;
+    if (!SDL_PollEvent(&e)) {
+        if (!sdl_focus_changed) return false;
+        SdlActivationSettle();
+        return true;
+    }
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+        sdl_focus_changed = true;
     switch (e.type) {
     case SDL_QUIT:
         // Only a signal (Ctrl-C, SIGTERM) gets here; the windows' close buttons ask first.
