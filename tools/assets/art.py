@@ -209,16 +209,16 @@ def bomb_block():
     r = res / 2 - BLOCK_MARGIN
 
     def draw(d, s, big):
-        cy = c + 5
-        rr = r - 5
+        cy = c + 7
+        rr = r - 8
         d.ellipse(((c - rr - 5) * s, (cy - rr - 5) * s, (c + rr + 5) * s, (cy + rr + 5) * s), fill=(225, 228, 236, 255))
         d.ellipse(((c - rr) * s, (cy - rr) * s, (c + rr) * s, (cy + rr) * s), fill=(38, 40, 58, 255))
         # The fuse cap and the fuse.
         d.rounded_rectangle(((c + 10) * s, (cy - rr - 8) * s, (c + 32) * s, (cy - rr + 10) * s), 4 * s,
                             fill=(150, 154, 166, 255), outline=(225, 228, 236, 255), width=int(3 * s))
     img = supersample((res, res), draw)
-    cy = c + 5
-    rr = r - 5
+    cy = c + 7
+    rr = r - 8
 
     def shade(dx, dy):
         # Highlight on the upper left of the sphere.
@@ -234,12 +234,12 @@ def bomb_block():
     img.alpha_composite(hl)
 
     def spark(d, s, big):
-        x, y = c + 26, cy - rr - 14
+        x, y = c + 26, cy - rr - 9
         d.line(((c + 21) * s, (cy - rr - 8) * s, (x + 2) * s, (y + 2) * s), fill=(120, 90, 60, 255), width=int(4 * s))
         pts = []
         for i in range(16):
             a = i * math.pi / 8
-            q = 13 if i % 2 == 0 else 5
+            q = 11 if i % 2 == 0 else 4.5
             pts.append(((x + q * math.cos(a)) * s, (y + q * math.sin(a)) * s))
         d.polygon(pts, fill=(255, 150, 30, 255))
         pts2 = [((x + (p[0] / s - x) * 0.55) * s, (y + (p[1] / s - y) * 0.55) * s) for p in pts]
@@ -257,43 +257,44 @@ CELL = 96
 
 
 def _tile(kind):
-    """One 96-pixel cell of the board atlas. The cells are drawn 1.5 to 2.5 times brighter
-    with a pulse and the background tile at about half brightness, so they are kept dark."""
-    img = Image.new("RGBA", (CELL, CELL), (22, 24, 34, 255))
+    """One 96-pixel cell of the board atlas. The well's cells are drawn 1.5 to 2.5 times brighter
+    with a pulse and the background tile at about half brightness with a warm tint, so the
+    cells are kept dark and blue: bright blue walls, a deep blue field."""
+    img = Image.new("RGBA", (CELL, CELL), (14, 16, 40, 255))
     d = ImageDraw.Draw(img)
     if kind == 0:
         # The well's frame pieces: steel plates with a diagonal hazard band.
-        d.rectangle((2, 2, CELL - 3, CELL - 3), fill=(70, 78, 104))
+        d.rectangle((2, 2, CELL - 3, CELL - 3), fill=(40, 46, 96))
         band = Image.new("RGBA", (CELL, CELL), (0, 0, 0, 0))
         bd = ImageDraw.Draw(band)
         for k in range(-CELL, CELL * 2, 24):
-            bd.polygon([(k, 0), (k + 12, 0), (k + 12 - CELL, CELL), (k - CELL, CELL)], fill=(96, 84, 50, 255))
+            bd.polygon([(k, 0), (k + 12, 0), (k + 12 - CELL, CELL), (k - CELL, CELL)], fill=(100, 82, 30, 255))
         m = Image.new("L", (CELL, CELL), 0)
         ImageDraw.Draw(m).rectangle((14, 14, CELL - 15, CELL - 15), fill=255)
         band.putalpha(ImageChops.multiply(band.getchannel("A"), m))
         img.alpha_composite(band)
-        d.rectangle((14, 14, CELL - 15, CELL - 15), outline=(40, 44, 60), width=2)
-        d.line((2, 2, CELL - 3, 2), fill=(118, 128, 160), width=3)
-        d.line((2, 2, 2, CELL - 3), fill=(118, 128, 160), width=3)
-        d.line((2, CELL - 3, CELL - 3, CELL - 3), fill=(34, 38, 54), width=3)
-        d.line((CELL - 3, 2, CELL - 3, CELL - 3), fill=(34, 38, 54), width=3)
+        d.rectangle((14, 14, CELL - 15, CELL - 15), outline=(20, 24, 56), width=2)
+        d.line((2, 2, CELL - 3, 2), fill=(70, 84, 160), width=3)
+        d.line((2, 2, 2, CELL - 3), fill=(70, 84, 160), width=3)
+        d.line((2, CELL - 3, CELL - 3, CELL - 3), fill=(20, 24, 56), width=3)
+        d.line((CELL - 3, 2, CELL - 3, CELL - 3), fill=(20, 24, 56), width=3)
         for x, y in ((8, 8), (CELL - 9, 8), (8, CELL - 9), (CELL - 9, CELL - 9)):
-            d.ellipse((x - 3, y - 3, x + 3, y + 3), fill=(130, 140, 170))
+            d.ellipse((x - 3, y - 3, x + 3, y + 3), fill=(90, 104, 170))
     else:
         # The plain panel: the well's wall and the shimmering background field.
-        d.rectangle((2, 2, CELL - 3, CELL - 3), fill=(62, 70, 96))
-        d.rectangle((8, 8, CELL - 9, CELL - 9), fill=(74, 84, 114))
-        d.line((2, 2, CELL - 3, 2), fill=(104, 114, 148), width=3)
-        d.line((2, 2, 2, CELL - 3), fill=(104, 114, 148), width=3)
-        d.line((2, CELL - 3, CELL - 3, CELL - 3), fill=(40, 44, 62), width=3)
-        d.line((CELL - 3, 2, CELL - 3, CELL - 3), fill=(40, 44, 62), width=3)
+        d.rectangle((2, 2, CELL - 3, CELL - 3), fill=(38, 44, 90))
+        d.rectangle((8, 8, CELL - 9, CELL - 9), fill=(46, 54, 104))
+        d.line((2, 2, CELL - 3, 2), fill=(66, 80, 158), width=3)
+        d.line((2, 2, 2, CELL - 3), fill=(66, 80, 158), width=3)
+        d.line((2, CELL - 3, CELL - 3, CELL - 3), fill=(20, 24, 58), width=3)
+        d.line((CELL - 3, 2, CELL - 3, CELL - 3), fill=(20, 24, 58), width=3)
         c = CELL / 2
-        d.polygon([(c, c - 12), (c + 12, c), (c, c + 12), (c - 12, c)], fill=(88, 100, 134))
+        d.polygon([(c, c - 12), (c + 12, c), (c, c + 12), (c - 12, c)], fill=(62, 74, 136))
     return img
 
 
 def general_atlas():
-    atlas = Image.new("RGBA", (CELL * 6, CELL * 6), (22, 24, 34, 255))
+    atlas = Image.new("RGBA", (CELL * 6, CELL * 6), (14, 16, 40, 255))
     tiles = [_tile(0), _tile(1)]
     for i in range(36):
         # Only cells 0 and 1 are used; the others repeat them so filtering at the

@@ -147,10 +147,10 @@ def game_help(mouse):
                 ("ポーズ", "Enter・START", "PAUSE: ENTER / BACKSPACE / START"),
                 ("やめる", "Delete", "QUIT: DELETE")]
     for i, (jp, key, en) in enumerate(rows):
-        y = 336 + 52 * i
-        _text(img, q, 612, y, jp, 22, 110, *GOLD, anchor="lm")
-        _text(img, q, 932, y, key, 21, 215, anchor="rm")
-        _text(img, q, 771, y + 22, en, 15, 320, fill=EN)
+        y = 334 + 54 * i
+        _text(img, q, 610, y, jp, 23, 110, *GOLD, anchor="lm")
+        _text(img, q, 934, y, key, 22, 215, anchor="rm")
+        _text(img, q, 771, y + 23, en, 16, 330, fill=EN)
     return bleed(img)
 
 
@@ -266,13 +266,17 @@ def _icon_connect():
 
 
 def _icon_attack():
+    """The cursor's ring hitting a falling block and knocking it aside."""
     img = Image.new("RGBA", (96, 96), (0, 0, 0, 0))
-    ring = art.flash_ring(False).resize((84, 84), Image.LANCZOS)
-    img.alpha_composite(ring, (6, 20))
-    blk = art.colour_block("blue").resize((44, 44), Image.LANCZOS)
-    img.alpha_composite(blk, (26, 0))
-    cur = art.cursor().resize((52, 52), Image.LANCZOS)
-    img.alpha_composite(cur, (22, 38))
+    d = ImageDraw.Draw(img)
+    ring = art.flash_ring(False).resize((70, 70), Image.LANCZOS)
+    img.alpha_composite(ring, (2, 24))
+    cur = art.cursor().resize((44, 44), Image.LANCZOS)
+    img.alpha_composite(cur, (15, 37))
+    for k in range(3):
+        d.line((50 + 6 * k, 40 - 4 * k, 62 + 6 * k, 28 - 4 * k), fill=(255, 255, 255, 200), width=3)
+    blk = art.colour_block("blue").resize((40, 40), Image.LANCZOS).rotate(-25, resample=Image.BICUBIC, expand=True)
+    img.alpha_composite(blk, (96 - blk.size[0], 0))
     return img
 
 
