@@ -1,0 +1,312 @@
+// The map source generator writes the editor's maps as the exact header and source the game compiles.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/gameMap_dataFile.h"
+#include "editor/editor.h"
+
+namespace {
+
+// The comments go out in code page 932; the expected bytes come from the system's own converter.
+std::string Cp932(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "(no CP932 converter)";
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 8, '\0');
+    char* inPtr = in.data();
+    size_t inLeft = in.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    const size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) return "(not convertible)";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// Lines joined the way the files are written: every line ends in CR LF.
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+const std::string K1 = Cp932("//このファイルはエディタ(sceneEditor.cpp)のプログラムで生成しています");
+const std::string K2 = Cp932("//可読性は考慮していません");
+const std::string BLOCK_NOTE = Cp932("/*ブロックデータ(とても長いので注意)*/");
+const std::string OBJECT_NOTE = Cp932("/*オブジェクトデータ(とても長いので注意)*/");
+
+std::string HeaderFor(const std::vector<std::string>& enumerators) {
+    std::vector<std::string> lines = {K1, K2, "", "#ifndef _GAME_MAP_DAT_H_", "#define _GAME_MAP_DAT_H_ ",
+                                      "#include \"gameMapGeneral.h\" ", "", "enum GAME_MAP_DATA_ID {"};
+    for (const std::string& e : enumerators) lines.push_back("\t" + e + ",");
+    lines.insert(lines.end(), {"\tGAME_MAP_DATA_ID_MAX,", "};", "", "GAME_MAP GameMapDataLoad(GAME_MAP_DATA_ID id);",
+                               "std::string GameMapDataGetIdSring(int id);", "#endif", ""});
+    return Lines(lines);
+}
+
+std::string FileRead(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A fresh folder under the system's temporary directory, removed with its two files afterwards.
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char name[] = "/tmp/velmora_mapsource_XXXXXX";
+        const char* made = mkdtemp(name);
+        path = made != nullptr ? made : "";
+    }
+    ~TempFolder() {
+        unlink((path + "/gameMap_dataFile.h").c_str());
+        unlink((path + "/gameMap_dataFile.cpp").c_str());
+        rmdir((path + "/gameMap_dataFile.h").c_str());
+        rmdir(path.c_str());
+    }
+};
+
+TEST(MapSource, WorkedExampleMatchesEveryByte) {
+    const MAP_SOURCE_SLOT blocks[] = {{true, 48, -48, 10}};
+    const MAP_SOURCE_SLOT objects[] = {{true, -48, 48, 1}};
+    const MAP_SOURCE_MAP map = {"PAZZLE_MAP", blocks, 1, objects, 1};
+    std::string header, source;
+    MapSourceBuild(&map, 1, header, source);
+
+    EXPECT_EQ(header, HeaderFor({"GAME_MAP_DATA_ID_PAZZLE_MAP"}));
+    const std::string expectedSource = Lines({
+        K1,
+        K2,
+        "",
+        "#include \"gameObject.h\"",
+        "#include \"block.h\"",
+        "#include \"gameMap_dataFile.h\"",
+        "",
+        "",
+        "static std::string game_map_data_id_string[GAME_MAP_DATA_ID_MAX] = {",
+        "\t\"PAZZLE_MAP\",",
+        "};",
+        "",
+        "GAME_MAP GameMapDataLoad(GAME_MAP_DATA_ID id)",
+        "{",
+        "\tswitch (id)",
+        "\t{",
+        "\t\tcase GAME_MAP_DATA_ID_PAZZLE_MAP:",
+        "\t\t{",
+        "\t\t\tGAME_MAP gamemaptmp = {};",
+        "\t\t\tGAME_MAP_BLOCK_DAT* blockdatatmp = (GAME_MAP_BLOCK_DAT*)malloc(sizeof(GAME_MAP_BLOCK_DAT) * 1);",
+        "\t\t\t" + BLOCK_NOTE + " if(blockdatatmp != nullptr) {",
+        "\t\t\t\t{GAME_MAP_BLOCK_DAT gmbdtmp = {};gmbdtmp.x = 48;gmbdtmp.y = -48;gmbdtmp.block = "
+        "(int)BLOCK_TYPE_GENERAL_0;blockdatatmp[0] = gmbdtmp;}}",
+        "\t\t\tGAME_MAP_BLOCK_LIST_DAT gamemapblocktmp = {};",
+        "\t\t\tgamemapblocktmp.count = 1;",
+        "\t\t\tgamemapblocktmp.blocks = blockdatatmp;",
+        "\t\t\tgamemaptmp.blockDat = gamemapblocktmp;",
+        "\t\t\tGAME_MAP_OBJ_DAT* objdatatmp = (GAME_MAP_OBJ_DAT*)malloc(sizeof(GAME_MAP_OBJ_DAT) * 1);",
+        "\t\t\t" + OBJECT_NOTE +
+            " if(objdatatmp != nullptr) {{GAME_MAP_OBJ_DAT gmodtmp = {};gmodtmp.x = -48;gmodtmp.y = 48;gmodtmp.obj = "
+            "(int)GAME_OBJECT_TYPE_PLAYER ;objdatatmp[0] = gmodtmp;}}",
+        "\t\t\tGAME_MAP_OBJ_LIST_DAT gamemapobjtmp = {};",
+        "\t\t\tgamemapobjtmp.count = 1;",
+        "\t\t\tgamemapobjtmp.objects = objdatatmp;",
+        "\t\t\tgamemaptmp.objDat = gamemapobjtmp;",
+        "\t\t\treturn gamemaptmp;",
+        "\t\t}",
+        "\t}",
+        "\treturn {};",
+        "}",
+        "",
+        "std::string GameMapDataGetIdSring(int id)",
+        "{",
+        "\treturn game_map_data_id_string[id];",
+        "}",
+        "",
+    });
+    EXPECT_EQ(source, expectedSource);
+    // 19 ASCII bytes and 25 Japanese characters of two bytes each.
+    EXPECT_EQ(K1.size(), 69u);
+}
+
+TEST(MapSource, NoMapsGiveAnEmptyEnumerationTableAndSwitch) {
+    std::string header, source;
+    MapSourceBuild(nullptr, 0, header, source);
+    EXPECT_EQ(header, HeaderFor({}));
+    EXPECT_NE(source.find("static std::string game_map_data_id_string[GAME_MAP_DATA_ID_MAX] = {\r\n};\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(source.find("\tswitch (id)\r\n\t{\r\n\t}\r\n\treturn {};\r\n}\r\n"), std::string::npos);
+}
+
+TEST(MapSource, PlacementsAreNumberedByUsedSlot) {
+    struct Case {
+        const char* what;
+        std::vector<MAP_SOURCE_SLOT> blocks;
+        std::vector<MAP_SOURCE_SLOT> objects;
+        std::vector<std::string> expectedPieces;
+    };
+    std::vector<MAP_SOURCE_SLOT> gappy(10, MAP_SOURCE_SLOT{false, 0, 0, 0});
+    gappy[0] = {true, 48, 48, 1};
+    gappy[5] = {true, 144, 48, 2};
+    gappy[9] = {true, 240, 48, 11};
+    const Case cases[] = {
+        {"no placements",
+         {MAP_SOURCE_SLOT{false, 5, 5, 3}},
+         {},
+         {"malloc(sizeof(GAME_MAP_BLOCK_DAT) * 0);", BLOCK_NOTE + " if(blockdatatmp != nullptr) {}\r\n",
+          "gamemapblocktmp.count = 0;", "malloc(sizeof(GAME_MAP_OBJ_DAT) * 0);",
+          OBJECT_NOTE + " if(objdatatmp != nullptr) {}\r\n", "gamemapobjtmp.count = 0;"}},
+        {"slots 0, 5 and 9",
+         gappy,
+         {},
+         {"gmbdtmp.block = (int)BLOCK_TYPE_01;blockdatatmp[0] = gmbdtmp;}",
+          "gmbdtmp.x = 144;gmbdtmp.y = 48;gmbdtmp.block = (int)BLOCK_TYPE_02;blockdatatmp[1] = gmbdtmp;}",
+          "gmbdtmp.block = (int)BLOCK_TYPE_GENERAL_1;blockdatatmp[2] = gmbdtmp;}}\r\n",
+          "gamemapblocktmp.count = 3;"}},
+        {"negative coordinates",
+         {MAP_SOURCE_SLOT{true, -528, -2352, 10}},
+         {MAP_SOURCE_SLOT{false, 0, 0, 0}, MAP_SOURCE_SLOT{true, -96, -1, 14}},
+         {"gmbdtmp.x = -528;gmbdtmp.y = -2352;",
+          "{GAME_MAP_OBJ_DAT gmodtmp = {};gmodtmp.x = -96;gmodtmp.y = -1;gmodtmp.obj = (int)GAME_OBJECT_TYPE_EFFECT "
+          ";objdatatmp[0] = gmodtmp;}}",
+          "gamemapobjtmp.count = 1;"}},
+    };
+    for (const Case& c : cases) {
+        const MAP_SOURCE_MAP map = {"WELL", c.blocks.data(), static_cast<int32_t>(c.blocks.size()), c.objects.data(),
+                                    static_cast<int32_t>(c.objects.size())};
+        std::string header, source;
+        MapSourceBuild(&map, 1, header, source);
+        for (const std::string& piece : c.expectedPieces) {
+            EXPECT_NE(source.find(piece), std::string::npos) << c.what << ": " << piece;
+        }
+        EXPECT_EQ(header, HeaderFor({"GAME_MAP_DATA_ID_WELL"})) << c.what;
+    }
+}
+
+TEST(MapSource, MapsAreWrittenInListOrder) {
+    const MAP_SOURCE_MAP maps[] = {{"A", nullptr, 0, nullptr, 0}, {"B2", nullptr, 0, nullptr, 0}};
+    std::string header, source;
+    MapSourceBuild(maps, 2, header, source);
+    EXPECT_EQ(header, HeaderFor({"GAME_MAP_DATA_ID_A", "GAME_MAP_DATA_ID_B2"}));
+    EXPECT_NE(source.find("= {\r\n\t\"A\",\r\n\t\"B2\",\r\n};"), std::string::npos);
+    const size_t a = source.find("\t\tcase GAME_MAP_DATA_ID_A:\r\n");
+    const size_t b = source.find("\t\tcase GAME_MAP_DATA_ID_B2:\r\n");
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_LT(a, b);
+}
+
+// The committed data files are exactly what the generator makes of the map compiled from them.
+TEST(MapSource, CommittedMapDataRegeneratesByteForByte) {
+    std::vector<MAP_SOURCE_MAP> maps;
+    std::vector<std::vector<MAP_SOURCE_SLOT>> blocks(GAME_MAP_DATA_ID_MAX), objects(GAME_MAP_DATA_ID_MAX);
+    std::vector<std::string> names(GAME_MAP_DATA_ID_MAX);
+    for (int32_t id = 0; id < GAME_MAP_DATA_ID_MAX; ++id) {
+        GAME_MAP map = GameMapDataLoad(static_cast<GAME_MAP_DATA_ID>(id));
+        for (int32_t i = 0; i < map.blockDat.count; ++i) {
+            const GAME_MAP_BLOCK_DAT& b = map.blockDat.blocks[i];
+            blocks[id].push_back({true, b.x, b.y, b.block});
+        }
+        for (int32_t i = 0; i < map.objDat.count; ++i) {
+            const GAME_MAP_OBJ_DAT& o = map.objDat.objects[i];
+            objects[id].push_back({true, o.x, o.y, o.obj});
+        }
+        free(map.blockDat.blocks);
+        free(map.objDat.objects);
+        names[id] = GameMapDataGetIdSring(id);
+    }
+    for (int32_t id = 0; id < GAME_MAP_DATA_ID_MAX; ++id) {
+        maps.push_back({names[id].c_str(), blocks[id].data(), static_cast<int32_t>(blocks[id].size()),
+                        objects[id].data(), static_cast<int32_t>(objects[id].size())});
+    }
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(blocks[0].size(), 82u);
+    EXPECT_TRUE(objects[0].empty());
+
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    MapSourceWrite(maps.data(), static_cast<int32_t>(maps.size()), folder.path.c_str());
+    const std::string dataDir = std::string(VELMORA_SOURCE_DIR) + "/data/";
+    const std::string committedHeader = FileRead(dataDir + "gameMap_dataFile.h");
+    const std::string committedSource = FileRead(dataDir + "gameMap_dataFile.cpp");
+    ASSERT_FALSE(committedHeader.empty());
+    ASSERT_FALSE(committedSource.empty());
+    EXPECT_EQ(FileRead(folder.path + "/gameMap_dataFile.h"), committedHeader);
+    EXPECT_EQ(FileRead(folder.path + "/gameMap_dataFile.cpp"), committedSource);
+
+    // Saving again without edits writes the same bytes.
+    MapSourceWrite(maps.data(), static_cast<int32_t>(maps.size()), (folder.path + "/").c_str());
+    EXPECT_EQ(FileRead(folder.path + "/gameMap_dataFile.cpp"), committedSource);
+}
+
+TEST(MapSource, AFileThatCannotBeOpenedIsSkipped) {
+    const MAP_SOURCE_MAP map = {"PAZZLE_MAP", nullptr, 0, nullptr, 0};
+    // A missing folder: nothing is written, nothing fails.
+    MapSourceWrite(&map, 1, "/tmp/velmora_no_such_folder/deeper");
+    struct stat info;
+    EXPECT_NE(stat("/tmp/velmora_no_such_folder", &info), 0);
+
+    // The header's name taken by a folder: the source is still written.
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder.path + "/gameMap_dataFile.h").c_str(), 0700), 0);
+    MapSourceWrite(&map, 1, folder.path.c_str());
+    std::string header, source;
+    MapSourceBuild(&map, 1, header, source);
+    EXPECT_EQ(FileRead(folder.path + "/gameMap_dataFile.cpp"), source);
+}
+
+TEST(MapSource, TypesOutsideTheNameTablesStillCompile) {
+    const MAP_SOURCE_SLOT blocks[] = {{true, 0, 0, 200}, {true, 0, 0, -3}};
+    const MAP_SOURCE_MAP map = {"M", blocks, 2, nullptr, 0};
+    std::string header, source;
+    MapSourceBuild(&map, 1, header, source);
+    EXPECT_NE(source.find("gmbdtmp.block = (int)(enum BLOCK_TYPE)0xc8;"), std::string::npos);
+    EXPECT_NE(source.find("gmbdtmp.block = (int)(enum BLOCK_TYPE)-0x3;"), std::string::npos);
+}
+
+TEST(MapSource, NameTablesNameEveryValue) {
+    struct Case {
+        const char* const* table;
+        int32_t value;
+        const char* name;
+    };
+    const Case cases[] = {
+        {block_type_names, 0, "BLOCK_TYPE_VOID"},
+        {block_type_names, 9, "BLOCK_TYPE_09"},
+        {block_type_names, 11, "BLOCK_TYPE_GENERAL_1"},
+        {block_type_names, 12, "BLOCK_TYPE_MAX"},
+        {block_type_names, 13, "(enum BLOCK_TYPE)0xd"},
+        {block_type_names, 16, "(enum BLOCK_TYPE)0x10"},
+        {block_type_names, 127, "(enum BLOCK_TYPE)0x7f"},
+        {game_object_type_names, 1, "GAME_OBJECT_TYPE_PLAYER"},
+        {game_object_type_names, 13, "GAME_OBJECT_TYPE_BLOCK_EXPL"},
+        {game_object_type_names, 15, "GAME_OBJECT_TYPE_MAX"},
+        {game_object_type_names, 16, "(enum GAME_OBJECT_TYPE)0x10"},
+        {game_object_type_names, 42, "(enum GAME_OBJECT_TYPE)0x2a"},
+        {game_object_type_names, 127, "(enum GAME_OBJECT_TYPE)0x7f"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(c.table[c.value], c.name) << c.value;
+
+    // Every unnamed entry is the bracketed hexadecimal form of its own value.
+    for (int32_t v = 13; v < 128; ++v) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "(enum BLOCK_TYPE)0x%x", v);
+        EXPECT_STREQ(block_type_names[v], expected);
+    }
+    for (int32_t v = 16; v < 128; ++v) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "(enum GAME_OBJECT_TYPE)0x%x", v);
+        EXPECT_STREQ(game_object_type_names[v], expected);
+    }
+}
+
+}  // namespace
