@@ -1,0 +1,36 @@
+// romcheck's sound part: one WAV file described, and every sound of the table loaded.
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/audio.h"
+#include "tools/romcheck/romcheck.h"
+
+int RomcheckWavCommand(const char* path) {
+    WAV_INFO info;
+    uint8_t* samples = nullptr;
+    if (!WavLoadFile(path, &info, &samples)) {
+        std::fprintf(stderr, "romcheck: %s: %s\n", path, info.error);
+        return 1;
+    }
+    std::free(samples);
+    std::printf("channels %u rate %u bits %u frames %u\n", info.format.channels, info.format.samplesPerSec,
+                info.format.bitsPerSample, info.frameCount);
+    return 0;
+}
+
+int RomcheckSounds() {
+    int failures = 0;
+    for (int32_t k = 0; k < SOUND_ID_MAX; ++k) {
+        char path[256];
+        std::snprintf(path, sizeof path, "rom/%s.wav", sound_names[k]);
+        WAV_INFO info;
+        uint8_t* samples = nullptr;
+        if (!WavLoadFile(path, &info, &samples)) {
+            std::fprintf(stderr, "romcheck: sound %s: %s\n", path, info.error);
+            failures += 1;
+            continue;
+        }
+        std::free(samples);
+    }
+    return failures;
+}
