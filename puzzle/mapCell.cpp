@@ -15,6 +15,10 @@ void MapCellReset(MAP_CELL& cell) {
     SpriteLayerReset(cell.layer);
 }
 
+void MapCellsClear() {
+    for (MAP_CELL& cell : map_cells) cell.state = 0;
+}
+
 void MapCellPresetsBuild() {
     for (int32_t kind = 0; kind < BLOCK_TYPE_MAX; ++kind) {
         MAP_CELL& preset = map_cell_presets[kind];

@@ -211,6 +211,13 @@ TEST_F(Board, MapPlacePuts82CellsIntoTheFirstEntriesAndAddsMoreOnASecondCall) {
 
     GameMapPlace();
     EXPECT_EQ(CellsInUse(), 164);
+
+    // Clearing the board frees every cell, so the next game's well takes entries 0 ... 81 again.
+    MapCellsClear();
+    EXPECT_EQ(CellsInUse(), 0);
+    GameMapPlace();
+    EXPECT_EQ(CellsInUse(), 82);
+    EXPECT_EQ(map_cells[81].state, 1);
 }
 
 TEST_F(Board, MapPlaceDropsCellsThatDoNotFit) {
