@@ -430,11 +430,13 @@ static PLATFORM_MSGBOX_ANSWER SdlMessageBox(const char* text, const char* captio
     box.numbuttons = count;
     box.buttons = data;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
-        // No box could be shown (or it was dismissed): the default button answers.
-        if (pressed < 0 && SDL_GetError()[0]) fprintf(stderr, "velmora: %s: %s (%s)\n", caption, text, SDL_GetError());
-        return fallback;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        // No box could be shown: the default answers, except that nobody is there to retry for.
+        fprintf(stderr, "velmora: %s: %s (%s)\n", caption, text, SDL_GetError());
+        return fallback == PLATFORM_MSGBOX_ANSWER_RETRY ? PLATFORM_MSGBOX_ANSWER_CANCEL : fallback;
     }
+    // Closed without a button: as Escape would, Cancel where there is one.
+    if (pressed < 0) return count == 1 ? PLATFORM_MSGBOX_ANSWER_OK : PLATFORM_MSGBOX_ANSWER_CANCEL;
     return static_cast<PLATFORM_MSGBOX_ANSWER>(pressed);
 }
 
