@@ -1,14 +1,16 @@
 // Sound: the WAV reader on built files, the sound table's ids and slots, and what the voices play.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -504,6 +506,41 @@ TEST(SoundTrace, TitleStartAndGameMusicAreTraced) {
     std::string frame = sounds[1].substr(0, sounds[1].find(' '));
     EXPECT_EQ(sounds[1], frame + " sound play BGM/bgm0 1 1");
     EXPECT_EQ(sounds[2], frame + " sound volume BGM/bgm0 0.4");
+    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+// `romcheck wav IN`: the format line on stdout, or exit status 1 and one line on stderr.
+TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
+    const std::string romcheck = VELMORA_BINARY_DIR "/romcheck";
+    if (access(romcheck.c_str(), X_OK) != 0) GTEST_SKIP() << "romcheck is not built at " << romcheck;
+    std::string dir = TempDir();
+    WriteFile(dir + "/good.wav", Wav({1, 2, 22050, 16}, Zeros(20)));
+    WriteFile(dir + "/bad.wav", Wav({1, 2, 0, 16}, Zeros(20)));
+    struct ROMCHECK_CASE {
+        const char* file;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"good.wav", 0, "channels 2 rate 22050 bits 16 frames 5\n", ""},
+        {"bad.wav", 1, "", "bad.wav: sample rate is 0\n"},
+        {"missing.wav", 1, "", "missing.wav: cannot open the file\n"},
+    };
+    for (const ROMCHECK_CASE& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string command = "cd " + dir + " && " + romcheck + " wav " + c.file + " >out.txt 2>err.txt";
+        int rc = system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(rc));
+        EXPECT_EQ(WEXITSTATUS(rc), c.status);
+        std::ifstream out(dir + "/out.txt"), err(dir + "/err.txt");
+        std::stringstream outText, errText;
+        outText << out.rdbuf();
+        errText << err.rdbuf();
+        EXPECT_EQ(outText.str(), c.out);
+        std::string e = errText.str();
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), c.err[0] ? 1 : 0) << e;
+        EXPECT_NE(e.find(c.err), std::string::npos) << e;
+    }
     ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
