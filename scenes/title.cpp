@@ -65,6 +65,9 @@ static bool TitleHowtoPressed() {
 }
 
 void TitleUpdate() {
+    // F9 is the developer's way into the map editor; it goes through the same fade as every scene.
+    if (InputAsyncKeyState(VK_F9) != 0) SceneChangeRequest(SCENE_ID_EDITOR);
+
     if (!ScreenFadeIsActive() && TitleStartPressed() && title_start_length <= 0) {
         title_start_length = TITLE_START_FRAMES;
         SoundRequest(sound_ids[SOUND_ID_START], 1.0f);

@@ -388,6 +388,19 @@ TEST_F(EditorTest, LeavingForgetsTheMaps) {
     EditorEnter();
 }
 
+TEST(EditorEntryTest, F9OnTheTitleFadesIntoTheEditor) {
+    InputClear();
+    screen_fades[0].active = false;
+    TitleUpdate();
+    EXPECT_FALSE(screen_fades[0].active);
+    KeyboardProcessMessage(WM_KEYDOWN, VK_F9, 0);
+    TitleUpdate();
+    ASSERT_TRUE(screen_fades[0].active);
+    EXPECT_EQ(screen_fades[0].onMidpoint, &SceneEnterEditor);
+    KeyboardProcessMessage(WM_KEYUP, VK_F9, 0);
+    screen_fades[0].active = false;
+}
+
 // The control window as a developer sees it: run the game in the editor under a display, press F12
 // over the control window and read back the picture it wrote.
 TEST(EditorWindowTest, ControlWindowShowsItsControls) {
