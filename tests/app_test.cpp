@@ -172,6 +172,21 @@ TEST_F(GateTest, RequestLostToARunningFadeLeavesObjectsStopped) {
     EXPECT_EQ(pending_scene, SCENE_ID_NONE);
 }
 
+TEST_F(GateTest, LeavingTheGameCancelsAPendingHandOver) {
+    current_scene = SCENE_ID_GAME;
+    PendingSceneSet(SCENE_ID_RESULT, 120);
+    SceneEnterTitle();
+    EXPECT_EQ(current_scene, SCENE_ID_TITLE);
+    EXPECT_EQ(pending_scene, SCENE_ID_NONE);
+    EXPECT_EQ(pending_scene_updates, 0);
+    // Only leaving the game drops a hand-over; leaving the title does not.
+    PendingSceneSet(SCENE_ID_RESULT, 5);
+    SceneEnterTitle();
+    EXPECT_EQ(pending_scene, SCENE_ID_RESULT);
+    EXPECT_EQ(pending_scene_updates, 5);
+    current_scene = SCENE_ID_NONE;
+}
+
 class SoundQueueTest : public ::testing::Test {
 protected:
     void SetUp() override { SoundRequestsClear(); }
