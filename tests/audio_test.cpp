@@ -217,6 +217,7 @@ TEST(WavReader, LoadFileHandsBackExactlyTheSampleBytes) {
     EXPECT_FALSE(WavLoadFile((dir + "/missing.wav").c_str(), &info, &samples));
     EXPECT_STREQ(info.error, "cannot open the file");
     EXPECT_EQ(samples, nullptr);
+    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
 // The signal of sound k at frame i: distinct per sound, never zero, so each frame can be told apart.
