@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "render/render.h"
 
 static uint32_t TgaRead16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
@@ -217,7 +219,9 @@ bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason) {
     }
     uint8_t* data = nullptr;
     long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
+    // Only a regular file has a size to trust (a folder opens too, and reports nonsense).
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && fseek(file, 0, SEEK_END) == 0) size = ftell(file);
     if (size >= 0 && fseek(file, 0, SEEK_SET) == 0) data = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
     const bool read = data && fread(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
     fclose(file);

@@ -22,6 +22,9 @@
 #include "render/render.h"
 #include "scenes/scenes.h"
 
+// SDL's X11 start-up keeps a D-Bus buffer for the life of the process; that one is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // A TGA of w x 1 pixels (BGRA), written where TextureLoad will find it.
@@ -74,6 +77,10 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
     }
     SDL_GL_DeleteContext(probe);
 
+#ifdef VELMORA_SOURCE_DIR
+    // The shaders are read from rom/ of the source tree.
+    ASSERT_EQ(chdir(VELMORA_SOURCE_DIR), 0);
+#endif
     char pattern[] = "/tmp/velmora_gl_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
@@ -131,8 +138,8 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
     TextureTableRelease();
     RenderShutdown();
     EXPECT_FALSE(RenderIsGL());
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    // The window and SDL stay up until the process ends: unloading the GL driver would strand its own
+    // small allocations, which the leak checker would then blame on this test.
     std::string command = "rm -rf '" + dir + "'";
     EXPECT_EQ(system(command.c_str()), 0);
 }
