@@ -48,8 +48,10 @@ void BlockConnectStep(BLOCK_MANAGER_DATA& d) {
         ChainCollect(result, game_objects[r]);
         if (!result.found) continue;
 
+        // Each group writes over the start of the last one's record; a shorter one leaves its tail.
         for (int32_t k = 0; k < BLOCK_GROUP_COUNT; ++k) {
             const int32_t m = result.members[k];
+            if (m == -1) continue;
             if (m >= 0 && m < GAME_OBJECT_COUNT) {
                 GAME_OBJECT& member = game_objects[m];
                 member.vanishing = true;

@@ -41,6 +41,4 @@ void GameTearDown() {
     }
     MapCellsClear();
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
-    // A run quit with Delete while its end was already pending files no score: drop the hand-over.
-    PendingSceneSet(SCENE_ID_NONE, 0);
 }

@@ -522,21 +522,36 @@ TEST_F(GameTest, ScoreIsClampedAndEachBlockScoredOnce) {
 }
 
 TEST_F(GameTest, TwoGroupsInOneManagerUpdateScoreAsOneCount) {
-    const int32_t m = ManagerSpawn();
-    ASSERT_EQ(m, 0);
-    BLOCK_MANAGER_DATA& d = ManagerData(m);
-    for (float x : {-384.0f, -288.0f, -192.0f}) BlockPlace(GAME_OBJECT_TYPE_BLOCK_RED, x, 384);
-    for (float x : {192.0f, 288.0f, 384.0f}) BlockPlace(GAME_OBJECT_TYPE_BLOCK_GREEN, x, 384);
-    NeighboursScanAll();
-    BlockManagerUpdate(m);
-    int32_t vanishing = 0;
-    for (const GAME_OBJECT& object : game_objects) vanishing += object.active && object.vanishing;
-    EXPECT_EQ(vanishing, 6);
-    EXPECT_EQ(score, 0);
-    BlockManagerUpdate(m);
-    EXPECT_EQ(score, 250);
-    EXPECT_EQ(score_gain, 250);
-    for (int32_t member : d.group) EXPECT_EQ(member, -1);
+    struct Case {
+        int32_t first, second;  // lengths of the two rows, the first lower in the pool
+        int32_t shown;          // group entries left for the links
+        int32_t gain;
+    };
+    const Case cases[] = {{3, 3, 3, 250}, {4, 3, 4, 300}, {3, 4, 4, 300}};
+    for (const Case& c : cases) {
+        WorldReset();
+        const int32_t m = ManagerSpawn();
+        ASSERT_EQ(m, 0);
+        BLOCK_MANAGER_DATA& d = ManagerData(m);
+        for (int32_t i = 0; i < c.first; ++i) BlockPlace(GAME_OBJECT_TYPE_BLOCK_GREEN, 96.0f * i + 96, 384);
+        for (int32_t i = 0; i < c.second; ++i) BlockPlace(GAME_OBJECT_TYPE_BLOCK_RED, -96.0f * i - 96, 384);
+        NeighboursScanAll();
+        BlockManagerUpdate(m);
+        int32_t vanishing = 0;
+        for (const GAME_OBJECT& object : game_objects) vanishing += object.active && object.vanishing;
+        EXPECT_EQ(vanishing, c.first + c.second);
+        // The later group is written over the start of the earlier one.
+        int32_t shown = 0;
+        for (int32_t member : d.group) shown += member >= 0;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(game_objects[d.group[0]].type, GAME_OBJECT_TYPE_BLOCK_RED);
+        EXPECT_EQ(score, 0);
+        BlockManagerUpdate(m);
+        EXPECT_EQ(score, c.gain);
+        EXPECT_EQ(score_gain, c.gain);
+        for (int32_t member : d.group) EXPECT_EQ(member, -1);
+        for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
+    }
 }
 
 TEST_F(GameTest, BlocksFallingSideBySideConnectAndBreakForScore) {
