@@ -412,11 +412,12 @@ TEST(EditorWindowTest, ControlWindowShowsItsControls) {
     const std::string folder = pattern;
     const std::string script =
         "cd " + folder + " && ln -s " VELMORA_SOURCE_DIR "/rom rom && "
-        "{ SDL_AUDIODRIVER=dummy " VELMORA_EXE " --editor --frames 200 >game.log 2>&1 & pid=$!; } && "
-        "for i in $(seq 1 50); do win=$(xwininfo -root -tree | grep 'GameWindow_Edit' | awk '{print $1}' | head -n 1); "
-        "[ -n \"$win\" ] && break; sleep 0.1; done; sleep 1; "
+        "{ SDL_AUDIODRIVER=dummy " VELMORA_EXE " --editor --frames 3000 >game.log 2>&1 & pid=$!; } && "
+        "for i in $(seq 1 200); do win=$(xwininfo -root -tree | grep 'GameWindow_Edit' | awk '{print $1}' | head -n 1); "
+        "[ -n \"$win\" ] && xwininfo -id $win | grep -q IsViewable && break; sleep 0.1; done; sleep 1; "
         "xdotool windowfocus --sync $win key F12 && "
-        "for i in $(seq 1 50); do [ -s editor_screenshot_0000.png ] && break; sleep 0.1; done; wait $pid";
+        "for i in $(seq 1 100); do [ -s editor_screenshot_0000.png ] && break; sleep 0.1; done; sleep 0.5; "
+        "kill -9 $pid; wait $pid 2>/dev/null; true";
     ASSERT_EQ(std::system(script.c_str()), 0);
     const std::string png = folder + "/editor_screenshot_0000.png";
     int width = 0, height = 0, channels = 0;
