@@ -136,6 +136,20 @@ def _hat(open_hat):
     return _cached(("hat", open_hat), make)
 
 
+F_MAJOR = {5, 7, 9, 10, 0, 2, 4}
+
+
+def _approach(root, nxt):
+    """The bass's last eighth: a scale step leading into the next bar's root."""
+    if nxt == root:
+        return root + 7
+    steps = (-1, -2) if nxt > root else (2, 1)
+    for d in steps:
+        if (nxt + d) % 12 in F_MAJOR:
+            return nxt + d
+    return nxt
+
+
 def _pos(bar, beat):
     return int(round((bar * 4 + beat) * BEAT))
 
@@ -166,7 +180,7 @@ def bgm0():
         # Bass: root and fifth with a step into the next chord.
         nxt = VOICING[PROGRESSION[(bar + 1) % BARS]][0]
         pattern = [(0, root, 1), (1.5, root, .5), (2, root + 7, 1), (3, root + 12, .5),
-                   (3.5, nxt - 1 if nxt > root else nxt + 2, .5)]
+                   (3.5, _approach(root, nxt), .5)]
         for beat, m, length in pattern:
             _pan(left, right, _bass(m, length), _pos(bar, beat), 0.32, 0.0)
         # Drums: soft kick and snare, hats on the eighths; the last section is lighter.
