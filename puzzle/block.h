@@ -26,6 +26,7 @@ void MapCellPresetsBuild();
 void GameMapPlace();
 void MapCellDraw(const MAP_CELL& cell);
 void MapCellsClear();  // every cell's state to 0
+void MapCellsRemoveBelow(float y);  // frees every cell whose centre lies below y (the floor at game over)
 
 // Game set-up and tear-down (entry and leave of the game scene).
 void GameSetUp();

@@ -223,9 +223,7 @@ void BlockManagerGameOver(BLOCK_MANAGER_DATA& d) {
     if (SoundIsValid(bgm_sound)) SoundStop(bgm_sound);
     ScreenFlash({0.0f, 0.0f, 10.0f, 0.4f});
     CameraShake(16.0f, 35);
-    for (MAP_CELL& cell : map_cells) {
-        if (cell.state != 0 && cell.pos.y > 480.0f) cell.state = 0;
-    }
+    MapCellsRemoveBelow(480.0f);
     d.dropCount = 0;
     d.gameOver = true;
 }

@@ -19,6 +19,12 @@ void MapCellsClear() {
     for (MAP_CELL& cell : map_cells) cell.state = 0;
 }
 
+void MapCellsRemoveBelow(float y) {
+    for (MAP_CELL& cell : map_cells) {
+        if (cell.state != 0 && cell.pos.y > y) cell.state = 0;
+    }
+}
+
 void MapCellPresetsBuild() {
     for (int32_t kind = 0; kind < BLOCK_TYPE_MAX; ++kind) {
         MAP_CELL& preset = map_cell_presets[kind];
