@@ -4,7 +4,7 @@ import math
 import random
 
 from synth import (RATE, TAU, add, bandpass, env_ad, fade_tail, fm_bell, frames, highpass, lowpass,
-                   mix_into, mul, noise, normalise, note_freq, scale, silence, soft_clip, sweep, wave_at)
+                   mix_into, mul, noise, normalise, note_freq, scale, silence, soft_clip, sweep)
 
 
 def none():

@@ -1,11 +1,10 @@
 """Pictures with text: the digit sheet, labels, prompts, help panels, how-to-play pages and the logo."""
 
-import math
 
 from PIL import Image, ImageDraw, ImageFilter
 
 import art
-from canvas import Quad, bleed, draw_text, fit_font, font, rounded_panel, text_size
+from canvas import Quad, bleed, draw_text, fit_font, font, rounded_panel, supersample, text_size
 
 GOLD = ((255, 240, 130), (255, 156, 40))
 WHITE = (255, 255, 255)
@@ -109,7 +108,6 @@ def _crown():
         d.polygon(p, fill=(255, 208, 60, 255))
         for x in (18, 32, 46):
             d.ellipse(((x - 4) * s, 40 * s, (x + 4) * s, 48 * s), fill=(230, 60, 80, 255))
-    from canvas import supersample
     return supersample((64, 64), draw)
 
 
@@ -192,7 +190,6 @@ def _keyboard_icon():
         d.rectangle((70.5 * s, 72 * s, 75.5 * s, 87 * s), fill=(80, 90, 120, 255))
         for (x, y, col) in ((104, 74, (230, 60, 70)), (112, 80, (60, 200, 90)), (96, 80, (60, 130, 240)), (104, 86, (250, 200, 40))):
             d.ellipse(((x - 3.5) * s, (y - 3.5) * s, (x + 3.5) * s, (y + 3.5) * s), fill=col + (255,))
-    from canvas import supersample
     return supersample((128, 110), draw)
 
 
@@ -203,7 +200,6 @@ def _mouse_icon():
         d.line((64 * s, 11 * s, 64 * s, 52 * s), fill=INK + (255,), width=int(4 * s))
         d.line((35 * s, 52 * s, 93 * s, 52 * s), fill=INK + (255,), width=int(4 * s))
         d.rounded_rectangle((59 * s, 20 * s, 69 * s, 40 * s), 5 * s, fill=(80, 90, 120, 255))
-    from canvas import supersample
     return supersample((128, 128), draw)
 
 
@@ -352,14 +348,12 @@ def title_logo():
     # Blocks tumbling behind the name.
     scatter = [("red", -380, -250, 100, -12), ("yellow", -250, -300, 80, 18), ("green", 330, -270, 96, 10),
                ("blue", 400, -160, 78, -20), ("purple", -420, -120, 84, 24), ("super", 230, -330, 70, -8),
-               ("bomb", -130, -330, 66, 14), ("wall", 110, 80, 60, 0)]
+               ("bomb", -130, -330, 66, 14)]
     for name, x, y, size, rot in scatter:
         if name == "super":
             pic = art.super_block()
         elif name == "bomb":
             pic = art.bomb_block()
-        elif name == "wall":
-            continue
         else:
             pic = art.colour_block(name)
         s = int(size)
@@ -370,9 +364,8 @@ def title_logo():
     layer = q.new()
     cx, cy = q.px(0, -168)
     # A thick white rim outside a dark outline makes the name pop off any background.
-    from PIL import ImageDraw as D
     rim = Image.new("L", img.size, 0)
-    D.Draw(rim).text((cx, cy), "Velmora", font=f, fill=255, anchor="mm", stroke_width=22, stroke_fill=255)
+    ImageDraw.Draw(rim).text((cx, cy), "Velmora", font=f, fill=255, anchor="mm", stroke_width=22, stroke_fill=255)
     rimc = Image.new("RGBA", img.size, (255, 255, 255, 255))
     rimc.putalpha(rim)
     glow = Image.new("RGBA", img.size, (120, 200, 255, 255))
