@@ -1,6 +1,5 @@
 """Pictures with text: the digit sheet, labels, prompts, help panels, how-to-play pages and the logo."""
 
-
 from PIL import Image, ImageDraw, ImageFilter
 
 import art
