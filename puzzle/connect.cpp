@@ -91,9 +91,7 @@ void BlockVanishStep() {
     }
     if (count <= 0) return;
     const int32_t gain = BlockVanishScore(count, bonus);
-    score_gain += gain;
-    const int64_t sum = static_cast<int64_t>(score) + gain;
-    score = static_cast<int32_t>(sum < 0 ? 0 : (sum > 99999 ? 99999 : sum));
+    ScoreAdd(gain);
 }
 
 static bool GroupHolds(const BLOCK_MANAGER_DATA& d, int32_t index) {

@@ -15,7 +15,7 @@ void PlayerSpawn() {
 }
 
 void GameSetUp() {
-    game_paused = false;
+    GameSceneStart();
     MapCellsClear();
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
     GameMapPlace();
@@ -30,7 +30,6 @@ void GameSetUp() {
     CameraPlace(0.0f, 32.0f, 1.05f);
 
     // The music restarts from its beginning with every game.
-    bgm_sound = sound_ids[SOUND_ID_BGM0];
     SoundPlay(bgm_sound, 1.0f, true);
     if (bgm_sound >= 0 && bgm_sound < sound_count) SoundSetVolume(bgm_sound, 0.4f);
 }

@@ -19,6 +19,21 @@ void GameSceneFlowReset() {
     score = 0;
 }
 
+void ScoreReset() { score = 0; }
+
+void ScoreAdd(int32_t gain) {
+    score_gain += gain;
+    const int64_t sum = static_cast<int64_t>(score) + gain;
+    score = static_cast<int32_t>(sum < 0 ? 0 : (sum > 99999 ? 99999 : sum));
+}
+
+void ScoreGainClear() { score_gain = 0; }
+
+void GameSceneStart() {
+    game_paused = false;
+    bgm_sound = sound_ids[SOUND_ID_BGM0];
+}
+
 static bool PausePressed() {
     return pad_counters[INPUT_PAD_START] == 1 || pad_counters[INPUT_PAD_BACK] == 1 ||
            key_counters[INPUT_KEY_RETURN] == 1 || key_counters[INPUT_KEY_BACK] == 1 || mouse_right == 1;

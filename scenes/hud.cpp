@@ -48,7 +48,7 @@ void HudUpdate() {
         }
     }
     if (hud.bumpTimer > 0) hud.bumpTimer--;
-    score_gain = 0;
+    ScoreGainClear();
 }
 
 static float HudClamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }

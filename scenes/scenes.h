@@ -37,6 +37,12 @@ extern bool game_paused;
 
 // Game initialisation pieces, in the order it runs them.
 void GameSceneFlowReset();  // game_paused, score_gain, score
+
+// The run's score and music, changed by the other scenes and the board only through these.
+void ScoreReset();               // a new run from the title: score 0
+void ScoreAdd(int32_t gain);     // a vanished group: the gain shown, the score clamped to 0 ... 99999
+void ScoreGainClear();           // the HUD has taken this frame's gains
+void GameSceneStart();           // game set-up: unpaused, the music voice chosen
 void HudInit();             // cleared, label texture assigned
 void OverlayInit();         // pause caption and help panel textures
 void BackgroundInit();      // variant 0, its textures

@@ -34,7 +34,7 @@ void TitleEnter() {
     title_howto = false;
     title_start_timer = 0;
     title_start_length = 0;
-    score = 0;
+    ScoreReset();
     HudReset();
     CameraReset();
     ObjectUpdateDelaySet(0);
