@@ -40,7 +40,7 @@ void GameInitialise() {
     ScreenFadesReset();
     current_scene = SCENE_ID_NONE;
     ScreenFadeRequest(run_options.editor ? SceneEnterEditor : SceneEnterTitle, EaseInOutSine, 0);
-    input_mode = true;
+    InputModeSet(true);
 }
 
 void ShutDown() {

@@ -90,6 +90,7 @@ extern int32_t pad_counters[INPUT_PAD_COUNT];
 extern bool input_mode;  // true: mouse mode; false: keyboard and pad
 
 void InputClear();
+void InputModeSet(bool mouseMode);  // game initialisation and the title's mode switch
 void InputUpdate();
 void KeyboardProcessMessage(uint32_t message, uint64_t wParam, int64_t lParam);
 void MouseProcessMessage(uint32_t message, uint64_t wParam, int64_t lParam);

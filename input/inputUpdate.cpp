@@ -11,6 +11,8 @@ PAD_STATE pad_state;
 int32_t pad_counters[INPUT_PAD_COUNT];
 bool input_mode = true;
 
+void InputModeSet(bool mouseMode) { input_mode = mouseMode; }
+
 // In INPUT_KEY order.
 static const int input_key_codes[INPUT_KEY_COUNT] = {
     VK_SPACE, 0x41, 0x44, 0x57, 0x53, VK_LSHIFT, VK_RSHIFT, VK_RETURN, VK_BACK,

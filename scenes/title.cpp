@@ -83,11 +83,11 @@ void TitleUpdate() {
     bool switched = false;
     if (input_mode) {
         if (pad_counters[INPUT_PAD_B] == 1 || key_counters[INPUT_KEY_SPACE] == 1) {
-            input_mode = false;
+            InputModeSet(false);
             switched = true;
         }
     } else if (mouse_left == 1) {
-        input_mode = true;
+        InputModeSet(true);
         switched = true;
     }
     if (switched) {
