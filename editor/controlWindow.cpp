@@ -69,18 +69,9 @@ static void EditorMapAdd() {
     }
 
     EDITOR_MAP* map = static_cast<EDITOR_MAP*>(std::calloc(1, sizeof(EDITOR_MAP)));
-    EDITOR_MAP_NODE* node = static_cast<EDITOR_MAP_NODE*>(std::malloc(sizeof(EDITOR_MAP_NODE)));
-    if (!map || !node) {
-        std::free(map);
-        std::free(node);
-        return;
-    }
+    if (!map) return;
     std::snprintf(map->name, sizeof map->name, "%s", name);
-    node->map = map;
-    node->next = nullptr;
-    EDITOR_MAP_NODE** tail = &editor_maps->first;
-    while (*tail) tail = &(*tail)->next;
-    *tail = node;
+    if (!EditorMapAppend(map)) return;
 
     EditorMapListRefresh();
     PlatformMessageBox("マップを追加しました", " ", PLATFORM_MSGBOX_OK);

@@ -83,6 +83,7 @@ extern EDITOR_CONTROLS editor_controls;
 // The control window: its command handler and close confirmation (true: the game ends).
 void EditorControlsCreate();
 void EditorListAdd(EDITOR_LIST& list, const char* text);
+bool EditorMapAppend(EDITOR_MAP* map);  // to the end of editor_maps; frees the map when it cannot
 void EditorControlCommand(int32_t controlId, int32_t notification);
 bool EditorControlClose();
 

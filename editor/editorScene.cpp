@@ -28,17 +28,18 @@ int32_t editor_zoom_base;
 // The editor's own copy of the live mouse, taken every update.
 static MOUSE_STATE editor_mouse;
 
-static void EditorMapAppend(EDITOR_MAP* map) {
-    EDITOR_MAP_NODE* node = static_cast<EDITOR_MAP_NODE*>(std::malloc(sizeof(EDITOR_MAP_NODE)));
+bool EditorMapAppend(EDITOR_MAP* map) {
+    EDITOR_MAP_NODE* node = editor_maps ? static_cast<EDITOR_MAP_NODE*>(std::malloc(sizeof(EDITOR_MAP_NODE))) : nullptr;
     if (!node) {
         std::free(map);
-        return;
+        return false;
     }
     node->map = map;
     node->next = nullptr;
     EDITOR_MAP_NODE** tail = &editor_maps->first;
     while (*tail) tail = &(*tail)->next;
     *tail = node;
+    return true;
 }
 
 static void EditorMapsFree() {
