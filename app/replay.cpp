@@ -31,6 +31,15 @@ static bool TokenInteger(const char* text, int64_t min, int64_t max, int64_t* va
     return true;
 }
 
+// Two signed 16-bit values, a mouse position or a stick deflection, stored into the event's x and y.
+static bool TokenPoint(const char* xText, const char* yText, PLATFORM_EVENT* event) {
+    int64_t x = 0, y = 0;
+    bool ok = TokenInteger(xText, -32768, 32767, &x) && TokenInteger(yText, -32768, 32767, &y);
+    event->x = static_cast<int32_t>(x);
+    event->y = static_cast<int32_t>(y);
+    return ok;
+}
+
 static bool TokenUpDown(const char* text, bool* down) {
     if (!text) return false;
     if (strcmp(text, "down") == 0) return *down = true, true;
@@ -79,12 +88,8 @@ int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, co
         static const char* const buttons[3] = {"left", "right", "middle"};
         if (tokens[2] && strcmp(tokens[2], "move") == 0) {
             event->kind = PLATFORM_EVENT_MOUSE_MOVE;
-            int64_t x = 0, y = 0;
             expected = 5;
-            if (!TokenInteger(tokens[3], -32768, 32767, &x) || !TokenInteger(tokens[4], -32768, 32767, &y))
-                *reason = "mouse move needs X Y in client pixels";
-            event->x = static_cast<int32_t>(x);
-            event->y = static_cast<int32_t>(y);
+            if (!TokenPoint(tokens[3], tokens[4], event)) *reason = "mouse move needs X Y in client pixels";
         } else {
             event->kind = PLATFORM_EVENT_MOUSE_BUTTON;
             event->button = -1;
@@ -116,12 +121,8 @@ int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, co
             else if (!TokenUpDown(tokens[4], &event->down)) *reason = "pad button needs down or up";
         } else if (strcmp(what, "stick") == 0) {
             event->kind = PLATFORM_EVENT_PAD_STICK;
-            int64_t x = 0, y = 0;
             expected = 5;
-            if (!TokenInteger(tokens[3], -32768, 32767, &x) || !TokenInteger(tokens[4], -32768, 32767, &y))
-                *reason = "pad stick needs LX LY in -32768..32767";
-            event->x = static_cast<int32_t>(x);
-            event->y = static_cast<int32_t>(y);
+            if (!TokenPoint(tokens[3], tokens[4], event)) *reason = "pad stick needs LX LY in -32768..32767";
         } else {
             *reason = "pad needs connect, disconnect, button or stick";
         }
