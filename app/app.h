@@ -53,6 +53,7 @@ extern SCREEN_FADE screen_fades[SCREEN_FADE_COUNT];
 extern SOUND_REQUEST sound_requests[SOUND_REQUEST_COUNT];
 
 // Start-up and shut-down, in the order the process runs them.
+bool StartUpFilesFind();  // false: no rom/ anywhere, already reported
 bool StartUp();
 void GameInitialise();
 void ShutDown();

@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     int status = CommandLineParse(argc, argv);
     if (status >= 0) return status;
+    if (!StartUpFilesFind()) return 1;
 
     if (run_options.replayPath) {
         char message[1024];

@@ -1,4 +1,6 @@
 // Start-up, game initialisation and shut-down, in the orders the subsystems depend on.
+#include <cstdio>
+
 #include "app/app.h"
 #include "audio/audio.h"
 #include "editor/editor.h"
@@ -8,6 +10,15 @@
 #include "puzzle/block.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
+
+// rom/ is found before any window opens, so a game without its data says so once, with the folders
+// it looked in, instead of a message box for every file.
+bool StartUpFilesFind() {
+    char message[2 * FILES_PATH_MAX + 128];
+    if (FilesLocate(message, sizeof message)) return true;
+    fprintf(stderr, "%s\n", message);
+    return false;
+}
 
 // A failing piece reports itself with its own message box and falls back; start-up goes on.
 bool StartUp() {

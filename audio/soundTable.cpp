@@ -47,9 +47,11 @@ void SoundTableInit() {
     // A second start-up (tests bring the audio up more than once) begins a fresh table.
     sound_count = 0;
     for (int32_t k = 0; k < SOUND_ID_MAX; ++k) {
-        char path[256];
-        std::snprintf(path, sizeof path, "rom/%s.wav", sound_names[k]);
-        int32_t r = SoundLoadWav(path);
+        char named[256];
+        std::snprintf(named, sizeof named, "rom/%s.wav", sound_names[k]);
+        char path[FILES_PATH_MAX];
+        int32_t r = RomPath(named, path, sizeof path) ? SoundLoadWav(path) : -1;
+        if (!path[0]) std::snprintf(path, sizeof path, "%s", named);
         if (r < 0) {
             PlatformMessageBox("サウンドが読み込めなかった", path, PLATFORM_MSGBOX_OK);
             sound_voice_slot[k] = -1;

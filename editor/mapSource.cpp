@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "platform/platform.h"
 
 // The new text goes to a temporary file beside the old one, reaches the disk, then replaces it, so
 // a failed save never leaves a half-written source that would break the next build.
@@ -28,6 +29,12 @@ static bool MapSourceFileReplace(const char* path, const std::string& text) {
 }
 
 bool MapSourceGenerate() {
+    // The sources are compiled into the next build, so they only belong in a source tree; an
+    // installed game run from any other folder would scatter them there.
+    if (!FilesInSourceTree()) {
+        std::fprintf(stderr, "velmora: the maps are saved only into a source tree: there is no data/ folder here\n");
+        return false;
+    }
     // Saving is a rare user action, not part of the frame's work, so building the lists here is fine.
     std::vector<std::vector<MAP_SOURCE_SLOT>> slots;
     std::vector<MAP_SOURCE_MAP> maps;

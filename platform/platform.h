@@ -1,6 +1,7 @@
 // Platform layer: every call that is not portable. Backends: sdl/ (a real window) and headless/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Run options: the command line, parsed once at process start.
@@ -178,3 +179,27 @@ int32_t PlatformKeyFromName(const char* name);
 const char* PlatformKeyName(int32_t vk);
 uint16_t PlatformPadButtonFromName(const char* name);
 const char* PlatformPadButtonName(uint16_t bit);
+
+// ---- Files: where rom/ is read from and where the player's own files are written.
+// rom/ is taken from the working directory when it has one (running from the source tree or an
+// unpacked folder), else from the data folder installed beside the executable. The player's files
+// (high scores, settings, screenshots) go beside a working-directory rom/, else into a per-user folder.
+constexpr size_t FILES_PATH_MAX = 4096;
+
+// Looks for rom/ once at start-up. False when there is none anywhere; message then names the folders
+// looked in. Until it has run (tests), rom/ and the player's files are those of the working directory.
+bool FilesLocate(char* message, size_t size);
+// A path the game names relative to its working directory ("rom/SE/start.wav"), made to point at the
+// rom/ that was found. False (and an empty out) when the result does not fit.
+bool RomPath(const char* path, char* out, size_t size);
+// One of the player's files ("highscore.dat"); the per-user folder is created on first use. False when
+// the folder cannot be made or the path does not fit: the caller then reads and writes nothing.
+bool UserFilePath(const char* name, char* out, size_t size);
+// The editor writes its map sources only into a source tree: a data/ folder in the working directory.
+bool FilesInSourceTree();
+
+// What the operating system says, implemented once per system (platform/linux/ for SDL and headless):
+// the folder holding the running executable, and the per-user folder for the game's files
+// ($XDG_DATA_HOME/velmora, else ~/.local/share/velmora). Both without a trailing separator.
+bool PlatformExecutableFolder(char* out, size_t size);
+bool PlatformUserDataFolder(char* out, size_t size);

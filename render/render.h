@@ -180,6 +180,9 @@ void RenderLetterbox(int32_t dw, int32_t dh, int32_t* x, int32_t* y, int32_t* w,
 // Reads a whole shader source file into buffer (NUL-terminated); false when missing, empty or too big.
 bool RenderShaderSourceLoad(const char* path, char* buffer, size_t capacity);
 constexpr size_t RENDER_SHADER_SOURCE_MAX = 65536;
+// The GL backend's shader pair, named relative to the working directory like every file of rom/.
+constexpr const char* RENDER_SHADER_VS_FILE = "rom/shaderVS.glsl";
+constexpr const char* RENDER_SHADER_PS_FILE = "rom/shaderPS.glsl";
 
 // ---- TGA decoding: no GPU involved; every accepted layout becomes RGBA8, rows top to bottom.
 struct TGA_IMAGE {

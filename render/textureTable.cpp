@@ -57,18 +57,24 @@ TEXTURE_SLOT texture_slots[TEXTURE_SLOT_COUNT];
 
 int32_t TextureLoad(const char* path) {
     // "rom:/texture/x.tga" names rom/texture/x.tga: the fourth character goes.
-    char file[512];
+    char named[512];
     const size_t length = path ? strlen(path) : 0;
-    bool ok = length >= 3 && length < sizeof file;
+    bool ok = length >= 3 && length < sizeof named;
     if (ok) {
         if (length == 3) {
-            memcpy(file, path, 4);
+            memcpy(named, path, 4);
         } else {
-            memcpy(file, path, 3);
-            memcpy(file + 3, path + 4, length - 3);
+            memcpy(named, path, 3);
+            memcpy(named + 3, path + 4, length - 3);
         }
     } else {
-        snprintf(file, sizeof file, "%s", path ? path : "");
+        snprintf(named, sizeof named, "%s", path ? path : "");
+    }
+    // That file in the rom/ found at start-up: the working directory's or the installed one.
+    char file[FILES_PATH_MAX];
+    if (!RomPath(named, file, sizeof file)) {
+        ok = false;
+        snprintf(file, sizeof file, "%s", named);
     }
 
     TGA_IMAGE image = {};

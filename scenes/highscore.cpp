@@ -9,11 +9,12 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 
 int32_t highscores[HIGHSCORE_COUNT];
 
-static const char* const HIGHSCORE_PATH = "highscore.dat";
+static const char* const HIGHSCORE_FILE = "highscore.dat";
 
 static bool HighscoreIsBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
@@ -181,6 +182,14 @@ bool HighscoreWriteFile(const char* path, const int32_t table[HIGHSCORE_COUNT]) 
     return true;
 }
 
-void HighscoreLoad() { HighscoreReadFile(HIGHSCORE_PATH, highscores); }
+// The file beside a working-directory rom/, else in the player's own folder; with no such folder
+// the table is neither read nor kept, as with a file that cannot be opened.
+void HighscoreLoad() {
+    char path[FILES_PATH_MAX];
+    if (UserFilePath(HIGHSCORE_FILE, path, sizeof path)) HighscoreReadFile(path, highscores);
+}
 
-void HighscoreSave() { HighscoreWriteFile(HIGHSCORE_PATH, highscores); }
+void HighscoreSave() {
+    char path[FILES_PATH_MAX];
+    if (UserFilePath(HIGHSCORE_FILE, path, sizeof path)) HighscoreWriteFile(path, highscores);
+}

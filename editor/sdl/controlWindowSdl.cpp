@@ -37,9 +37,11 @@ static bool editor_window_capture;
 
 // F12 over the control window writes it to the next free editor_screenshot_NNNN.png, like the game's F12.
 static void EditorWindowCapture(int width, int height) {
-    char path[64];
+    char name[64];
+    char path[FILES_PATH_MAX];
     for (int n = 0; n < 10000; ++n) {
-        std::snprintf(path, sizeof path, "editor_screenshot_%04d.png", n);
+        std::snprintf(name, sizeof name, "editor_screenshot_%04d.png", n);
+        if (!UserFilePath(name, path, sizeof path)) return;
         FILE* existing = std::fopen(path, "rb");
         if (!existing) break;
         std::fclose(existing);

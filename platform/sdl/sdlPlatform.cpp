@@ -149,9 +149,11 @@ static void SdlMouseToClient(int wx, int wy, int32_t* cx, int32_t* cy) {
 }
 
 static void SdlScreenshotRequest() {
-    char path[64];
+    char name[64];
+    char path[FILES_PATH_MAX];
     for (; sdl_screenshot_next < 10000; sdl_screenshot_next++) {
-        snprintf(path, sizeof(path), "screenshot_%04d.png", sdl_screenshot_next);
+        snprintf(name, sizeof(name), "screenshot_%04d.png", sdl_screenshot_next);
+        if (!UserFilePath(name, path, sizeof path)) return;
         if (access(path, F_OK) != 0) break;
     }
     if (sdl_screenshot_next >= 10000) return;

@@ -124,8 +124,10 @@ static bool GLDeviceInit(void* window) {
     return true;
 }
 
-static GLuint GLShaderCompile(GLenum stage, const char* path, const char* failText, const char* failCaption) {
+static GLuint GLShaderCompile(GLenum stage, const char* named, const char* failText, const char* failCaption) {
     static char source[RENDER_SHADER_SOURCE_MAX];
+    char path[FILES_PATH_MAX];
+    if (!RomPath(named, path, sizeof path)) snprintf(path, sizeof path, "%s", named);
     if (!RenderShaderSourceLoad(path, source, sizeof source)) {
         fprintf(stderr, "velmora: cannot read the shader %s\n", path);
         PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
@@ -149,8 +151,8 @@ static GLuint GLShaderCompile(GLenum stage, const char* path, const char* failTe
 }
 
 static bool GLPipelineInit() {
-    const GLuint vs = GLShaderCompile(GL_VERTEX_SHADER, "rom/shaderVS.glsl", "VS.cso 読み込み失敗", "VS");
-    const GLuint ps = GLShaderCompile(GL_FRAGMENT_SHADER, "rom/shaderPS.glsl", "PS.cso 読み込み失敗", "PS");
+    const GLuint vs = GLShaderCompile(GL_VERTEX_SHADER, RENDER_SHADER_VS_FILE, "VS.cso 読み込み失敗", "VS");
+    const GLuint ps = GLShaderCompile(GL_FRAGMENT_SHADER, RENDER_SHADER_PS_FILE, "PS.cso 読み込み失敗", "PS");
     if (!vs || !ps) {
         if (vs) glDeleteShader(vs);
         if (ps) glDeleteShader(ps);

@@ -6,16 +6,23 @@
 #include <set>
 #include <string>
 
+#include "platform/platform.h"
 #include "render/render.h"
 #include "tools/romcheck/romcheck.h"
 
 namespace fs = std::filesystem;
 
+// A file of the rom/ the game itself would read: the working directory's, else the installed one.
+static std::string RomcheckRomPath(const std::string& named) {
+    char path[FILES_PATH_MAX];
+    return RomPath(named.c_str(), path, sizeof path) ? std::string(path) : named;
+}
+
 // "rom:/texture/x.tga" names the file rom/texture/x.tga, as the texture loader reads it.
 static std::string RomcheckTexturePath(const char* romPath) {
     std::string path = romPath;
     if (path.size() > 3) path.erase(3, 1);
-    return path;
+    return RomcheckRomPath(path);
 }
 
 static bool RomcheckTexture(const std::string& path) {
@@ -30,8 +37,10 @@ static bool RomcheckTexture(const std::string& path) {
 }
 
 // The shaders are compiled by the GL driver at start-up; here they must at least be readable GLSL 3.30.
-static bool RomcheckShader(const char* path) {
+static bool RomcheckShader(const char* named) {
     static char source[RENDER_SHADER_SOURCE_MAX];
+    const std::string full = RomcheckRomPath(named);
+    const char* path = full.c_str();
     if (!RenderShaderSourceLoad(path, source, sizeof source)) {
         fprintf(stderr, "romcheck: shader %s: missing, empty or larger than %zu bytes\n", path, sizeof source - 1);
         return false;
@@ -44,6 +53,11 @@ static bool RomcheckShader(const char* path) {
 }
 
 static int RomcheckAll() {
+    char message[2 * FILES_PATH_MAX + 128];
+    if (!FilesLocate(message, sizeof message)) {
+        fprintf(stderr, "%s\n", message);
+        return 1;
+    }
     int failures = 0;
     int textures = 0;
     std::set<std::string> checked;
@@ -55,15 +69,16 @@ static int RomcheckAll() {
     }
     // Images in the folder that the table does not name must load too: they are the game's art.
     std::error_code error;
-    for (fs::recursive_directory_iterator it("rom/texture", error), end; !error && it != end; it.increment(error)) {
+    const std::string folder = RomcheckRomPath("rom/texture");
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (!it->is_regular_file() || it->path().extension() != ".tga") continue;
         const std::string path = it->path().generic_string();
         if (checked.count(path)) continue;
         textures++;
         if (!RomcheckTexture(path)) failures++;
     }
-    if (!RomcheckShader("rom/shaderVS.glsl")) failures++;
-    if (!RomcheckShader("rom/shaderPS.glsl")) failures++;
+    if (!RomcheckShader(RENDER_SHADER_VS_FILE)) failures++;
+    if (!RomcheckShader(RENDER_SHADER_PS_FILE)) failures++;
     failures += RomcheckSounds();
     if (failures) {
         fprintf(stderr, "romcheck: %d asset(s) of rom/ do not load\n", failures);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "audio/audio.h"
+#include "platform/platform.h"
 #include "tools/romcheck/romcheck.h"
 
 int RomcheckWavCommand(const char* path) {
@@ -21,8 +22,10 @@ int RomcheckWavCommand(const char* path) {
 int RomcheckSounds() {
     int failures = 0;
     for (int32_t k = 0; k < SOUND_ID_MAX; ++k) {
-        char path[256];
-        std::snprintf(path, sizeof path, "rom/%s.wav", sound_names[k]);
+        char named[256];
+        std::snprintf(named, sizeof named, "rom/%s.wav", sound_names[k]);
+        char path[FILES_PATH_MAX];
+        if (!RomPath(named, path, sizeof path)) std::snprintf(path, sizeof path, "%s", named);
         WAV_INFO info;
         uint8_t* samples = nullptr;
         if (!WavLoadFile(path, &info, &samples)) {
