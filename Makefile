@@ -10,7 +10,8 @@ FUZZ_TARGETS = $(notdir $(basename $(wildcard tests/fuzz/*_fuzz.cpp)))
 
 DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-dev \
        libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils \
-       clang libclang-rt-14-dev
+       clang libclang-rt-14-dev \
+       dpkg-dev file gzip man-db desktop-file-utils appstream lintian
 ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -19,7 +20,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 XVFB = $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24'")
 TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 
-.PHONY: deps build run test bench clean assets fuzz asan-test
+# `make install` puts the game under PREFIX (DESTDIR is prepended, for staging); `make package`
+# writes $(BUILD)/velmora_VERSION_ARCH.deb and checks it with lintian.
+PREFIX ?= /usr/local
+
+.PHONY: deps build run test bench clean assets fuzz asan-test install package
 
 deps:
 	@missing=""; for p in $(DEPS); do \
@@ -40,6 +45,13 @@ test: build
 	cd $(BUILD) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory asan-test
 	$(MAKE) --no-print-directory fuzz
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/velmora_*.deb
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that the
 # system libraries keep for the life of the process (D-Bus, X11, Mesa) are not ours to fix.

@@ -15,6 +15,7 @@ except ImportError:
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import art  # noqa: E402
+import icon  # noqa: E402
 import sounds  # noqa: E402
 import tga  # noqa: E402
 import ui  # noqa: E402
@@ -94,6 +95,11 @@ def main(argv):
             continue
         write(os.path.join(root, name + ".wav"), wav.encode(fn()))
         print("sound", name)
+    if not only or "icons" in only:
+        # The desktop icon in the hicolor theme's layout, installed as it stands.
+        for n, data in icon.icons():
+            write(os.path.join("dist", "icons", "hicolor", "%dx%d" % (n, n), "apps", "velmora.png"), data)
+            print("icon %dx%d" % (n, n))
 
 
 if __name__ == "__main__":
