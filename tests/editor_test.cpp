@@ -347,6 +347,15 @@ TEST_F(EditorSaveTest, AFailedSaveSaysSoAndKeepsTheOldSources) {
     ASSERT_EQ(rmdir("data/gameMap_dataFile.h"), 0);
 }
 
+// An installed game run from any folder must not scatter map sources there.
+TEST_F(EditorSaveTest, SavingOutsideASourceTreeIsRefusedAndWritesNothing) {
+    ASSERT_EQ(rmdir("data"), 0);
+    EXPECT_FALSE(MapSourceGenerate());
+    EXPECT_FALSE(Exists("data"));
+    EXPECT_FALSE(Exists("gameMap_dataFile.h"));
+    ASSERT_EQ(mkdir("data", 0755), 0);
+}
+
 TEST_F(EditorTest, AddRefusesNamesThatWouldNotCompile) {
     struct {
         const char* name;

@@ -1,0 +1,148 @@
+// Where files are: finding rom/, the paths of rom/ files and of the player's files, the per-user folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Runs each test in a scratch working directory and puts the environment back afterwards.
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ASSERT_EQ(getcwd(home, sizeof home), home);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        EnvSave("XDG_DATA_HOME", savedXdg, hadXdg);
+        EnvSave("HOME", savedHome, hadHome);
+    }
+
+    void TearDown() override {
+        EnvRestore("XDG_DATA_HOME", savedXdg, hadXdg);
+        EnvRestore("HOME", savedHome, hadHome);
+        // Back to the working directory's rom/ for the tests that follow in this program.
+        ASSERT_EQ(chdir(home), 0);
+        char message[256];
+        FilesLocate(message, sizeof message);
+        ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+    }
+
+    static void EnvSave(const char* name, std::string& value, bool& had) {
+        const char* v = getenv(name);
+        had = v != nullptr;
+        value = v ? v : "";
+    }
+
+    static void EnvRestore(const char* name, const std::string& value, bool had) {
+        if (had) {
+            setenv(name, value.c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    std::string folder;
+    char home[4096];
+    std::string savedXdg, savedHome;
+    bool hadXdg = false, hadHome = false;
+};
+
+TEST_F(FilesTest, WorkingDirectoryRomKeepsEveryPathRelative) {
+    ASSERT_EQ(mkdir("rom", 0755), 0);
+    ASSERT_EQ(mkdir("rom/texture", 0755), 0);
+    char message[1024];
+    ASSERT_TRUE(FilesLocate(message, sizeof message)) << message;
+
+    char path[FILES_PATH_MAX];
+    ASSERT_TRUE(RomPath("rom/SE/start.wav", path, sizeof path));
+    EXPECT_STREQ(path, "rom/SE/start.wav");
+    ASSERT_TRUE(UserFilePath("highscore.dat", path, sizeof path));
+    EXPECT_STREQ(path, "highscore.dat");
+}
+
+// A rom/ of some other program (an emulator's, say) is not the game's; with the build tree holding
+// no share/velmora either, nothing is found and both folders are named.
+TEST_F(FilesTest, NoRomAnywhereNamesBothFoldersLookedIn) {
+    struct {
+        const char* name;
+        bool makeRom;
+    } cases[] = {{"no rom/ at all", false}, {"a rom/ without texture/", true}};
+    for (const auto& c : cases) {
+        if (c.makeRom) {
+            ASSERT_EQ(mkdir("rom", 0755), 0);
+        }
+        char message[2 * FILES_PATH_MAX];
+        EXPECT_FALSE(FilesLocate(message, sizeof message)) << c.name;
+        const std::string text = message;
+        EXPECT_NE(text.find(folder + "/rom"), std::string::npos) << c.name << ": " << text;
+        char executable[FILES_PATH_MAX];
+        ASSERT_TRUE(PlatformExecutableFolder(executable, sizeof executable));
+        const std::string installed = std::string(executable).substr(0, std::string(executable).rfind('/')) +
+                                      "/share/velmora/rom";
+        EXPECT_NE(text.find(installed), std::string::npos) << c.name << ": " << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << c.name << ": one line expected";
+    }
+}
+
+TEST_F(FilesTest, ExecutableFolderIsWhereThisProgramLies) {
+    char executable[FILES_PATH_MAX];
+    ASSERT_TRUE(PlatformExecutableFolder(executable, sizeof executable));
+    struct stat st;
+    EXPECT_EQ(stat((std::string(executable) + "/platform_test").c_str(), &st), 0) << executable;
+    char tiny[4];
+    EXPECT_FALSE(PlatformExecutableFolder(tiny, sizeof tiny));
+    EXPECT_STREQ(tiny, "");
+}
+
+TEST_F(FilesTest, UserDataFolderFollowsTheXdgRules) {
+    struct {
+        const char* xdg;  // nullptr: unset
+        const char* expected;
+    } cases[] = {
+        {"/srv/player/data", "/srv/player/data/velmora"},
+        {nullptr, "/home/player/.local/share/velmora"},
+        {"", "/home/player/.local/share/velmora"},
+        // Relative values are to be ignored, not taken from the working directory.
+        {"data", "/home/player/.local/share/velmora"},
+    };
+    setenv("HOME", "/home/player", 1);
+    for (const auto& c : cases) {
+        if (c.xdg) {
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        char path[FILES_PATH_MAX];
+        ASSERT_TRUE(PlatformUserDataFolder(path, sizeof path)) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_STREQ(path, c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+    char tiny[8];
+    EXPECT_FALSE(PlatformUserDataFolder(tiny, sizeof tiny));
+    EXPECT_STREQ(tiny, "");
+}
+
+TEST_F(FilesTest, PathsThatDoNotFitAreRefusedWhole) {
+    ASSERT_EQ(mkdir("rom", 0755), 0);
+    ASSERT_EQ(mkdir("rom/texture", 0755), 0);
+    char message[1024];
+    ASSERT_TRUE(FilesLocate(message, sizeof message));
+    char small[8];
+    EXPECT_FALSE(RomPath("rom/SE/start.wav", small, sizeof small));
+    EXPECT_STREQ(small, "");
+    EXPECT_FALSE(UserFilePath("highscore.dat", small, sizeof small));
+    EXPECT_STREQ(small, "");
+}
+
+TEST_F(FilesTest, OnlyAWorkingDirectoryWithDataIsASourceTree) {
+    EXPECT_FALSE(FilesInSourceTree());
+    ASSERT_EQ(mkdir("data", 0755), 0);
+    EXPECT_TRUE(FilesInSourceTree());
+}
+
+}  // namespace
