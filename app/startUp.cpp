@@ -16,7 +16,7 @@
 bool StartUpFilesFind() {
     char message[2 * FILES_PATH_MAX + 128];
     if (FilesLocate(message, sizeof message)) return true;
-    fprintf(stderr, "%s\n", message);
+    fprintf(stderr, "velmora: %s\n", message);
     return false;
 }
 

@@ -49,7 +49,7 @@ bool FilesLocate(char* message, size_t size) {
 
     char executable[FILES_PATH_MAX];
     if (!PlatformExecutableFolder(executable, sizeof executable)) {
-        snprintf(message, size, "velmora: cannot find the game's rom/ folder: looked in %s (the executable's "
+        snprintf(message, size, "cannot find the game's rom/ folder: looked in %s (the executable's "
                  "own folder is unknown)", workingRom.c_str());
         return false;
     }
@@ -63,7 +63,7 @@ bool FilesLocate(char* message, size_t size) {
             return true;
         }
     }
-    snprintf(message, size, "velmora: cannot find the game's rom/ folder: looked in %s and %s",
+    snprintf(message, size, "cannot find the game's rom/ folder: looked in %s and %s",
              workingRom.c_str(), (data / "rom").string().c_str());
     return false;
 }

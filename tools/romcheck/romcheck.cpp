@@ -55,7 +55,7 @@ static bool RomcheckShader(const char* named) {
 static int RomcheckAll() {
     char message[2 * FILES_PATH_MAX + 128];
     if (!FilesLocate(message, sizeof message)) {
-        fprintf(stderr, "%s\n", message);
+        fprintf(stderr, "romcheck: %s\n", message);
         return 1;
     }
     int failures = 0;
