@@ -32,7 +32,7 @@ bool MapSourceGenerate() {
     // The sources are compiled into the next build, so they only belong in a source tree; an
     // installed game run from any other folder would scatter them there.
     if (!FilesInSourceTree()) {
-        std::fprintf(stderr, "velmora: the maps are saved only into a source tree: there is no data/ folder here\n");
+        std::fprintf(stderr, "velmora: the maps are saved only into a source tree, and there is no data/ here\n");
         return false;
     }
     // Saving is a rare user action, not part of the frame's work, so building the lists here is fine.

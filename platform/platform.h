@@ -187,7 +187,8 @@ const char* PlatformPadButtonName(uint16_t bit);
 constexpr size_t FILES_PATH_MAX = 4096;
 
 // Looks for rom/ once at start-up. False when there is none anywhere; message (one line, without the
-// program's name) then names the folders looked in. Until it has run (tests), rom/ and the player's files are those of the working directory.
+// program's name) then names the folders looked in. Until it has run (tests), rom/ and the player's
+// files are those of the working directory.
 bool FilesLocate(char* message, size_t size);
 // A path the game names relative to its working directory ("rom/SE/start.wav"), made to point at the
 // rom/ that was found. False (and an empty out) when the result does not fit.
