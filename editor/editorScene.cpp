@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "data/gameMap_dataFile.h"
 #include "editor/editor.h"
-#include "gameMap_dataFile.h"
 #include "input/input.h"
 #include "objects/gameObject.h"
 #include "platform/platform.h"
