@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "core/frame.h"
 #include "data/gameMap_dataFile.h"
 #include "editor/editor.h"
 #include "input/input.h"

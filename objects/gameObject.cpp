@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "core/frame.h"
 #include "scenes/scenes.h"
 
 GAME_OBJECT game_objects[GAME_OBJECT_COUNT];

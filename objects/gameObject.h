@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/types.h"
+#include "core/types.h"
 #include "render/render.h"
 
 enum GAME_OBJECT_TYPE : int32_t {

@@ -1,6 +1,6 @@
 // The player cursor (type 1): steering, the ring attack and its cooldown gauge, damage and defeat.
-#include "app/app.h"
 #include "audio/audio.h"
+#include "core/frame.h"
 #include "input/input.h"
 #include "objects/gameObject.h"
 #include "render/render.h"

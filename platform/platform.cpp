@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
+#include "core/frame.h"
 #include "input/input.h"
 
 const PLATFORM_BACKEND* platform_backend = &platform_backend_headless;

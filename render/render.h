@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/types.h"
+#include "core/types.h"
 
 enum TEXTURE_ID : int32_t {
     TEXTURE_ID_GRAY = 0,

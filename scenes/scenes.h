@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/app.h"
+#include "core/frame.h"
 
 struct CAMERA {
     float x, y;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/types.h"
+#include "core/types.h"
 #include "input/input.h"
 #include "platform/platform.h"
 

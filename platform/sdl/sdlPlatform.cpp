@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
-#include "app/types.h"
+#include "core/types.h"
 #include "editor/editor.h"
 #include "input/input.h"
 #include "platform/platform.h"
