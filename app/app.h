@@ -70,5 +70,11 @@ void ReplayUnload();
 
 bool StateSnapshotWrite(const char* path);
 
+// The main window procedure: the close confirmation, then the input handlers.
+int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam);
+// What the platform layer calls up into: the window procedure and the few pieces of the game it needs.
+struct PLATFORM_CALLBACKS;
+extern const PLATFORM_CALLBACKS app_platform_callbacks;
+
 // Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
 int AppRun();

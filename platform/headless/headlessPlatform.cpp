@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/types.h"
-#include "input/input.h"
 #include "platform/platform.h"
 
 // A virtual clock: frames run back to back, so it only has to move forward.
