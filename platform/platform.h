@@ -190,18 +190,35 @@ struct PAD_STATE {
 };
 
 struct PLATFORM_BACKEND {
+    // Short name for messages ("sdl", "headless").
     const char* name;
+    // Starts the native layer before any window exists; false ends the process with status 1.
     bool (*init)();
-    bool (*windowsCreate)();  // false: the game window could not be made
+    // Makes the game window (1344 x 756 client area, centred, captioned "DirectX Velmora", hidden)
+    // and the hidden editor window; false when the game window could not be made, so that the
+    // caller can offer Retry. Called again after a Retry, so it makes only what is still missing.
+    bool (*windowsCreate)();
+    // Shows or hides a window; the game window is shown once after start-up.
     void (*windowShow)(PLATFORM_WINDOW window, bool show);
+    // The native window the render and editor backends draw into; nullptr when there is none.
     void* (*windowHandle)(PLATFORM_WINDOW window);
+    // Whether the window has the keyboard focus now.
     bool (*windowIsForeground)(PLATFORM_WINDOW window);
+    // Milliseconds since some fixed start, unsigned 32-bit and wrapping; never goes back.
     uint32_t (*ticks)();
+    // Sleeps until a native event arrives or timeoutMs passes, leaving the event for pumpOne;
+    // must not spin.
     void (*waitEvents)(uint32_t timeoutMs);
-    bool (*pumpOne)();  // takes and dispatches one native event; false when there was none
+    // Takes one native event and turns it into PlatformEventDeliver calls (or hands an editor
+    // window event to the editor callback); false when there was none waiting.
+    bool (*pumpOne)();
+    // Controller 0 in XInput shape; all zeros when none is connected.
     void (*padRead)(PAD_STATE* state);
+    // A modal message box with the given buttons; returns the answer (or the default when closed).
     PLATFORM_MSGBOX_ANSWER (*messageBox)(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons);
-    void (*frameDone)();  // after every FrameTick: the editor window's drawing
+    // Runs after every FrameTick: the editor window's drawing.
+    void (*frameDone)();
+    // Destroys the windows and stops the native layer; safe after a failed init.
     void (*shutdown)();
 };
 

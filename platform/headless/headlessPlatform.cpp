@@ -79,7 +79,17 @@ static void HeadlessShutdown() {
 }
 
 const PLATFORM_BACKEND platform_backend_headless = {
-    "headless",       HeadlessInit,    HeadlessWindowsCreate, HeadlessWindowShow, HeadlessWindowHandle,
-    HeadlessWindowIsForeground, HeadlessTicks, HeadlessWaitEvents, HeadlessPumpOne, HeadlessPadRead,
-    HeadlessMessageBox, HeadlessFrameDone, HeadlessShutdown,
+    .name = "headless",
+    .init = HeadlessInit,
+    .windowsCreate = HeadlessWindowsCreate,
+    .windowShow = HeadlessWindowShow,
+    .windowHandle = HeadlessWindowHandle,
+    .windowIsForeground = HeadlessWindowIsForeground,
+    .ticks = HeadlessTicks,
+    .waitEvents = HeadlessWaitEvents,
+    .pumpOne = HeadlessPumpOne,
+    .padRead = HeadlessPadRead,
+    .messageBox = HeadlessMessageBox,
+    .frameDone = HeadlessFrameDone,
+    .shutdown = HeadlessShutdown,
 };

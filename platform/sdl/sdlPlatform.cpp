@@ -451,7 +451,17 @@ static void SdlShutdown() {
 }
 
 const PLATFORM_BACKEND platform_backend_sdl = {
-    "sdl",         SdlInit,        SdlWindowsCreate, SdlWindowShow, SdlWindowHandle,
-    SdlWindowIsForeground, SdlTicks, SdlWaitEvents, SdlPumpOne, SdlPadRead,
-    SdlMessageBox, SdlFrameDone,   SdlShutdown,
+    .name = "sdl",
+    .init = SdlInit,
+    .windowsCreate = SdlWindowsCreate,
+    .windowShow = SdlWindowShow,
+    .windowHandle = SdlWindowHandle,
+    .windowIsForeground = SdlWindowIsForeground,
+    .ticks = SdlTicks,
+    .waitEvents = SdlWaitEvents,
+    .pumpOne = SdlPumpOne,
+    .padRead = SdlPadRead,
+    .messageBox = SdlMessageBox,
+    .frameDone = SdlFrameDone,
+    .shutdown = SdlShutdown,
 };
