@@ -176,6 +176,9 @@ GAME_OBJECT* GameObjectSpawn(GAME_OBJECT& prepared);
 bool GameObjectDestroy(int32_t index);
 bool GameObjectIsOnScreen(const GAME_OBJECT& object);
 bool GameObjectIsLive(int32_t index);
+// The position of the object at index while it is still the one spawned with that stamp (the camera's
+// close-up follows it through this).
+bool GameObjectLocate(int32_t index, int32_t spawnStamp, FLOAT2* position);
 void NoOp(int32_t index);
 // Start of every update pass: destroyed records become inactive, then free one pass later.
 void ObjectReleaseStep();

@@ -11,7 +11,7 @@ import re
 import sys
 
 # Bottom to top: a folder may include only folders to its left.
-LAYERS = ["platform", "core", "input", "audio", "render", "objects", "puzzle", "scenes", "editor", "app"]
+LAYERS = ["platform", "core", "input", "audio", "render", "scenes", "objects", "puzzle", "editor", "app"]
 FOLDERS = set(LAYERS) | {"data"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
