@@ -229,3 +229,31 @@ extern bool dummy_placed;  // the first test dummy of the run has been put at th
 // Effects (type 14).
 GAME_OBJECT* EffectSpawn(int32_t kind);
 GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint);
+
+// ---- The board's side of the update pass and the templates (kept by puzzle/): the board cells every
+// object is pushed out of, the neighbour scan after each move, the callbacks of the board's types.
+constexpr int MAP_CELL_COUNT = 1024;
+
+struct MAP_CELL {
+    uint8_t state;
+    int32_t kind;
+    FLOAT2 pos;
+    FLOAT2 size;
+    SPRITE_LAYER layer;
+};
+
+extern MAP_CELL map_cells[MAP_CELL_COUNT];
+
+// Connect and vanish: which live objects touch a solid object after its move.
+void NeighbourScan(int32_t index);
+
+// Block manager (type 4).
+void BlockManagerCreate(int32_t index);
+void BlockManagerUpdate(int32_t index);
+void BlockManagerDraw(int32_t index);
+
+// Blocks (types 5 to 12) and effects (type 14) share these callbacks.
+void BlockCreate(int32_t index);
+void BlockFirstUpdate(int32_t index);
+void BlockUpdate(int32_t index);
+void BlockBreak(int32_t index);

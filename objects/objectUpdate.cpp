@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "objects/gameObject.h"
-#include "puzzle/block.h"
 #include "scenes/scenes.h"
 
 bool BoxOverlap(FLOAT2 centreA, FLOAT2 centreB, FLOAT2 sizeA, FLOAT2 sizeB) {
