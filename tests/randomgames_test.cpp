@@ -35,11 +35,19 @@ struct RANDOM_CASE {
     uint32_t frames;
 };
 
-// How many seeds each kind of session gets; VELMORA_RANDOM_GAMES raises it for a longer soak.
-int RandomGameCount(int fallback) {
+// How many seeds each kind of session gets; VELMORA_RANDOM_GAMES raises it for a longer soak. The
+// sanitizer build runs the game many times slower, so it plays fewer by default.
+int RandomGameCount(int fallback, int sanitized) {
     const char* text = getenv("VELMORA_RANDOM_GAMES");
     int count = text ? atoi(text) : 0;
-    return count > 0 ? count : fallback;
+    if (count > 0) return count;
+#if defined(__SANITIZE_ADDRESS__)
+    (void)fallback;
+    return sanitized;
+#else
+    (void)sanitized;
+    return fallback;
+#endif
 }
 
 // One run in a fresh scratch folder holding rom/ (and data/ for the editor), under a time limit.
@@ -102,11 +110,11 @@ void RandomSessionsRun(const RANDOM_CASE& kind, int count, uint32_t firstSeed) {
 }
 
 TEST(RandomGames, SeededGamesUnderRandomInputEndCleanlyAndRepeat) {
-    RandomSessionsRun(RANDOM_CASE{false, 5000}, RandomGameCount(8), 1000);
+    RandomSessionsRun(RANDOM_CASE{false, 5000}, RandomGameCount(8, 2), 1000);
 }
 
 TEST(RandomGames, EditorSessionsUnderRandomInputEndCleanlyAndRepeat) {
-    RandomSessionsRun(RANDOM_CASE{true, 2500}, RandomGameCount(4), 2000);
+    RandomSessionsRun(RANDOM_CASE{true, 2500}, RandomGameCount(4, 1), 2000);
 }
 
 // The generator's own promise: frame numbers never go down, so every replay it writes loads.
