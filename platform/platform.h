@@ -279,7 +279,7 @@ bool UserFilePath(const char* name, char* out, size_t size);
 // The editor writes its map sources only into a source tree: a data/ folder in the working directory.
 bool FilesInSourceTree();
 
-// What the operating system says, implemented once per system (platform/linux/ for SDL and headless):
+// What the operating system says, implemented once per system (platform/posix/ for SDL and headless):
 // the folder holding the running executable, and the per-user folder for the game's files
 // ($XDG_DATA_HOME/velmora, else ~/.local/share/velmora). Both without a trailing separator.
 bool PlatformExecutableFolder(char* out, size_t size);

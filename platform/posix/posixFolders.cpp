@@ -1,4 +1,4 @@
-// Where the executable and the player's folder are on Linux; shared by the SDL and headless backends.
+// Where the executable and the player's folder are, on Linux: shared by the SDL and headless backends.
 #include <pwd.h>
 #include <unistd.h>
 
