@@ -168,6 +168,20 @@ TEST_F(InstallTest, GameRunFromAnotherFolderKeepsItsFilesInTheUserFolder) {
     }
 }
 
+// A per-user folder that cannot be made costs the scores of the run, not the run: one line says so.
+TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
+    const std::string play = Folder("play");
+    WriteFile(scratch + "/blocked", "a file where the folder would go");
+    ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, "XDG_DATA_HOME='" + scratch + "/blocked'"), 0)
+        << ReadFile(play + "/err.txt");
+    EXPECT_NE(ReadFile(play + "/trace.txt").find(" scene 2\n"), std::string::npos);
+    const std::string error = ReadFile(play + "/err.txt");
+    const std::string line = "velmora: cannot create the folder " + scratch + "/blocked/velmora";
+    EXPECT_EQ(error.find(line), 0u) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
+    EXPECT_FALSE(Exists(play + "/highscore.dat"));
+}
+
 // A rom/ in the working directory wins over the installed one, and the files then stay beside it.
 TEST_F(InstallTest, WorkingDirectoryRomComesFirst) {
     const std::string play = Folder("play");
