@@ -7,28 +7,17 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "tests/testSupport.h"
 
 namespace {
 
 const char* const APP_ID = "io.github.velmora.Velmora";
 const char* const PREFIX = "/opt/velmora";
 const int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256, 512};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 bool Exists(const std::string& path) {
     struct stat st;
@@ -72,7 +61,7 @@ protected:
         if (!::testing::UnitTest::GetInstance()->failed_test_count()) Shell("rm -rf '" + scratch + "'");
     }
 
-    void SetUp() override { ASSERT_EQ(installStatus, 0) << ReadFile(scratch + "/install.log"); }
+    void SetUp() override { ASSERT_EQ(installStatus, 0) << FileReadAll(scratch + "/install.log"); }
 
     static std::string Installed(const std::string& relative) { return stage + PREFIX + "/" + relative; }
 
@@ -147,18 +136,18 @@ TEST_F(InstallTest, GameRunFromAnotherFolderKeepsItsFilesInTheUserFolder) {
         const std::string files = scratch + "/" + c.folder;
         if (c.stored) {
             Shell("mkdir -p '" + files + "'");
-            WriteFile(files + "/highscore.dat", c.stored);
+            FileWriteAll(files + "/highscore.dat", c.stored);
         }
         std::string env = c.xdg ? "XDG_DATA_HOME='" + scratch + "/" + c.xdg + "'" : "-u XDG_DATA_HOME";
         env += " HOME='" + scratch + "/home'";
         ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, env), 0)
-            << c.name << ": " << ReadFile(play + "/err.txt");
+            << c.name << ": " << FileReadAll(play + "/err.txt");
 
-        const std::string trace = ReadFile(play + "/trace.txt");
+        const std::string trace = FileReadAll(play + "/trace.txt");
         EXPECT_NE(trace.find(" scene 2\n"), std::string::npos) << c.name << ": the run never reached the result";
         EXPECT_EQ(trace.find("msgbox"), std::string::npos) << c.name << ": " << trace;
         // The run scores nothing, so a stored table comes back unchanged: it was read from there too.
-        EXPECT_EQ(ReadFile(files + "/highscore.dat"), c.stored ? c.stored : "0;0;0;0;0;") << c.name;
+        EXPECT_EQ(FileReadAll(files + "/highscore.dat"), c.stored ? c.stored : "0;0;0;0;0;") << c.name;
         EXPECT_FALSE(Exists(play + "/highscore.dat")) << c.name;
         struct stat st;
         ASSERT_EQ(stat(files.c_str(), &st), 0) << c.name;
@@ -171,11 +160,11 @@ TEST_F(InstallTest, GameRunFromAnotherFolderKeepsItsFilesInTheUserFolder) {
 // A per-user folder that cannot be made costs the scores of the run, not the run: one line says so.
 TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
     const std::string play = Folder("play");
-    WriteFile(scratch + "/blocked", "a file where the folder would go");
+    FileWriteAll(scratch + "/blocked", "a file where the folder would go");
     ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, "XDG_DATA_HOME='" + scratch + "/blocked'"), 0)
-        << ReadFile(play + "/err.txt");
-    EXPECT_NE(ReadFile(play + "/trace.txt").find(" scene 2\n"), std::string::npos);
-    const std::string error = ReadFile(play + "/err.txt");
+        << FileReadAll(play + "/err.txt");
+    EXPECT_NE(FileReadAll(play + "/trace.txt").find(" scene 2\n"), std::string::npos);
+    const std::string error = FileReadAll(play + "/err.txt");
     const std::string line = "velmora: cannot create the folder " + scratch + "/blocked/velmora";
     EXPECT_EQ(error.find(line), 0u) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
@@ -193,10 +182,10 @@ TEST_F(InstallTest, WorkingDirectoryRomComesFirst) {
                     "'/SE/*; do [ \"${f##*/}\" = start.wav ] || ln -s \"$f\" SE/; done"),
               0);
     const std::string env = "XDG_DATA_HOME='" + scratch + "/xdg'";
-    ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, env), 0) << ReadFile(play + "/err.txt");
-    const std::string trace = ReadFile(play + "/trace.txt");
+    ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, env), 0) << FileReadAll(play + "/err.txt");
+    const std::string trace = FileReadAll(play + "/trace.txt");
     EXPECT_NE(trace.find("msgbox \"rom/SE/start.wav\" \"サウンドが読み込めなかった\""), std::string::npos) << trace;
-    EXPECT_EQ(ReadFile(play + "/highscore.dat"), "0;0;0;0;0;");
+    EXPECT_EQ(FileReadAll(play + "/highscore.dat"), "0;0;0;0;0;");
     EXPECT_FALSE(Exists(scratch + "/xdg/velmora"));
 }
 
@@ -208,7 +197,7 @@ TEST_F(InstallTest, NoRomAnywhereSaysWhereItLookedAndExitsOne) {
     ASSERT_EQ(Shell("mkdir -p '" + lonely + "/games' && cp '" + Installed("games/velmora") + "' '" + lonely + "/games/'"),
               0);
     EXPECT_EQ(Play(lonely + "/games/velmora", play, "", "--headless --frames 10 --trace trace.txt"), 1);
-    const std::string error = ReadFile(play + "/err.txt");
+    const std::string error = FileReadAll(play + "/err.txt");
     EXPECT_NE(error.find(play + "/rom"), std::string::npos) << error;
     EXPECT_NE(error.find(lonely + "/share/velmora/rom"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
@@ -218,13 +207,13 @@ TEST_F(InstallTest, NoRomAnywhereSaysWhereItLookedAndExitsOne) {
 // The editor of an installed game runs anywhere but saves its map sources only into a source tree.
 TEST_F(InstallTest, EditorSavesOnlyIntoASourceTree) {
     const std::string play = Folder("play");
-    WriteFile(play + "/save.replay", "20 key LCONTROL down\n20 key LSHIFT down\n");
+    FileWriteAll(play + "/save.replay", "20 key LCONTROL down\n20 key LSHIFT down\n");
     const std::string args = "--headless --editor --frames 25 --replay save.replay --trace trace.txt";
     ASSERT_EQ(Play(Installed("games/velmora"), play, "XDG_DATA_HOME='" + scratch + "/xdg'", args), 0);
-    const std::string trace = ReadFile(play + "/trace.txt");
+    const std::string trace = FileReadAll(play + "/trace.txt");
     EXPECT_NE(trace.find("20 msgbox \" \" \"セーブできませんでした\" ok"), std::string::npos) << trace;
     EXPECT_FALSE(Exists(play + "/data"));
-    EXPECT_NE(ReadFile(play + "/err.txt").find("source tree"), std::string::npos);
+    EXPECT_NE(FileReadAll(play + "/err.txt").find("source tree"), std::string::npos);
 }
 
 TEST_F(InstallTest, DesktopEntryAndMetainfoValidate) {
@@ -234,21 +223,21 @@ TEST_F(InstallTest, DesktopEntryAndMetainfoValidate) {
     const std::string desktop = Installed(std::string("share/applications/") + APP_ID + ".desktop");
     const std::string metainfo = Installed(std::string("share/metainfo/") + APP_ID + ".metainfo.xml");
     EXPECT_EQ(Shell("desktop-file-validate '" + desktop + "' >'" + scratch + "/desktop.log' 2>&1"), 0)
-        << ReadFile(scratch + "/desktop.log");
+        << FileReadAll(scratch + "/desktop.log");
     EXPECT_EQ(Shell("appstreamcli validate --no-net '" + metainfo + "' >'" + scratch + "/metainfo.log' 2>&1"), 0)
-        << ReadFile(scratch + "/metainfo.log");
+        << FileReadAll(scratch + "/metainfo.log");
 
     // The entry starts the installed executable by name and the metainfo points at the entry.
-    const std::string entry = ReadFile(desktop);
+    const std::string entry = FileReadAll(desktop);
     EXPECT_EQ(DesktopValue(entry, "Exec"), "velmora");
-    EXPECT_NE(ReadFile(metainfo).find(std::string("<launchable type=\"desktop-id\">") + APP_ID + ".desktop<"),
+    EXPECT_NE(FileReadAll(metainfo).find(std::string("<launchable type=\"desktop-id\">") + APP_ID + ".desktop<"),
               std::string::npos);
     // Its icon is in the theme at every size, each picture as large as its folder says.
     const std::string icon = DesktopValue(entry, "Icon");
     ASSERT_FALSE(icon.empty());
     for (int n : ICON_SIZES) {
         const std::string size = std::to_string(n) + "x" + std::to_string(n);
-        const std::string png = ReadFile(Installed("share/icons/hicolor/" + size + "/apps/" + icon + ".png"));
+        const std::string png = FileReadAll(Installed("share/icons/hicolor/" + size + "/apps/" + icon + ".png"));
         ASSERT_GE(png.size(), 24u) << size;
         EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << size;
         auto be32 = [&](size_t at) {
@@ -268,12 +257,12 @@ TEST_F(InstallTest, ManualPageCoversEveryOption) {
     ASSERT_EQ(Shell("LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -E UTF-8 -l '" + page + "' >'" + scratch +
                     "/man.txt' 2>'" + scratch + "/man.log'"),
               0);
-    EXPECT_EQ(ReadFile(scratch + "/man.log"), "");
-    const std::string text = ReadFile(scratch + "/man.txt");
+    EXPECT_EQ(FileReadAll(scratch + "/man.log"), "");
+    const std::string text = FileReadAll(scratch + "/man.txt");
     for (const char* section : {"OPTIONS", "CONTROLS", "FILES"}) EXPECT_NE(text.find(section), std::string::npos);
 
     ASSERT_EQ(Shell("'" + Installed("games/velmora") + "' --help >'" + scratch + "/help.txt'"), 0);
-    const std::string help = ReadFile(scratch + "/help.txt");
+    const std::string help = FileReadAll(scratch + "/help.txt");
     std::set<std::string> options;
     for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
         size_t end = at + 2;

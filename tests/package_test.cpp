@@ -4,18 +4,11 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "tests/testSupport.h"
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace {
 
 bool Exists(const std::string& path) {
     struct stat st;
@@ -31,23 +24,16 @@ bool ToolPresent(const char* tool) { return Shell(std::string("command -v ") + t
 
 class PackageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora-package-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-    }
-
-    void TearDown() override {
-        if (!HasFailure()) Shell("rm -rf '" + scratch + "'");
-    }
+    void SetUp() override { ASSERT_FALSE(folder.path.empty()); }
 
     std::string Folder(const std::string& name) {
-        const std::string path = scratch + "/" + name;
+        const std::string path = folder.File(name);
         Shell("mkdir -p '" + path + "'");
         return path;
     }
 
-    std::string scratch;
+    ScratchFolder folder{"velmora_package"};
+    const std::string& scratch = folder.path;
 };
 
 // The .deb holds the same tree under /usr, depends on the libraries the game links, and its game
@@ -60,19 +46,19 @@ TEST_F(PackageTest, DebianPackageUnpacksAndRuns) {
     ASSERT_EQ(Shell("'" VELMORA_CPACK "' -G DEB --config '" VELMORA_BINARY_DIR "/CPackConfig.cmake' -B '" + out +
                     "' >'" + out + "/cpack.log' 2>&1"),
               0)
-        << ReadFile(out + "/cpack.log");
+        << FileReadAll(out + "/cpack.log");
     ASSERT_EQ(Shell("cd '" + out + "' && ls velmora_*.deb >name.txt"), 0);
-    std::string deb = ReadFile(out + "/name.txt");
+    std::string deb = FileReadAll(out + "/name.txt");
     deb = out + "/" + deb.substr(0, deb.find('\n'));
 
     ASSERT_EQ(Shell("dpkg-deb -f '" + deb + "' Depends >'" + out + "/depends.txt'"), 0);
-    const std::string depends = ReadFile(out + "/depends.txt");
+    const std::string depends = FileReadAll(out + "/depends.txt");
     for (const char* library : {"libc6", "libsdl2-2.0-0", "libepoxy0", "libstdc++6"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
     // grep finds no line outside ./usr/ and says so with status 1.
     const std::string outside = "dpkg-deb -c '" + deb + "' | awk '{print $6}' | grep -v '^\\./usr/'";
-    EXPECT_EQ(Shell(outside + " >'" + out + "/outside.txt'"), 1) << ReadFile(out + "/outside.txt");
+    EXPECT_EQ(Shell(outside + " >'" + out + "/outside.txt'"), 1) << FileReadAll(out + "/outside.txt");
 
     const std::string root = Folder("debroot");
     ASSERT_EQ(Shell("dpkg-deb -x '" + deb + "' '" + root + "'"), 0);
@@ -84,11 +70,11 @@ TEST_F(PackageTest, DebianPackageUnpacksAndRuns) {
                     "/usr/games/velmora' --headless --frames 4000 --seed 1 --replay '" VELMORA_SOURCE_DIR
                     "/tests/e2e/game_overflow.replay' --trace trace.txt 2>err.txt"),
               0)
-        << ReadFile(play + "/err.txt");
-    const std::string trace = ReadFile(play + "/trace.txt");
+        << FileReadAll(play + "/err.txt");
+    const std::string trace = FileReadAll(play + "/trace.txt");
     EXPECT_NE(trace.find(" scene 2\n"), std::string::npos);
     EXPECT_EQ(trace.find("msgbox"), std::string::npos) << trace;
-    EXPECT_EQ(ReadFile(scratch + "/xdg/velmora/highscore.dat"), "0;0;0;0;0;");
+    EXPECT_EQ(FileReadAll(scratch + "/xdg/velmora/highscore.dat"), "0;0;0;0;0;");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_EQ(getcwd(home, sizeof home), home);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_TRUE(scratch.Enter());
         EnvSave("XDG_DATA_HOME", savedXdg, hadXdg);
         EnvSave("HOME", savedHome, hadHome);
     }
@@ -27,10 +24,9 @@ protected:
         EnvRestore("XDG_DATA_HOME", savedXdg, hadXdg);
         EnvRestore("HOME", savedHome, hadHome);
         // Back to the working directory's rom/ for the tests that follow in this program.
-        ASSERT_EQ(chdir(home), 0);
+        ASSERT_TRUE(scratch.Leave());
         char message[256];
         FilesLocate(message, sizeof message);
-        ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     }
 
     static void EnvSave(const char* name, std::string& value, bool& had) {
@@ -47,8 +43,8 @@ protected:
         }
     }
 
-    std::string folder;
-    char home[4096];
+    ScratchFolder scratch{"velmora_files"};
+    const std::string& folder = scratch.path;
     std::string savedXdg, savedHome;
     bool hadXdg = false, hadHome = false;
 };
