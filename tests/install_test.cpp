@@ -171,6 +171,27 @@ TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
     EXPECT_FALSE(Exists(play + "/highscore.dat"));
 }
 
+// F12 in the installed game's window writes the screenshot into the per-user folder.
+TEST_F(InstallTest, ScreenshotsOfTheInstalledGameGoToTheUserFolder) {
+    if (!std::getenv("DISPLAY") || !ToolPresent("xdotool") || !ToolPresent("xwininfo")) {
+        GTEST_SKIP() << "no X display or no xdotool/xwininfo: the game window cannot be shown here";
+    }
+    const std::string play = Folder("play");
+    Folder("xdg");
+    const std::string shot = scratch + "/xdg/velmora/screenshot_0000.png";
+    const std::string script =
+        "cd '" + play + "' && { XDG_DATA_HOME='" + scratch + "/xdg' SDL_AUDIODRIVER=dummy '" +
+        Installed("games/velmora") + "' --frames 3000 >out.txt 2>err.txt & pid=$!; } && "
+        "for i in $(seq 1 200); do win=$(xwininfo -root -tree | grep '\"DirectX Velmora\"' | awk '{print $1}' | "
+        "head -n 1); [ -n \"$win\" ] && xwininfo -id $win | grep -q IsViewable && break; sleep 0.1; done; sleep 0.5; "
+        "xdotool windowfocus --sync $win key F12 && "
+        "for i in $(seq 1 100); do [ -s '" + shot + "' ] && break; sleep 0.1; done; sleep 0.3; "
+        "kill -9 $pid; wait $pid 2>/dev/null; true";
+    ASSERT_EQ(Shell(script), 0);
+    EXPECT_TRUE(Exists(shot)) << FileReadAll(play + "/err.txt");
+    EXPECT_FALSE(Exists(play + "/screenshot_0000.png"));
+}
+
 // A rom/ in the working directory wins over the installed one, and the files then stay beside it.
 TEST_F(InstallTest, WorkingDirectoryRomComesFirst) {
     const std::string play = Folder("play");
