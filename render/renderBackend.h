@@ -22,6 +22,8 @@ struct RENDER_BACKEND {
     void (*shutdown)();
     void* (*glContext)();
     void (*makeCurrentGame)();
+    // The widest or tallest texture the device takes, so a bigger image is refused before it is decoded.
+    uint32_t (*textureSizeMax)();
 };
 
 extern const RENDER_BACKEND render_null_backend;

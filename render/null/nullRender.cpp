@@ -49,9 +49,10 @@ static void NullPresent() {}
 static void NullShutdown() {}
 static void* NullGLContext() { return nullptr; }
 static void NullMakeCurrentGame() {}
+static uint32_t NullTextureSizeMax() { return TGA_SIDE_MAX; }
 
 const RENDER_BACKEND render_null_backend = {
     NullDeviceInit, NullPipelineInit, NullQuadInit, NullTextureCreate, NullTextureRelease, NullClear,
     NullSpriteDraw, NullFlush,        NullScreenshot, NullPresent,     NullShutdown,       NullGLContext,
-    NullMakeCurrentGame,
+    NullMakeCurrentGame, NullTextureSizeMax,
 };
