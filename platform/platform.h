@@ -124,7 +124,8 @@ void PlatformEventDeliver(const PLATFORM_EVENT& event);
 // Writes an event to the --record file only (the live pad, which is read by polling).
 void PlatformEventRecord(const PLATFORM_EVENT& event);
 bool PlatformRecordOpen(const char* path);
-void PlatformRecordClose();
+// False when an event could not be written or the file not closed since it was opened.
+bool PlatformRecordClose();
 
 // ---- Backends, chosen once by PlatformInit: SDL (a real window) or headless.
 struct PAD_STATE;
