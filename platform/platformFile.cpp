@@ -49,6 +49,8 @@ std::string FileJoin(const std::string& folder, const std::string& name) {
 // or a link whose target is still to be made). False for a loop of links.
 bool FileResolve(const char* path, std::string& out) {
     std::string current = path;
+    // "data/" names the folder itself, not an empty name inside it.
+    while (current.size() > 1 && current.back() == '/') current.pop_back();
     for (int hop = 0; hop < FILE_LINK_HOPS_MAX; hop++) {
         struct stat info;
         if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {

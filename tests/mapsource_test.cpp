@@ -429,7 +429,10 @@ TEST_F(MapSourceSaveTest, ASaveKeepsPermissionsOtherFilesAndLinks) {
         notes << "the player's own file";
     }
     ASSERT_EQ(symlink("notes.txt", (data + "/notes.link").c_str()), 0);
-    ASSERT_TRUE(SaveNew());
+    struct stat folderBefore;
+    ASSERT_EQ(stat(data.c_str(), &folderBefore), 0);
+    // Named with a trailing slash as well: still the folder itself that is rebuilt and swapped in.
+    ASSERT_TRUE(MapSourceSave(new_maps, 2, (data + "/").c_str()));
     EXPECT_EQ(Header(), newHeader);
     EXPECT_EQ(Source(), newSource);
     EXPECT_EQ(FileRead(data + "/notes.txt"), "the player's own file");
@@ -439,6 +442,8 @@ TEST_F(MapSourceSaveTest, ASaveKeepsPermissionsOtherFilesAndLinks) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     ASSERT_EQ(stat(data.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0750u);
+    EXPECT_NE(info.st_ino, folderBefore.st_ino);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     ASSERT_EQ(lstat((data + "/notes.link").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
