@@ -9,19 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "tests/testSupport.h"
+
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // The first line of the trace that records a scene entry.
 std::string FirstSceneLine(const std::string& trace) {
@@ -35,28 +25,15 @@ std::string FirstSceneLine(const std::string& trace) {
 
 class E2eTest : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchFolder folder{"velmora_e2e", true};
+    std::string dir = folder.path;
 
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        std::string rom = std::string(VELMORA_SOURCE_DIR) + "/rom";
-        ASSERT_EQ(symlink(rom.c_str(), (dir + "/rom").c_str()), 0);
-    }
-
-    void TearDown() override {
-        if (!HasFailure()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     // Runs the game in the scratch directory; returns its exit status, stderr goes to dir/stderr.txt.
-    int Run(const std::string& args) {
-        std::string command = "cd '" + dir + "' && '" VELMORA_EXE "' " + args + " >stdout.txt 2>stderr.txt";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int Run(const std::string& args) { return folder.Run(args); }
 
-    std::string Read(const std::string& name) { return ReadFile(dir + "/" + name); }
+    std::string Read(const std::string& name) { return FileReadAll(folder.File(name)); }
 
     // A run that draws through GL. Mesa, loaded at run time, keeps blocks it never frees, and a leak
     // report would replace the exit status under the sanitizers; the leaks are not the game's.
@@ -118,7 +95,7 @@ const BAD_RUN_CASE bad_run_cases[] = {
 
 TEST_F(E2eTest, BadOptionsAndReplayLinesExitWithStatusTwo) {
     for (const BAD_RUN_CASE& c : bad_run_cases) {
-        if (c.replay) WriteFile(dir + "/bad.replay", c.replay);
+        if (c.replay) FileWriteAll(dir + "/bad.replay", c.replay);
         EXPECT_EQ(Run(c.args), 2) << c.name;
         std::string error = Read("stderr.txt");
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
@@ -127,7 +104,7 @@ TEST_F(E2eTest, BadOptionsAndReplayLinesExitWithStatusTwo) {
 }
 
 TEST_F(E2eTest, ReplayedInputIsRecordedWithItsFrames) {
-    WriteFile(dir + "/in.replay",
+    FileWriteAll(dir + "/in.replay",
               "2 key LSHIFT down\n3 mouse move 100 -20\n3 mouse right down\n4 wheel -120\n"
               "5 pad connect\n5 pad button START down\n6 pad stick -9000 12000\n7 focus lost\n8 focus gained\n");
     ASSERT_EQ(Run("--headless --frames 10 --replay in.replay --record out.replay"), 0) << Read("stderr.txt");
@@ -201,14 +178,14 @@ TEST_F(E2eTest, AHighscoreFileThatWouldBlockDoesNotStopTheResult) {
 // The editor's save into data/: both sources, or, when one of them is read-only, neither and a message.
 TEST_F(E2eTest, EditorSaveWritesBothSourcesOrSaysItCouldNot) {
     ASSERT_EQ(mkdir((dir + "/data").c_str(), 0755), 0);
-    WriteFile(dir + "/save.replay", "20 key LCONTROL down\n20 key LSHIFT down\n22 key LSHIFT up\n22 key LCONTROL up\n");
+    FileWriteAll(dir + "/save.replay", "20 key LCONTROL down\n20 key LSHIFT down\n22 key LSHIFT up\n22 key LCONTROL up\n");
     const std::string committed = std::string(VELMORA_SOURCE_DIR) + "/data/";
     ASSERT_EQ(Run("--headless --editor --frames 30 --replay save.replay --trace t.txt"), 0) << Read("stderr.txt");
     EXPECT_NE(Read("t.txt").find("20 msgbox \" \" \"セーブしました\" ok\n"), std::string::npos) << Read("t.txt");
-    EXPECT_EQ(Read("data/gameMap_dataFile.h"), ReadFile(committed + "gameMap_dataFile.h"));
-    EXPECT_EQ(Read("data/gameMap_dataFile.cpp"), ReadFile(committed + "gameMap_dataFile.cpp"));
+    EXPECT_EQ(Read("data/gameMap_dataFile.h"), FileReadAll(committed + "gameMap_dataFile.h"));
+    EXPECT_EQ(Read("data/gameMap_dataFile.cpp"), FileReadAll(committed + "gameMap_dataFile.cpp"));
 
-    WriteFile(dir + "/data/gameMap_dataFile.cpp", "the player's own source");
+    FileWriteAll(dir + "/data/gameMap_dataFile.cpp", "the player's own source");
     ASSERT_EQ(chmod((dir + "/data/gameMap_dataFile.cpp").c_str(), 0444), 0);
     ASSERT_EQ(Run("--headless --editor --frames 30 --replay save.replay --trace t.txt"), 0) << Read("stderr.txt");
     EXPECT_NE(Read("t.txt").find("20 msgbox \" \" \"セーブできませんでした\" ok\n"), std::string::npos) << Read("t.txt");
@@ -246,7 +223,7 @@ TEST_F(E2eTest, OutputsThatCannotBeWrittenExitWithStatusTwo) {
 // destroy the input: refused, and the replay stays as it was.
 TEST_F(E2eTest, OutputsOverTheReplayFileAreRefused) {
     const std::string replay = "2 key A down\n3 key A up\n";
-    WriteFile(dir + "/mine.replay", replay);
+    FileWriteAll(dir + "/mine.replay", replay);
     ASSERT_EQ(symlink("mine.replay", (dir + "/link.replay").c_str()), 0);
     ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
     for (const char* args : {"--replay ./mine.replay --record mine.replay", "--replay mine.replay --record link.replay",

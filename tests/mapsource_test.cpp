@@ -18,6 +18,7 @@
 
 #include "data/gameMap_dataFile.h"
 #include "editor/editor.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -72,22 +73,6 @@ std::string FileRead(const std::string& path) {
     text << file.rdbuf();
     return text.str();
 }
-
-// A fresh folder under the system's temporary directory, removed with its two files afterwards.
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char name[] = "/tmp/velmora_mapsource_XXXXXX";
-        const char* made = mkdtemp(name);
-        path = made != nullptr ? made : "";
-    }
-    ~TempFolder() {
-        unlink((path + "/gameMap_dataFile.h").c_str());
-        unlink((path + "/gameMap_dataFile.cpp").c_str());
-        rmdir((path + "/gameMap_dataFile.h").c_str());
-        rmdir(path.c_str());
-    }
-};
 
 TEST(MapSource, WorkedExampleMatchesEveryByte) {
     const MAP_SOURCE_SLOT blocks[] = {{true, 48, -48, 10}};
@@ -244,7 +229,7 @@ TEST(MapSource, CommittedMapDataRegeneratesByteForByte) {
     EXPECT_EQ(blocks[0].size(), 82u);
     EXPECT_TRUE(objects[0].empty());
 
-    TempFolder folder;
+    ScratchFolder folder("velmora_mapsource");
     ASSERT_FALSE(folder.path.empty());
     ASSERT_TRUE(MapSourceSave(maps.data(), static_cast<int32_t>(maps.size()), folder.path.c_str()));
     const std::string dataDir = std::string(VELMORA_SOURCE_DIR) + "/data/";
@@ -305,22 +290,18 @@ TEST(MapSource, NameTablesNameEveryValue) {
     }
 }
 
-
 // Saving into a data/ folder of a scratch tree, through the game's own save path.
 class MapSourceSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora-mapsave-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base = pattern;
+        ASSERT_FALSE(base.empty());
         data = base + "/data";
         ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
         MapSourceBuild(old_maps, 1, oldHeader, oldSource);
         MapSourceBuild(new_maps, 2, newHeader, newSource);
     }
-    void TearDown() override {
-        std::system(("chmod -R u+w '" + base + "' 2>/dev/null; rm -rf '" + base + "'").c_str());
-    }
+    // The cases make files and folders read-only; the scratch folder must be removable afterwards.
+    void TearDown() override { std::system(("chmod -R u+w '" + base + "' 2>/dev/null").c_str()); }
     bool SaveOld() { return MapSourceSave(old_maps, 1, data.c_str()); }
     bool SaveNew() { return MapSourceSave(new_maps, 2, data.c_str()); }
     std::string Header() { return FileRead(data + "/gameMap_dataFile.h"); }
@@ -341,7 +322,8 @@ protected:
     static constexpr MAP_SOURCE_SLOT one_block[1] = {{true, 48, -48, 10}};
     static constexpr MAP_SOURCE_MAP old_maps[1] = {{"WELL", one_block, 1, nullptr, 0}};
     static constexpr MAP_SOURCE_MAP new_maps[2] = {{"WELL", one_block, 1, nullptr, 0}, {"ADDED", nullptr, 0, nullptr, 0}};
-    std::string base, data;
+    ScratchFolder scratch_{"velmora_mapsave"};
+    std::string base = scratch_.path, data;
     std::string oldHeader, oldSource, newHeader, newSource;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/render.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -276,9 +277,9 @@ TEST(TgaDecoder, ImagesLargerThanATextureAreRefusedBeforeDecoding) {
 // What stands in place of a texture file and is no image file is refused at once; run in a child under
 // an alarm, so that an open or a read that blocks fails the test instead of hanging it.
 TEST(TgaDecoder, FileReaderRefusesPipesDevicesAndHugeFilesWithoutWaiting) {
-    char pattern[] = "/tmp/velmora-tga-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    ScratchFolder scratch("velmora_tga");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
     ASSERT_EQ(mkfifo((dir + "/pipe.tga").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.tga").c_str()), 0);
     FILE* f = fopen((dir + "/huge.tga").c_str(), "wb");
@@ -311,7 +312,6 @@ TEST(TgaDecoder, FileReaderRefusesPipesDevicesAndHugeFilesWithoutWaiting) {
                                        << ")";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused with the reason " << c.reason;
     }
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -52,7 +52,18 @@ static void NullMakeCurrentGame() {}
 static uint32_t NullTextureSizeMax() { return TGA_SIDE_MAX; }
 
 const RENDER_BACKEND render_null_backend = {
-    NullDeviceInit, NullPipelineInit, NullQuadInit, NullTextureCreate, NullTextureRelease, NullClear,
-    NullSpriteDraw, NullFlush,        NullScreenshot, NullPresent,     NullShutdown,       NullGLContext,
-    NullMakeCurrentGame, NullTextureSizeMax,
+    .deviceInit = NullDeviceInit,
+    .pipelineInit = NullPipelineInit,
+    .quadInit = NullQuadInit,
+    .textureCreate = NullTextureCreate,
+    .textureRelease = NullTextureRelease,
+    .clear = NullClear,
+    .spriteDraw = NullSpriteDraw,
+    .flush = NullFlush,
+    .screenshot = NullScreenshot,
+    .present = NullPresent,
+    .shutdown = NullShutdown,
+    .glContext = NullGLContext,
+    .makeCurrentGame = NullMakeCurrentGame,
+    .textureSizeMax = NullTextureSizeMax,
 };
