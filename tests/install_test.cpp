@@ -171,23 +171,26 @@ TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
     EXPECT_FALSE(Exists(play + "/highscore.dat"));
 }
 
-// F12 in the installed game's window writes the screenshot into the per-user folder.
+// F12 in the installed game's window writes the screenshot into the per-user folder. Other tests
+// show game windows at the same time, which could take the key: this one has a display of its own.
 TEST_F(InstallTest, ScreenshotsOfTheInstalledGameGoToTheUserFolder) {
-    if (!std::getenv("DISPLAY") || !ToolPresent("xdotool") || !ToolPresent("xwininfo")) {
-        GTEST_SKIP() << "no X display or no xdotool/xwininfo: the game window cannot be shown here";
+    if (!ToolPresent("xvfb-run") || !ToolPresent("xdotool")) {
+        GTEST_SKIP() << "no xvfb-run or xdotool: the game window cannot be shown here";
     }
-    const std::string play = Folder("play");
+    const std::string play = Folder("windowed");
     Folder("xdg");
     const std::string shot = scratch + "/xdg/velmora/screenshot_0000.png";
-    const std::string script =
-        "cd '" + play + "' && { XDG_DATA_HOME='" + scratch + "/xdg' SDL_AUDIODRIVER=dummy '" +
-        Installed("games/velmora") + "' --frames 3000 >out.txt 2>err.txt & pid=$!; } && "
-        "for i in $(seq 1 200); do win=$(xwininfo -root -tree | grep '\"DirectX Velmora\"' | awk '{print $1}' | "
-        "head -n 1); [ -n \"$win\" ] && xwininfo -id $win | grep -q IsViewable && break; sleep 0.1; done; sleep 0.5; "
-        "xdotool windowfocus --sync $win key F12 && "
-        "for i in $(seq 1 100); do [ -s '" + shot + "' ] && break; sleep 0.1; done; sleep 0.3; "
-        "kill -9 $pid; wait $pid 2>/dev/null; true";
-    ASSERT_EQ(Shell(script), 0);
+    FileWriteAll(play + "/press.sh",
+                 "XDG_DATA_HOME='" + scratch + "/xdg' SDL_AUDIODRIVER=dummy '" + Installed("games/velmora") +
+                     "' --frames 3000 >out.txt 2>err.txt & pid=$!\n"
+                     "for i in $(seq 1 200); do\n"
+                     "  win=$(xdotool search --onlyvisible --pid $pid --name 'DirectX Velmora' 2>/dev/null | head -n 1)\n"
+                     "  [ -n \"$win\" ] && break; sleep 0.1\n"
+                     "done\n"
+                     "sleep 0.5; xdotool windowfocus --sync $win key F12\n"
+                     "for i in $(seq 1 100); do [ -s '" + shot + "' ] && break; sleep 0.1; done; sleep 0.3\n"
+                     "kill -9 $pid; wait $pid 2>/dev/null; true\n");
+    ASSERT_EQ(Shell("cd '" + play + "' && xvfb-run -a -s '-screen 0 1920x1080x24' sh press.sh"), 0);
     EXPECT_TRUE(Exists(shot)) << FileReadAll(play + "/err.txt");
     EXPECT_FALSE(Exists(play + "/screenshot_0000.png"));
 }
