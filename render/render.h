@@ -113,6 +113,7 @@ void RenderPresent();  // also writes the screenshots asked for (--screenshot, F
 void RenderScreenshotRequest(const char* path);  // written after the current frame is drawn
 
 // Shut-down: the quad and every texture, then the device.
+void SpriteQuadRelease();
 void TextureTableRelease();
 void RenderShutdown();
 

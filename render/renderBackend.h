@@ -22,6 +22,7 @@ struct RENDER_BACKEND {
     void (*shutdown)();
     void* (*glContext)();
     void (*makeCurrentGame)();
+    void (*quadRelease)();
 };
 
 extern const RENDER_BACKEND render_null_backend;

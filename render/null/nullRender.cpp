@@ -53,5 +53,5 @@ static void NullMakeCurrentGame() {}
 const RENDER_BACKEND render_null_backend = {
     NullDeviceInit, NullPipelineInit, NullQuadInit, NullTextureCreate, NullTextureRelease, NullClear,
     NullSpriteDraw, NullFlush,        NullScreenshot, NullPresent,     NullShutdown,       NullGLContext,
-    NullMakeCurrentGame,
+    NullMakeCurrentGame, nullptr,
 };
