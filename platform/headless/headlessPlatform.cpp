@@ -17,6 +17,8 @@ static bool headless_sdl_started;
 
 static bool HeadlessInit() {
     headless_clock = 0;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    PlatformSignalsInstall();
     if (run_options.screenshotCount <= 0) return true;
     // Without an X server SDL's offscreen driver still gives an EGL context for reading pixels back.
     const char* display = getenv("DISPLAY");
@@ -83,5 +85,5 @@ static void HeadlessShutdown() {
 const PLATFORM_BACKEND platform_backend_headless = {
     "headless",       HeadlessInit,    HeadlessWindowsCreate, HeadlessWindowShow, HeadlessWindowHandle,
     HeadlessWindowIsForeground, HeadlessTicks, HeadlessWaitEvents, HeadlessPumpOne, HeadlessPadRead,
-    HeadlessMessageBox, HeadlessFrameDone, HeadlessShutdown,
+    HeadlessMessageBox, HeadlessFrameDone, HeadlessShutdown, nullptr,
 };
