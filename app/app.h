@@ -109,3 +109,5 @@ bool StateSnapshotWrite(const char* path);
 
 // Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
 int AppRun();
+// After each frame: the system pointer hides over the game window only while the crosshair stands for it.
+void PointerVisibilityUpdate();

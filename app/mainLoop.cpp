@@ -15,7 +15,7 @@ static bool FrameLimitReached(int64_t framesRun) {
 
 // The crosshair stands for the system pointer only in play with the mouse; everywhere else (title,
 // result, editor, the pause veil, keyboard-and-pad play) the pointer shows.
-static void PointerVisibilityUpdate() {
+void PointerVisibilityUpdate() {
     PlatformPointerShow(!(current_scene == SCENE_ID_GAME && input_mode && !game_paused));
 }
 

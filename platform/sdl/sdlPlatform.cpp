@@ -58,6 +58,13 @@ static bool SdlVideoDriverIsReal() {
     return wanted && strcmp(wanted, driver) == 0;
 }
 
+static void SdlNoDisplayReport() {
+    const char* display = getenv("DISPLAY");
+    fprintf(stderr, "velmora: no display to show the game on (DISPLAY is %s); start it in a desktop session, "
+                    "or run it with --headless --frames N\n",
+            display && display[0] ? display : "not set");
+}
+
 static bool SdlInit() {
     // Quitting is the game's decision, after its confirmation; only a signal ends it directly, and
     // the game's own handlers take those (also while a box is open).
@@ -65,15 +72,20 @@ static bool SdlInit() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     PlatformSignalsInstall();
     SdlBoxLocaleEnsure();
+    // Nothing to show a window on: say so before SDL's drivers try (and print their own complaints).
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    const char* wanted = getenv("SDL_VIDEODRIVER");
+    if (!(x11 && x11[0]) && !(wayland && wayland[0]) && !(wanted && wanted[0])) {
+        SdlNoDisplayReport();
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "velmora: cannot start SDL: %s\n", SDL_GetError());
         return false;
     }
     if (!SdlVideoDriverIsReal()) {
-        const char* display = getenv("DISPLAY");
-        fprintf(stderr, "velmora: no display to show the game on (DISPLAY is %s); start it in a desktop session, "
-                        "or run it with --headless --frames N\n",
-                display && display[0] ? display : "not set");
+        SdlNoDisplayReport();
         SDL_Quit();
         return false;
     }
