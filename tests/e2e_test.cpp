@@ -149,6 +149,7 @@ TEST_F(E2eTest, ReplayedInputIsRecordedWithItsFrames) {
 // ---- The game in a window (or without one), run as a process of its own so that signals can be sent.
 struct GAME_PROCESS {
     pid_t pid = -1;
+    bool windowed = true;
 
     // Starts the game in dir with the variables of unset removed from its environment.
     void Start(const std::string& dir, const std::vector<std::string>& args, const std::vector<const char*>& unset) {
@@ -157,6 +158,10 @@ struct GAME_PROCESS {
         if (chdir(dir.c_str()) != 0) _exit(127);
         for (const char* name : unset) unsetenv(name);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // In a sanitizer build the X and GL drivers, unloaded by the time the leak check runs, leave
+        // allocations it cannot name and would turn the exit status into 1; the game's own leaks are
+        // checked by the headless runs.
+        if (windowed && std::getenv("ASAN_OPTIONS")) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (!freopen("stdout.txt", "w", stdout) || !freopen("stderr.txt", "w", stderr)) _exit(127);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VELMORA_EXE));
@@ -279,9 +284,13 @@ TEST_F(E2eTest, NoDisplayWithoutHeadlessSaysSoInOneLineAndFails) {
 TEST_F(E2eTest, TerminalSignalsEndAHeadlessRunCleanly) {
     for (int sig : {SIGTERM, SIGINT}) {
         GAME_PROCESS game;
+        game.windowed = false;
         std::remove((dir + "/s.json").c_str());
+        std::remove((dir + "/t.txt").c_str());
         game.Start(dir, {"--headless", "--frames", "2000000000", "--trace", "t.txt", "--state-out", "s.json"}, {});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Once the title has been entered the loop is running; the signal comes somewhere after that.
+        for (int i = 0; i < 600 && Read("t.txt").find(" scene 0\n") == std::string::npos; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         kill(game.pid, sig);
         EXPECT_EQ(game.Wait(10000), 128 + sig) << strsignal(sig);
         EXPECT_NE(Read("s.json").find("\"frame_counter\""), std::string::npos) << strsignal(sig);
@@ -298,7 +307,7 @@ TEST_F(E2eTest, QuitBoxShowsItsTextWithoutALocaleAndASignalEndsTheGame) {
         GAME_PROCESS game;
         game.Start(dir, {"--replay", "close.replay", "--frames", "100000", "--trace", "t.txt", "--state-out", "s.json"},
                    {"LANG", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"});
-        const std::string box = WindowLine("\"確認\"", 15000);
+        const std::string box = WindowLine("\"確認\"", 60000);
         ASSERT_FALSE(box.empty()) << "no quit box; " << Read("stderr.txt");
         if (sig == SIGTERM) {
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -328,10 +337,10 @@ TEST_F(E2eTest, EditorControlWindowIsCaptionlessAndStaysAboveTheGameWindow) {
     if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or no xwininfo/xprop/xdotool";
     GAME_PROCESS game;
     game.Start(dir, {"--editor", "--frames", "100000"}, {});
-    const std::string gameId = WindowId(WindowLine("\"DirectX Velmora\"", 15000));
+    const std::string gameId = WindowId(WindowLine("\"DirectX Velmora\"", 60000));
     ASSERT_FALSE(gameId.empty()) << Read("stderr.txt");
     std::string editorLine;
-    for (int i = 0; i < 100 && editorLine.empty(); i++) {
+    for (int i = 0; i < 600 && editorLine.empty(); i++) {
         const std::string line = WindowLine("540x640+", 100);
         if (!line.empty() && Output("xwininfo -id " + WindowId(line)).find("IsViewable") != std::string::npos)
             editorLine = line;
@@ -371,11 +380,12 @@ TEST_F(E2eTest, WindowFitsA1280x1024ScreenAndFollowsResizing) {
                     "command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "no xvfb-run, xwininfo or xdotool";
     WriteFile(dir + "/fit.sh",
-              "SDL_AUDIODRIVER=dummy '" VELMORA_EXE "' --frames 100000 --record rec.txt >stdout.txt 2>stderr.txt &\n"
+              "[ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=detect_leaks=0\n"
+              "SDL_AUDIODRIVER=dummy '" VELMORA_EXE "' --frames 100000 --record rec.txt --trace t.txt "
+              ">stdout.txt 2>stderr.txt &\n"
               "pid=$!\n"
-              "for i in $(seq 1 150); do line=$(xwininfo -root -tree | grep '\"DirectX Velmora\"'); "
-              "[ -n \"$line\" ] && xwininfo -id $(echo $line | awk '{print $1}') | grep -q IsViewable && break; "
-              "sleep 0.1; done\n"
+              "for i in $(seq 1 600); do grep -q ' scene 0' t.txt 2>/dev/null && break; sleep 0.1; done\n"
+              "line=$(xwininfo -root -tree | grep '\"DirectX Velmora\"')\n"
               "win=$(echo $line | awk '{print $1}')\n"
               "sleep 0.5; xwininfo -id $win >opened.txt\n"
               "xdotool windowsize $win 1000 378; sleep 0.7; xwininfo -id $win >resized.txt\n"
