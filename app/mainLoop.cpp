@@ -49,7 +49,7 @@ static bool WindowsCreate() {
 }
 
 int AppRun() {
-    if (!PlatformInit()) {
+    if (!PlatformInit(app_platform_callbacks)) {
         PlatformShutdown();
         return 1;
     }

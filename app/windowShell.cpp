@@ -1,7 +1,9 @@
 // The main window procedure: input messages to the input handlers, and the close confirmation.
 #include "app/app.h"
+#include "editor/editor.h"
 #include "input/input.h"
 #include "platform/platform.h"
+#include "render/render.h"
 
 static bool IsKeyboardMessage(uint32_t message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
@@ -32,11 +34,12 @@ static bool IsButtonDownMessage(uint32_t message) {
 // The frame in which the game last became active; a press in that frame is the click that brought
 // the window back, which only activates it: no attack, no resume.
 static uint32_t main_window_activated_frame = UINT32_MAX;
+static bool main_window_active = true;
 
 int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
     if (message == WM_ACTIVATEAPP) {
-        if (wParam != 0 && !platform_game_active) main_window_activated_frame = frame_counter;
-        platform_game_active = wParam != 0;
+        if (wParam != 0 && !main_window_active) main_window_activated_frame = frame_counter;
+        main_window_active = wParam != 0;
     }
     if (IsButtonDownMessage(message) && frame_counter == main_window_activated_frame) {
         // The press still says where the pointer is.
@@ -63,3 +66,23 @@ int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
     default: return 0;
     }
 }
+
+static bool AppKeyHeld(int32_t vk) { return (key_live[vk / 32] >> (vk % 32)) & 1u; }
+
+static void AppMousePosition(int32_t* x, int32_t* y) {
+    *x = mouse_live.x;
+    *y = mouse_live.y;
+}
+
+static uint32_t AppFrameNumber() { return frame_counter; }
+
+const PLATFORM_CALLBACKS app_platform_callbacks = {
+    .windowProc = MainWindowProc,
+    .editorWindowEvent = EditorWindowProcessEvent,
+    .editorWindowDraw = EditorWindowDraw,
+    .letterbox = RenderLetterbox,
+    .screenshotRequest = RenderScreenshotRequest,
+    .keyHeld = AppKeyHeld,
+    .mousePosition = AppMousePosition,
+    .frameNumber = AppFrameNumber,
+};

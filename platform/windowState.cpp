@@ -14,8 +14,8 @@ PLATFORM_WINDOW_PLACEMENT PlatformWindowPlacementGet() {
     PLATFORM_WINDOW_PLACEMENT placement = platform_window_placement;
     // Nothing remembered and no window that changed it: the size the window opens with on a big screen.
     if (placement.width <= 0 || placement.height <= 0) {
-        placement.width = PLATFORM_CLIENT_WIDTH;
-        placement.height = PLATFORM_CLIENT_HEIGHT;
+        placement.width = CLIENT_WIDTH;
+        placement.height = CLIENT_HEIGHT;
     }
     return placement;
 }
@@ -23,8 +23,8 @@ PLATFORM_WINDOW_PLACEMENT PlatformWindowPlacementGet() {
 PLATFORM_RECT PlatformWindowFit(const PLATFORM_RECT& usable, const PLATFORM_FRAME& frame, int32_t wantWidth,
                                 int32_t wantHeight) {
     if (wantWidth <= 0 || wantHeight <= 0) {
-        wantWidth = PLATFORM_CLIENT_WIDTH;
-        wantHeight = PLATFORM_CLIENT_HEIGHT;
+        wantWidth = CLIENT_WIDTH;
+        wantHeight = CLIENT_HEIGHT;
     }
     const int32_t left = frame.left > 0 ? frame.left : 0, top = frame.top > 0 ? frame.top : 0;
     const int32_t roomWidth = usable.width - left - (frame.right > 0 ? frame.right : 0);
