@@ -49,6 +49,9 @@ static bool WindowsCreate() {
 }
 
 int AppRun() {
+    // The game process answers terminal signals itself; programs that only drive frames (tests,
+    // fuzzers) keep their own handling.
+    PlatformSignalsInstall();
     if (!PlatformInit(app_platform_callbacks)) {
         PlatformShutdown();
         return 1;

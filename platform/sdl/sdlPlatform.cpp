@@ -66,7 +66,6 @@ static bool SdlInit() {
     // the game's own handlers take those (also while a box is open).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    PlatformSignalsInstall();
     SdlBoxLocaleEnsure();
     // Nothing to show a window on: say so before SDL's drivers try (and print their own complaints).
     const char* x11 = getenv("DISPLAY");
