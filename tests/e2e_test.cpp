@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/testSupport.h"
 
 // Only the window-pixel reader below uses Xlib's types; its macro names would clash with the test
 // framework's, so it comes last and they are dropped.
@@ -26,8 +27,6 @@
 #undef True
 #undef False
 #undef Success
-
-#include "tests/testSupport.h"
 
 namespace {
 
@@ -279,7 +278,7 @@ TEST_F(E2eTest, TerminalSignalsEndAHeadlessRunCleanly) {
 // signal takes the box down and ends the game cleanly instead of leaving it waiting for a click.
 TEST_F(E2eTest, QuitBoxShowsItsTextWithoutALocaleAndASignalEndsTheGame) {
     if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or no xwininfo/xprop/xdotool";
-    WriteFile(dir + "/close.replay", "20 close\n");
+    FileWriteAll(dir + "/close.replay", "20 close\n");
     for (int sig : {SIGTERM, SIGINT}) {
         GAME_PROCESS game;
         game.Start(dir, {"--replay", "close.replay", "--frames", "100000", "--trace", "t.txt", "--state-out", "s.json"},
@@ -356,7 +355,7 @@ TEST_F(E2eTest, WindowFitsA1280x1024ScreenAndFollowsResizing) {
     if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && "
                     "command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "no xvfb-run, xwininfo or xdotool";
-    WriteFile(dir + "/fit.sh",
+    FileWriteAll(dir + "/fit.sh",
               "[ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=detect_leaks=0\n"
               "SDL_AUDIODRIVER=dummy '" VELMORA_EXE "' --frames 100000 --record rec.txt --trace t.txt "
               ">stdout.txt 2>stderr.txt &\n"
