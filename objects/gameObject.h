@@ -201,6 +201,9 @@ void ObjectDraw(const GAME_OBJECT& object, bool outlinePass, FLOAT2 extraOffset,
                 FLOAT2 scaleFactor, COLOR4 addedColour, COLOR4 colourFactor);
 void VisualDraw(const GAME_OBJECT_VISUAL& visual, FLOAT2 position, float rotation, FLOAT2 scale, COLOR4 addedColour,
                 COLOR4 colourFactor, int32_t drawMode, bool outlinePass);
+// The part of its texture a layer's frame shows: the frame's cell of the columns x rows atlas grid (an
+// empty grid counts as one cell, the whole texture).
+void SpriteLayerAtlasCell(const SPRITE_LAYER& layer, FLOAT2* uvOffset, FLOAT2* uvScale);
 void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale, int32_t drawMode);
 
 // The player cursor (type 1) and its slots: the cursor object and its attack cooldown.
@@ -228,6 +231,9 @@ extern bool dummy_placed;  // the first test dummy of the run has been put at th
 
 // Effects (type 14).
 GAME_OBJECT* EffectSpawn(int32_t kind);
+// An effect of a kind at a position, scaled and turned, living for a number of passes (the streaks,
+// flashes and rings of attacks and explosions); nullptr when the pool is full.
+GAME_OBJECT* EffectSpawnAt(int32_t kind, FLOAT3 position, FLOAT2 scale, float rotation, int32_t lifetime);
 GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint);
 
 // ---- The board's side of the update pass and the templates (kept by puzzle/): the board cells every

@@ -37,10 +37,6 @@ static bool RefIsLive(const OBJECT_REF& ref) {
     return ObjectRefGet(ref) && GameObjectIsLive(ref.index);
 }
 
-static bool SoundIsValid(int32_t id) {
-    return id >= 0 && id < sound_count;
-}
-
 BLOCK_MANAGER_DATA* BlockManagerDataGet() {
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) {
         const GAME_OBJECT& object = game_objects[i];
@@ -220,7 +216,7 @@ void BlockManagerGameOver(BLOCK_MANAGER_DATA& d) {
     }
     PendingSceneSet(SCENE_ID_RESULT, 120);
     SoundRequest(sound_ids[SOUND_ID_CLASH], 0.9f);
-    if (SoundIsValid(bgm_sound)) SoundStop(bgm_sound);
+    if (GameMusicIsValid()) SoundStop(bgm_sound);
     ScreenFlash({0.0f, 0.0f, 10.0f, 0.4f});
     CameraShake(16.0f, 35);
     MapCellsRemoveBelow(480.0f);

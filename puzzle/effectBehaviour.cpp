@@ -11,8 +11,6 @@ constexpr int32_t LOOK_FLASH_GENERAL = 12;
 constexpr int32_t LOOK_TWINKLE = 13;
 constexpr int32_t LOOK_SPARK = 14;
 
-constexpr double DEGREES_PER_RADIAN = 57.29746936176985;
-
 // Progress of an effect's life: 1 when spawned, falling towards 0.
 float EffectProgress(const GAME_OBJECT& effect) {
     if (effect.lifetimeTotal <= 0) return 1.0f;

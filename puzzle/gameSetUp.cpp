@@ -31,7 +31,7 @@ void GameSetUp() {
 
     // The music restarts from its beginning with every game.
     SoundPlay(bgm_sound, 1.0f, true);
-    if (bgm_sound >= 0 && bgm_sound < sound_count) SoundSetVolume(bgm_sound, 0.4f);
+    if (GameMusicIsValid()) SoundSetVolume(bgm_sound, 0.4f);
 }
 
 void GameTearDown() {

@@ -7,18 +7,12 @@
 namespace {
 
 constexpr int32_t BOMB_ARMING_FREEZE = 30;
-constexpr double DEGREES_PER_RADIAN = 57.29746936176985;
 
 // One flash, ring or twinkle of the explosion, centred on the bomb; a full pool leaves it out.
 void BombEffectSpawn(const GAME_OBJECT& bomb, int32_t kind, const FLOAT2* size, FLOAT2 scale, float rotation,
                      int32_t lifetime) {
-    GAME_OBJECT* effect = EffectSpawn(kind);
-    if (effect == nullptr) return;
-    effect->pos = bomb.pos;
-    if (size != nullptr) effect->size = *size;
-    effect->scale = scale;
-    effect->rotation = rotation;
-    effect->lifetime = effect->lifetimeTotal = lifetime;
+    GAME_OBJECT* effect = EffectSpawnAt(kind, bomb.pos, scale, rotation, lifetime);
+    if (effect != nullptr && size != nullptr) effect->size = *size;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ int32_t score_gain;
 int32_t bgm_sound = -1;
 bool game_paused;
 
-static bool MusicIsValid() {
+bool GameMusicIsValid() {
     return bgm_sound >= 0 && bgm_sound < sound_count;
 }
 
@@ -48,11 +48,11 @@ void GameSceneUpdate() {
     if (!PausePressed()) return;
     if (game_paused) {
         game_paused = false;
-        if (MusicIsValid()) SoundSetVolume(bgm_sound, 0.4f);
+        if (GameMusicIsValid()) SoundSetVolume(bgm_sound, 0.4f);
         SoundRequest(sound_ids[SOUND_ID_SPIRAL_CANCEL], 0.4f);
     } else if (!ScreenFadeIsActive()) {
         game_paused = true;
-        if (MusicIsValid()) SoundSetVolume(bgm_sound, 0.2f);
+        if (GameMusicIsValid()) SoundSetVolume(bgm_sound, 0.2f);
         SoundRequest(sound_ids[SOUND_ID_SPIRAL], 0.4f);
     }
 }

@@ -39,6 +39,8 @@ extern int32_t score;
 extern int32_t score_gain;
 extern int32_t bgm_sound;
 extern bool game_paused;
+// Whether bgm_sound names a loaded sound, checked before every music call.
+bool GameMusicIsValid();
 
 // Game initialisation pieces, in the order it runs them.
 void GameSceneFlowReset();  // game_paused, score_gain, score
