@@ -99,7 +99,7 @@ void EditorEnter() {
     editor_controls.visible = true;
     PlatformShowWindow(PLATFORM_WINDOW_EDITOR, true);
     EditorMapListRefresh();
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
     EditorBoardClear();
 }
 

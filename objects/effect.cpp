@@ -39,7 +39,7 @@ GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint) {
     image->visual.outlineWidth = 0.0f;
     image->pos = pos;
     image->scale = scale;
-    image->effectKind = 9;
+    image->effectKind = EFFECT_KIND_AFTERIMAGE;
     image->lifetime = image->lifetimeTotal = 90;
     // Removed together with the object it was copied from.
     image->parentIndex = sourceIndex;

@@ -75,11 +75,11 @@ static void PlayerAttack(const GAME_OBJECT& player, PLAYER_SLOT& slot) {
     // Three streaks a third of a turn apart, a flash and two widening rings.
     for (int32_t j = 0; j < 3; ++j) {
         const double a = j * 120 * 3.1415 / 180;
-        AttackEffectSpawn(player, 2, {0.3f, 2.0f}, static_cast<float>(a * DEGREES_PER_RADIAN), 16);
+        AttackEffectSpawn(player, EFFECT_KIND_RING, {0.3f, 2.0f}, static_cast<float>(a * DEGREES_PER_RADIAN), 16);
     }
-    AttackEffectSpawn(player, 7, {1.5f, 1.5f}, 0.0f, 10);
-    AttackEffectSpawn(player, 1, {3.0f, 3.0f}, 0.0f, 16);
-    AttackEffectSpawn(player, 1, {5.0f, 5.0f}, 0.0f, 16);
+    AttackEffectSpawn(player, EFFECT_KIND_TWINKLE, {1.5f, 1.5f}, 0.0f, 10);
+    AttackEffectSpawn(player, EFFECT_KIND_FLASH, {3.0f, 3.0f}, 0.0f, 16);
+    AttackEffectSpawn(player, EFFECT_KIND_FLASH, {5.0f, 5.0f}, 0.0f, 16);
 }
 
 void PlayerUpdate(int32_t index) {
@@ -139,7 +139,7 @@ void PlayerDefeated(int32_t index) {
     if (index < 0 || index >= GAME_OBJECT_COUNT) return;
     GAME_OBJECT& player = game_objects[index];
     PendingSceneSet(SCENE_ID_RESULT, 0);
-    player.defenceClass = 4;
+    player.defenceClass = DEFENCE_CLASS_IMMUNE;
     player.invulnerableFrames = 0;
     player.shakeTimer = player.shakeTimerTotal = 0;
     if (GameMusicIsValid()) SoundStop(bgm_sound);

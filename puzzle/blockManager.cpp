@@ -133,7 +133,7 @@ void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
         }
         block->hp = block->hpMax;
         // A block waiting in the NEXT column cannot be damaged.
-        block->defenceClass = 4;
+        block->defenceClass = DEFENCE_CLASS_IMMUNE;
     }
 }
 
@@ -160,13 +160,13 @@ void BlockManagerDropStart(BLOCK_MANAGER_DATA& d) {
         block->freezeTimer = block->freezeTimerTotal = 80 * (i + 1);
         block->gravity = q * 0.08f / n;
         block->maxFallSpeed = q * 4.0f / n;
-        block->defenceClass = 0;
+        block->defenceClass = DEFENCE_CLASS_NORMAL;
     }
 }
 
 static void WallThrowIn(BLOCK_MANAGER_DATA& d, float x, float y, int32_t freeze) {
     GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_BLOCK_WALL];
-    prepared.defenceClass = 4;
+    prepared.defenceClass = DEFENCE_CLASS_IMMUNE;
     prepared.gravity = 0.1f;
     prepared.maxFallSpeed = 10.0f;
     prepared.pos = {x, y, 0.0f};

@@ -19,7 +19,7 @@ void GameSetUp() {
     MapCellsClear();
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
     GameMapPlace();
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
     HudStart();
 
     // Spawned first, so the manager holds the lowest pool index and scores each group once.

@@ -99,7 +99,12 @@ void HighscoreLoad();
 void HighscoreSave();
 
 // ---- Background, overlays and the heads-up display.
-extern int32_t background_variant;  // 4: the tiled field; anything else: black
+// Only the tiled field has a picture; every other variant is plain black.
+enum BACKGROUND_VARIANT : int32_t {
+    BACKGROUND_VARIANT_BLACK = 0,
+    BACKGROUND_VARIANT_FIELD = 4,
+};
+extern int32_t background_variant;  // a BACKGROUND_VARIANT
 
 struct SCORE_POPUP {
     bool active;

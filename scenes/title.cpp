@@ -38,7 +38,7 @@ void TitleEnter() {
     HudReset();
     CameraReset();
     ObjectUpdateDelaySet(0);
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
 
     title_logo_texture = texture_records[TEXTURE_ID_TITLE];
     title_start_keyboard_texture = texture_records[TEXTURE_ID_TITLE_START];
