@@ -38,7 +38,7 @@ extern SOUND_REQUEST sound_requests[SOUND_REQUEST_COUNT];
 
 // Start-up and shut-down, in the order the process runs them.
 bool StartUpFilesFind();  // false: no rom/ anywhere, already reported
-bool StartUp();
+void StartUp();
 void GameInitialise();
 // The part of GameInitialise that builds the object world: the damage table, the pool, the looks and
 // templates, the board cells and their presets.

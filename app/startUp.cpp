@@ -21,7 +21,7 @@ bool StartUpFilesFind() {
 }
 
 // A failing piece reports itself with its own message box and falls back; start-up goes on.
-bool StartUp() {
+void StartUp() {
     RenderDeviceInit();
     RenderPipelineInit();
     AudioInit();
@@ -29,7 +29,6 @@ bool StartUp() {
     TextureTableInit();
     SpriteQuadInit();
     GameInitialise();
-    return true;
 }
 
 void GameWorldBuild() {
