@@ -13,6 +13,10 @@ constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
 constexpr int VK_F9 = 0x78;
 constexpr int VK_LSHIFT = 0xA0;
 constexpr int VK_RSHIFT = 0xA1;
@@ -50,6 +54,7 @@ struct PAD_STATE {
     int16_t thumbLX, thumbLY, thumbRX, thumbRY;
 };
 
+// The steering counters A, D, W and S also count the arrow keys Left, Right, Up and Down.
 enum INPUT_KEY : int32_t {
     INPUT_KEY_SPACE,
     INPUT_KEY_A,
@@ -100,6 +105,12 @@ int16_t InputAsyncKeyState(int vk);
 
 // Clears the live key bits and the keys' pressed-since-last-query marks.
 void KeyboardClear();
+// The frame's copies of the live keyboard and mouse: what is down now plus what went down since the
+// last frame, so a press and release between two frames reads as pressed in one frame.
+void KeyboardSnapshotTake(uint32_t keys[8]);
+void MouseSnapshotTake(MOUSE_STATE& snapshot);
+// a + b wrapping around at 32 bits, as the platform's wheel sum does.
+int32_t InputWrapAdd(int32_t a, int32_t b);
 // One edge counter step: a negative count first becomes 0; down counts up, a release reads -1 once.
 void InputCounterStep(int32_t& counter, bool down);
 // The left-stick dead zone: inside the square of +-7848 both axes read 0; outside, both stay as read.
