@@ -86,8 +86,8 @@ protected:
     void Point(int32_t x, int32_t y, bool left = false, bool right = false) {
         mouse_snapshot.x = mouse_live.x = x;
         mouse_snapshot.y = mouse_live.y = y;
-        mouse_live.leftButton = left;
-        mouse_live.rightButton = right;
+        mouse_snapshot.leftButton = mouse_live.leftButton = left;
+        mouse_snapshot.rightButton = mouse_live.rightButton = right;
     }
 
     // An empty map of its own, so each case starts from a blank grid.
@@ -213,17 +213,58 @@ TEST_F(EditorTest, ClicksDoNotEditRightAfterTheGameWindowComesBack) {
     EXPECT_EQ(UsedCount(editor_current_map->blocks), 1);
 }
 
-TEST_F(EditorTest, WheelZoomsAndTheMiddleButtonResetsIt) {
+TEST_F(EditorTest, WheelZoomsAndTheMiddleButtonResetsItFromTheNextUpdate) {
     mouse_live.scrollWheelValue = 360;
     EditorUpdate();
     EXPECT_NEAR(camera.zoom, 1.108f, 1e-6f);
-    mouse_live.middleButton = true;
+    // The zoom is computed from the old base before the press moves it, so 1 shows one update later.
+    mouse_live.middleButton = mouse_snapshot.middleButton = true;
+    EditorUpdate();
+    EXPECT_NEAR(camera.zoom, 1.108f, 1e-6f);
     EditorUpdate();
     EXPECT_FLOAT_EQ(camera.zoom, 1.0f);
-    mouse_live.middleButton = false;
+    mouse_live.middleButton = mouse_snapshot.middleButton = false;
     mouse_live.scrollWheelValue = 480;
     EditorUpdate();
     EXPECT_NEAR(camera.zoom, 1.036f, 1e-6f);
+}
+
+// The wheel sum wraps around at 32 bits; the distance from the zoom base wraps with it instead of
+// overflowing (this test runs in the UndefinedBehaviorSanitizer build too).
+TEST_F(EditorTest, ZoomFollowsTheWheelAcrossTheWrapAround) {
+    editor_zoom_base = 2147483000;
+    mouse_live.scrollWheelValue = -2147483000;  // 1296 past the base, around the wrap
+    EditorUpdate();
+    EXPECT_NEAR(camera.zoom, 1.3888f, 1e-5f);
+    editor_zoom_base = -2147483000;
+    mouse_live.scrollWheelValue = 2147483000;  // 1296 before it
+    EditorUpdate();
+    EXPECT_NEAR(camera.zoom, 0.6112f, 1e-5f);
+}
+
+// A click shorter than one frame, as a touchpad tap gives: the frame after it paints once.
+TEST_F(EditorTest, ATapBetweenTwoFramesPaintsOneCell) {
+    BlankMap();
+    editor_block_type = BLOCK_TYPE_GENERAL_0;
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_MOUSE_MOVE;
+    event.x = 672;
+    event.y = 378;
+    PlatformEventDeliver(event);
+    event.kind = PLATFORM_EVENT_MOUSE_BUTTON;
+    event.button = 0;
+    event.down = true;
+    PlatformEventDeliver(event);
+    event.down = false;
+    PlatformEventDeliver(event);
+    InputUpdate();
+    EditorUpdate();
+    EXPECT_NE(FindAt(editor_current_map->blocks, -48, -48), nullptr);
+    EXPECT_EQ(editor_left_frames, 1);
+    InputUpdate();
+    EditorUpdate();
+    EXPECT_EQ(editor_left_frames, 0);
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 1);
 }
 
 TEST_F(EditorTest, TheLeftStickPansTheView) {
