@@ -1,5 +1,4 @@
 // The editor's control window contents and its command handler: adding maps, choosing kinds and modes.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +38,25 @@ void EditorMapListRefresh() {
     }
 }
 
-// The name becomes part of C identifiers in the saved map sources, so it must be one itself.
-static bool EditorNameIsIdentifier(const char* name) {
-    if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+// The name becomes part of C identifiers in the saved map sources (GAME_MAP_DATA_ID_ + name), so
+// after that prefix it must continue one: ASCII letters, digits and _, a digit first included.
+static bool EditorNameIsIdentifierTail(const char* name) {
     for (const char* c = name; *c; ++c) {
-        if (!(std::isalnum(static_cast<unsigned char>(*c)) || *c == '_')) return false;
+        bool letter = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z');
+        bool digit = *c >= '0' && *c <= '9';
+        if (!letter && !digit && *c != '_') return false;
     }
     return true;
+}
+
+// Names whose identifier the generator writes itself: a map of that name would declare it twice.
+static const char* const editor_reserved_names[] = {"MAX"};
+
+static bool EditorNameReserved(const char* name) {
+    for (const char* reserved : editor_reserved_names) {
+        if (std::strcmp(name, reserved) == 0) return true;
+    }
+    return false;
 }
 
 static bool EditorNameTaken(const char* name) {
@@ -55,18 +66,35 @@ static bool EditorNameTaken(const char* name) {
     return false;
 }
 
+static int32_t EditorMapCount() {
+    int32_t count = 0;
+    for (EDITOR_MAP_NODE* node = editor_maps ? editor_maps->first : nullptr; node; node = node->next) ++count;
+    return count;
+}
+
+// Checks the name field and says why a name cannot be added; true when it can.
+static bool EditorNameAcceptable(const char* name) {
+    const char* refusal = nullptr;
+    if (std::strlen(name) >= sizeof(EDITOR_MAP::name)) {
+        refusal = "マップ名は 255 文字までにしてください";
+    } else if (!EditorNameIsIdentifierTail(name)) {
+        refusal = "マップ名は英数字と _ だけにしてください";
+    } else if (EditorNameReserved(name)) {
+        refusal = "MAX はマップ名に使えません";
+    } else if (EditorNameTaken(name)) {
+        refusal = "同じ名前のマップがすでにあります";
+    } else if (EditorMapCount() >= EDITOR_LIST_MAX) {
+        // The map list shows this many entries; a map past them could never be chosen.
+        refusal = "これ以上マップを追加できません";
+    }
+    if (refusal) PlatformMessageBox(refusal, " ", PLATFORM_MSGBOX_OK);
+    return refusal == nullptr;
+}
+
 static void EditorMapAdd() {
-    char name[256];
-    std::snprintf(name, sizeof name, "%s", editor_controls.nameField);
+    const char* name = editor_controls.nameField;
     if (name[0] == '\0' || !editor_maps) return;
-    if (!EditorNameIsIdentifier(name)) {
-        PlatformMessageBox("マップ名は英字か _ で始まり、英数字と _ だけにしてください", " ", PLATFORM_MSGBOX_OK);
-        return;
-    }
-    if (EditorNameTaken(name)) {
-        PlatformMessageBox("同じ名前のマップがすでにあります", " ", PLATFORM_MSGBOX_OK);
-        return;
-    }
+    if (!EditorNameAcceptable(name)) return;
 
     EDITOR_MAP* map = static_cast<EDITOR_MAP*>(std::calloc(1, sizeof(EDITOR_MAP)));
     if (!map) return;

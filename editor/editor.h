@@ -67,8 +67,11 @@ enum EDITOR_CONTROL_ID : int32_t {
 constexpr int32_t EDITOR_NOTIFY_CLICKED = 0;
 constexpr int32_t EDITOR_NOTIFY_SELCHANGE = 1;
 
+// Longer than a map name may be, so that an over-long name is refused with a message, not cut.
+constexpr int EDITOR_NAME_FIELD_SIZE = 1024;
+
 struct EDITOR_CONTROLS {
-    char nameField[256];
+    char nameField[EDITOR_NAME_FIELD_SIZE];
     EDITOR_LIST mapList;
     EDITOR_LIST blockList;
     EDITOR_LIST objectList;

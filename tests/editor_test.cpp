@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -388,32 +389,98 @@ TEST_F(EditorSaveTest, AFailedSaveSaysSoAndKeepsTheOldSources) {
     ASSERT_EQ(rmdir("data/gameMap_dataFile.h"), 0);
 }
 
-TEST_F(EditorTest, AddRefusesNamesThatWouldNotCompile) {
+// The message boxes of a test, read back from a trace file.
+class BoxLog {
+public:
+    BoxLog() {
+        char pattern[] = "/tmp/velmora-boxes-XXXXXX";
+        int fd = mkstemp(pattern);
+        if (fd >= 0) close(fd);
+        path = pattern;
+        TraceOpen(path.c_str());
+    }
+    ~BoxLog() {
+        TraceClose();
+        std::remove(path.c_str());
+    }
+    // The box lines written since the last call.
+    std::string Take() {
+        std::string all = ReadFile(path);
+        std::string fresh = all.substr(seen);
+        seen = all.size();
+        return fresh;
+    }
+
+private:
+    std::string path;
+    size_t seen = 0;
+};
+
+TEST_F(EditorTest, AddRefusesNamesThatWouldNotCompileAndSaysWhy) {
+    const std::string longest(255, 'N');
+    const std::string tooLong(256, 'L');
     struct {
-        const char* name;
+        std::string name;
         bool added;
+        const char* box;  // part of the one box shown, nullptr: no box
     } cases[] = {
-        {"SECOND_WELL", true},
-        {"SECOND_WELL", false},  // repeats an existing map
-        {"PAZZLE_MAP", false},
-        {"2ND", false},
-        {"with space", false},
-        {"quote\"", false},
-        {"_under_score9", true},
-        {"", false},
+        {"SECOND_WELL", true, "マップを追加しました"},
+        {"SECOND_WELL", false, "同じ名前のマップがすでにあります"},  // repeats an existing map
+        {"PAZZLE_MAP", false, "同じ名前のマップがすでにあります"},
+        {"1ST", true, "マップを追加しました"},  // GAME_MAP_DATA_ID_1ST is a valid identifier
+        {"007", true, "マップを追加しました"},
+        {"MAX", false, "MAX"},  // GAME_MAP_DATA_ID_MAX closes the generated enumeration
+        {"with space", false, "英数字と _ だけ"},
+        {"quote\"", false, "英数字と _ だけ"},
+        {"\xe5\x90\x8d\xe5\x89\x8d", false, "英数字と _ だけ"},
+        {"_under_score9", true, "マップを追加しました"},
+        {longest, true, "マップを追加しました"},
+        {tooLong, false, "255"},
+        {"", false, nullptr},
     };
+    BoxLog boxes;
     for (const auto& c : cases) {
         int before = editor_controls.mapList.count;
-        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "%s", c.name);
+        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "%s", c.name.c_str());
         EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
         EXPECT_EQ(editor_controls.mapList.count, before + (c.added ? 1 : 0)) << "name '" << c.name << "'";
         if (c.added) {
-            EXPECT_STREQ(editor_controls.mapList.items[before], c.name);
+            EXPECT_STREQ(editor_controls.mapList.items[before], c.name.c_str());
+        }
+        std::string shown = boxes.Take();
+        if (c.box) {
+            EXPECT_NE(shown.find(c.box), std::string::npos) << "name '" << c.name << "': " << shown;
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+        } else {
+            EXPECT_EQ(shown, "") << "name '" << c.name << "'";
         }
         // Adding never changes the map being edited or the selection.
         EXPECT_EQ(editor_controls.mapList.selected, 0);
         EXPECT_STREQ(editor_current_map->name, "PAZZLE_MAP");
     }
+}
+
+// The map list holds a fixed number of entries; ADD stops there with a message, so every map in the
+// list can still be chosen.
+TEST_F(EditorTest, AddStopsWhenTheMapListIsFull) {
+    BoxLog boxes;
+    for (int i = editor_controls.mapList.count; i < EDITOR_LIST_MAX; ++i) {
+        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "MAP_%d", i);
+        EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
+    }
+    ASSERT_EQ(editor_controls.mapList.count, EDITOR_LIST_MAX);
+    boxes.Take();
+    std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "ONE_TOO_MANY");
+    EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
+    EXPECT_NE(boxes.Take().find("これ以上マップを追加できません"), std::string::npos);
+    int maps = 0;
+    for (EDITOR_MAP_NODE* node = editor_maps->first; node; node = node->next) ++maps;
+    EXPECT_EQ(maps, EDITOR_LIST_MAX);
+    // The last entry of the list is the last map.
+    editor_controls.mapList.selected = EDITOR_LIST_MAX - 1;
+    EditorControlCommand(EDITOR_CONTROL_MAP_LIST, EDITOR_NOTIFY_SELCHANGE);
+    ASSERT_NE(editor_current_map, nullptr);
+    EXPECT_STREQ(editor_current_map->name, ("MAP_" + std::to_string(EDITOR_LIST_MAX - 1)).c_str());
 }
 
 TEST_F(EditorTest, LeavingForgetsTheMaps) {
