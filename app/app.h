@@ -104,6 +104,9 @@ bool ReplayLoad(const char* path, char* message, int messageSize);
 int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, const char** reason);
 void ReplayDeliver(uint32_t frame);
 void ReplayUnload();
+// The seed of a game that starts: --seed, else the seed the replay recorded for it, else calendar
+// time plus processor clock. Written to the --record file, so a recording deals the same blocks.
+uint32_t GameSeedChoose();
 
 bool StateSnapshotWrite(const char* path);
 

@@ -89,6 +89,11 @@ void EditorListAdd(EDITOR_LIST& list, const char* text);
 bool EditorMapAppend(EDITOR_MAP* map);  // to the end of editor_maps; frees the map when it cannot
 void EditorControlCommand(int32_t controlId, int32_t notification);
 bool EditorControlClose();
+// The window's close request (Escape or its close button): recorded, asked, and on OK the game ends.
+void EditorControlCloseRequest();
+// A recorded command played back: the control takes the recorded state, then the command runs.
+struct PLATFORM_EVENT;
+void EditorControlReplay(const PLATFORM_EVENT& event);
 
 // The editor scene.
 void EditorEnter();
