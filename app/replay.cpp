@@ -35,7 +35,6 @@ static uint32_t replay_seed;
 // The name of the line being read, decoded from its %XX escapes; copied out before the next line.
 static char replay_line_text[REPLAY_LINE_MAX];
 
-
 static bool TokenInteger(const char* text, int64_t min, int64_t max, int64_t* value) {
     if (!text || !text[0]) return false;
     errno = 0;

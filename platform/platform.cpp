@@ -233,7 +233,7 @@ static void RecordTextWrite(FILE* f, const char* text) {
     }
 }
 
-static void EditorCommandRecord(FILE* f, unsigned frame, const PLATFORM_EVENT& event) {
+static void RecordEditorLineWrite(FILE* f, unsigned frame, const PLATFORM_EVENT& event) {
     const char* name = PlatformEditorCommandName(event.button);
     if (!name) return;
     switch (event.button) {
@@ -285,7 +285,7 @@ void PlatformEventRecord(const PLATFORM_EVENT& event) {
         fprintf(f, "%u msgbox %s\n", frame, PlatformMessageBoxAnswerName(static_cast<PLATFORM_MSGBOX_ANSWER>(event.button)));
         break;
     case PLATFORM_EVENT_SEED: fprintf(f, "%u seed %u\n", frame, event.value); break;
-    case PLATFORM_EVENT_EDITOR: EditorCommandRecord(f, frame, event); break;
+    case PLATFORM_EVENT_EDITOR: RecordEditorLineWrite(f, frame, event); break;
     case PLATFORM_EVENT_KIND_COUNT: break;
     }
     fflush(f);
