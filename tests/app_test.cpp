@@ -303,6 +303,7 @@ TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
+    PlatformCallbacksSet(app_platform_callbacks);
     ASSERT_TRUE(PlatformRecordOpen(path));
 
     const std::string longName(300, 'L');

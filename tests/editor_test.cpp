@@ -57,6 +57,7 @@ const EDITOR_CELL* FindAt(const EDITOR_CELL* cells, int32_t x, int32_t y) {
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PlatformCallbacksSet(app_platform_callbacks);
         DamageRateTableBuild();
         for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
         ObjectVisualsBuild();
