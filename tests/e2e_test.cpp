@@ -9,19 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "tests/testSupport.h"
+
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // The first line of the trace that records a scene entry.
 std::string FirstSceneLine(const std::string& trace) {
@@ -35,30 +25,15 @@ std::string FirstSceneLine(const std::string& trace) {
 
 class E2eTest : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchFolder folder{"velmora_e2e", true};
+    std::string dir = folder.path;
 
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        std::string rom = std::string(VELMORA_SOURCE_DIR) + "/rom";
-        ASSERT_EQ(symlink(rom.c_str(), (dir + "/rom").c_str()), 0);
-    }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
-    void TearDown() override {
-        if (!HasFailure()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    // Runs the game in the scratch directory; returns its exit status, stderr goes to dir/stderr.txt.
+    int Run(const std::string& args) { return folder.Run(args); }
 
-    // Runs the game in the scratch directory (or a folder in it); returns its exit status, stderr goes
-    // to dir/stderr.txt.
-    int Run(const std::string& args, const std::string& folder = ".") {
-        std::string command = "cd '" + dir + "' && cd '" + folder + "' && '" VELMORA_EXE "' " + args + " >'" + dir +
-                              "/stdout.txt' 2>'" + dir + "/stderr.txt'";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string Read(const std::string& name) { return ReadFile(dir + "/" + name); }
+    std::string Read(const std::string& name) { return FileReadAll(folder.File(name)); }
 };
 
 TEST_F(E2eTest, TitleIsEnteredAtFrameNine) {
@@ -113,7 +88,7 @@ const BAD_RUN_CASE bad_run_cases[] = {
 
 TEST_F(E2eTest, BadOptionsAndReplayLinesExitWithStatusTwo) {
     for (const BAD_RUN_CASE& c : bad_run_cases) {
-        if (!c.replay.empty()) WriteFile(dir + "/bad.replay", c.replay);
+        if (!c.replay.empty()) FileWriteAll(dir + "/bad.replay", c.replay);
         EXPECT_EQ(Run(c.args), 2) << c.name;
         std::string error = Read("stderr.txt");
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
@@ -122,7 +97,7 @@ TEST_F(E2eTest, BadOptionsAndReplayLinesExitWithStatusTwo) {
 }
 
 TEST_F(E2eTest, ReplayedInputIsRecordedWithItsFrames) {
-    WriteFile(dir + "/in.replay",
+    FileWriteAll(dir + "/in.replay",
               "2 key LSHIFT down\n3 mouse move 100 -20\n3 mouse right down\n4 wheel -120\n"
               "5 pad connect\n5 pad button START down\n6 pad stick -9000 12000\n7 focus lost\n8 focus gained\n");
     ASSERT_EQ(Run("--headless --frames 10 --replay in.replay --record out.replay"), 0) << Read("stderr.txt");
@@ -139,7 +114,7 @@ TEST_F(E2eTest, ReplayedInputIsRecordedWithItsFrames) {
 // The box answers of a recording: the first close is cancelled and the second confirmed, so the
 // run ends on the frame of the second, and a recording of the run ends there too.
 TEST_F(E2eTest, RecordedBoxAnswersEndTheReplayOnTheSameFrame) {
-    WriteFile(dir + "/in.replay",
+    FileWriteAll(dir + "/in.replay",
               "15 close\n15 msgbox cancel\n25 key ESCAPE down\n25 msgbox ok\n26 key ESCAPE up\n");
     ASSERT_EQ(Run("--headless --frames 100 --replay in.replay --record out.replay --trace t.txt --state-out s.json"), 0)
         << Read("stderr.txt");
@@ -157,7 +132,7 @@ TEST_F(E2eTest, RecordedBoxAnswersEndTheReplayOnTheSameFrame) {
 
 // An answer recorded for a box that does not come up in its frame is not handed to a later box.
 TEST_F(E2eTest, AnAnswerWhoseBoxDidNotComeIsDropped) {
-    WriteFile(dir + "/in.replay", "10 msgbox ok\n15 close\n");
+    FileWriteAll(dir + "/in.replay", "10 msgbox ok\n15 close\n");
     ASSERT_EQ(Run("--headless --frames 40 --replay in.replay --trace t.txt --state-out s.json"), 0)
         << Read("stderr.txt");
     EXPECT_NE(Read("t.txt").find("15 msgbox \"確認\" \"終了しますか？\" cancel\n"), std::string::npos);
@@ -167,7 +142,7 @@ TEST_F(E2eTest, AnAnswerWhoseBoxDidNotComeIsDropped) {
 // Without --seed a game's blocks come from the clock; the recording keeps the seed, so its replay
 // deals the same blocks, unless --seed overrides it.
 TEST_F(E2eTest, TheRecordedSeedDealsTheSameBlocks) {
-    WriteFile(dir + "/in.replay", "30 mouse right down\n31 mouse right up\n");
+    FileWriteAll(dir + "/in.replay", "30 mouse right down\n31 mouse right up\n");
     ASSERT_EQ(Run("--headless --frames 600 --replay in.replay --record rec.replay --state-out first.json"), 0)
         << Read("stderr.txt");
     std::string recorded = Read("rec.replay");
@@ -203,8 +178,8 @@ TEST_F(E2eTest, AReplayedEditorSessionWritesTheSameMapSources) {
     EXPECT_NE(Read("t.txt").find("40 save\n"), std::string::npos) << Read("t.txt");
     const std::string header = Read("data/gameMap_dataFile.h");
     const std::string code = Read("data/gameMap_dataFile.cpp");
-    EXPECT_NE(header, ReadFile(source + "/data/gameMap_dataFile.h"));
-    EXPECT_NE(code, ReadFile(source + "/data/gameMap_dataFile.cpp"));
+    EXPECT_NE(header, FileReadAll(source + "/data/gameMap_dataFile.h"));
+    EXPECT_NE(code, FileReadAll(source + "/data/gameMap_dataFile.cpp"));
     EXPECT_NE(header.find("\tGAME_MAP_DATA_ID_SECOND_WELL,\r\n"), std::string::npos) << header;
     // Three cells painted in the new map, one more in the well.
     size_t cells = 0;
@@ -219,13 +194,12 @@ TEST_F(E2eTest, AReplayedEditorSessionWritesTheSameMapSources) {
     }
 
     // The recording, replayed in a fresh folder, writes the very same files.
-    const std::string again = dir + "/again";
-    ASSERT_EQ(mkdir(again.c_str(), 0755), 0);
-    ASSERT_EQ(symlink((source + "/rom").c_str(), (again + "/rom").c_str()), 0);
-    prepare(again);
-    ASSERT_EQ(Run("--headless --editor --frames 60 --replay ../rec.replay", "again"), 0) << Read("stderr.txt");
-    EXPECT_EQ(ReadFile(again + "/data/gameMap_dataFile.h"), header);
-    EXPECT_EQ(ReadFile(again + "/data/gameMap_dataFile.cpp"), code);
+    ScratchFolder again("velmora_e2e_again", true);
+    prepare(again.path);
+    ASSERT_EQ(again.Run("--headless --editor --frames 60 --replay '" + dir + "/rec.replay'"), 0)
+        << FileReadAll(again.File("stderr.txt"));
+    EXPECT_EQ(FileReadAll(again.File("data/gameMap_dataFile.h")), header);
+    EXPECT_EQ(FileReadAll(again.File("data/gameMap_dataFile.cpp")), code);
 }
 
 }  // namespace
