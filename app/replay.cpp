@@ -239,29 +239,6 @@ int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, co
     return *reason ? -1 : 1;
 }
 
-// Reads one line without its line break; false at the end of the file. A line that does not fit
-// or holds a NUL byte (which would hide the rest of it) sets *problem.
-static bool ReplayLineRead(FILE* file, char* line, size_t size, const char** problem) {
-    size_t length = 0;
-    bool any = false;
-    *problem = nullptr;
-    for (int c = getc(file); c != EOF; c = getc(file)) {
-        any = true;
-        if (c == '\n') break;
-        if (c == 0) {
-            *problem = "NUL byte in the line";
-            break;
-        }
-        if (length + 1 >= size) {
-            *problem = "line too long";
-            break;
-        }
-        line[length++] = static_cast<char>(c);
-    }
-    line[length] = 0;
-    return any;
-}
-
 // Gives each box the next recorded answer if it was recorded in this frame. Answers of frames gone
 // by belong to boxes that did not come up this time; they are dropped rather than given to a later
 // box, so one missing box does not shift every answer after it.
@@ -274,25 +251,43 @@ static bool ReplayMessageBoxAnswer(PLATFORM_MSGBOX_ANSWER* answer) {
     replay_answer_cursor += 1;
     return true;
 }
+// Hours of recorded input fit in a few megabytes; anything beyond this is not a replay.
+constexpr size_t REPLAY_FILE_BYTES_MAX = 64u << 20;
 
 bool ReplayLoad(const char* path, char* message, int messageSize) {
     ReplayUnload();
-    FILE* file = fopen(path, "r");
-    if (!file) {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    const PLATFORM_FILE_RESULT read = PlatformFileReadAlloc(path, REPLAY_FILE_BYTES_MAX, &bytes, &size);
+    if (read != PLATFORM_FILE_OK) {
         snprintf(message, static_cast<size_t>(messageSize), "velmora: cannot read the replay file %s: %s", path,
-                 strerror(errno));
+                 read == PLATFORM_FILE_MISSING ? strerror(ENOENT) : PlatformFileResultText(read));
         return false;
     }
-    char line[REPLAY_LINE_MAX + 1];
+    const char* text = reinterpret_cast<const char*>(bytes);
+    char line[REPLAY_LINE_MAX + 2];
     int lineNumber = 0;
     uint32_t lastFrame = 0;
     bool ok = true;
-    const char* problem = nullptr;
-    while (ReplayLineRead(file, line, sizeof(line), &problem)) {
+    for (size_t at = 0; at < size && ok;) {
         lineNumber += 1;
+        const char* end = static_cast<const char*>(memchr(text + at, '\n', size - at));
+        // The line with its line break, as the parser takes it.
+        const size_t length = end ? static_cast<size_t>(end - (text + at)) + 1 : size - at;
+        const char* reason = nullptr;
+        if (length > REPLAY_LINE_MAX) {
+            reason = "line too long";
+        } else if (memchr(text + at, '\0', length)) {
+            reason = "a NUL byte in the line";
+        }
         REPLAY_EVENT entry = {};
-        const char* reason = problem;
-        int parsed = reason ? -1 : ReplayParseLine(line, &entry.frame, &entry.event, &reason);
+        int parsed = -1;
+        if (!reason) {
+            memcpy(line, text + at, length);
+            line[length] = '\0';
+            parsed = ReplayParseLine(line, &entry.frame, &entry.event, &reason);
+        }
+        at += length;
         if (parsed == 0) continue;
         if (parsed > 0 && entry.frame < lastFrame) {
             parsed = -1;
@@ -315,11 +310,7 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
             replay_events.push_back(entry);
         }
     }
-    if (ok && ferror(file)) {
-        snprintf(message, static_cast<size_t>(messageSize), "velmora: cannot read the replay file %s", path);
-        ok = false;
-    }
-    fclose(file);
+    free(bytes);
     if (!ok) {
         ReplayUnload();
         return false;
