@@ -251,6 +251,7 @@ static bool ReplayMessageBoxAnswer(PLATFORM_MSGBOX_ANSWER* answer) {
     replay_answer_cursor += 1;
     return true;
 }
+
 // Hours of recorded input fit in a few megabytes; anything beyond this is not a replay.
 constexpr size_t REPLAY_FILE_BYTES_MAX = 64u << 20;
 
