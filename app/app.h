@@ -81,3 +81,5 @@ extern const PLATFORM_CALLBACKS app_platform_callbacks;
 
 // Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
 int AppRun();
+// After each frame: the system pointer hides over the game window only while the crosshair stands for it.
+void PointerVisibilityUpdate();
