@@ -133,6 +133,8 @@ std::vector<WAV_CASE> WavCases() {
         {"RIFF size short of the data", shortRiff, nullptr, 2, 44100, 16, 3},
         {"any rate", Wav({1, 1, 7, 16}, Zeros(2)), nullptr, 1, 7, 16, 1},
         {"empty data", Wav(pcm16stereo, Bytes()), nullptr, 2, 44100, 16, 0},
+        {"three channels", Wav({1, 3, 44100, 16}, Zeros(12)), nullptr, 3, 44100, 16, 2},
+        {"eight channels of 24 bits", Wav({1, 8, 48000, 24}, Zeros(48)), nullptr, 8, 48000, 24, 2},
 
         {"empty file", Bytes(), "not a RIFF file", 0, 0, 0, 0},
         {"not RIFF", Bytes({'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}), "not a RIFF file", 0, 0, 0, 0},
@@ -149,7 +151,6 @@ std::vector<WAV_CASE> WavCases() {
         {"extensible too short", Wav(extShort, Zeros(8)), "extensible format record is too short", 0, 0, 0, 0},
         {"12-bit PCM", Wav({1, 1, 44100, 12, 16, 2}, Zeros(8)), "12 bits", 0, 0, 0, 0},
         {"64-bit float", Wav({3, 1, 44100, 64}, Zeros(8)), "64 bits", 0, 0, 0, 0},
-        {"three channels", Wav({1, 3, 44100, 16}, Zeros(12)), "3 channels", 0, 0, 0, 0},
         {"block alignment too small", Wav({1, 2, 44100, 16, 16, 2}, Zeros(8)), "does not fit", 0, 0, 0, 0},
         {"chunk before fmt past the file", longList, "chunk \"LIST\" of 5000 bytes runs past", 0, 0, 0, 0},
         {"fmt past the file", longFmt, "chunk \"fmt \" of 400 bytes runs past", 0, 0, 0, 0},
