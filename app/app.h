@@ -1,6 +1,7 @@
 // Application frame: scenes, the frame driver, the one screen fade, the sound request queue, easing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/types.h"
@@ -109,3 +110,37 @@ bool StateSnapshotWrite(const char* path);
 
 // Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
 int AppRun();
+
+// ---- Settings: the player's volume, mute and window, kept beside the high scores in a small text
+// file, one key=value a line. Read once before the windows open, written whole at exit when changed.
+constexpr const char* SETTINGS_PATH = "settings.txt";
+constexpr size_t SETTINGS_FILE_MAX = 64 * 1024;  // a larger file is not ours: defaults are used
+constexpr int32_t SETTINGS_WINDOW_MIN_WIDTH = 320;
+constexpr int32_t SETTINGS_WINDOW_MIN_HEIGHT = 180;
+constexpr int32_t SETTINGS_WINDOW_MAX_SIDE = 16384;
+
+struct SETTINGS {
+    int32_t volume;  // master level, 0 ... 100
+    bool mute;
+    bool fullscreen;
+    int32_t windowWidth, windowHeight;  // the game window's client area
+};
+
+extern SETTINGS settings;  // as loaded, then as saved
+
+SETTINGS SettingsDefaults();
+bool SettingsEqual(const SETTINGS& a, const SETTINGS& b);
+// Fills out from the text, key by key; every unknown or bad line is skipped with one stderr line
+// naming `name` and the line. Returns the number of lines skipped.
+int32_t SettingsParse(const char* text, size_t length, const char* name, SETTINGS& out);
+// The whole file's text into out (NUL-terminated); returns its length.
+constexpr size_t SETTINGS_TEXT_MAX = 256;
+size_t SettingsFormat(const SETTINGS& s, char out[SETTINGS_TEXT_MAX]);
+// False when there is no file to read (out keeps what it held); a broken file still reads true.
+bool SettingsReadFile(const char* path, SETTINGS& out);
+// Through a temporary file and one rename; false when nothing could be written (the old file stays).
+bool SettingsWriteFile(const char* path, const SETTINGS& s);
+// Start-up, before the windows: the file (or the defaults) into settings, the level into the audio.
+void SettingsLoad();
+// Exit, after shut-down: the current level and window into the file, if they differ from the loaded.
+void SettingsSave();

@@ -37,6 +37,7 @@ int AppRun() {
         PlatformShutdown();
         return 1;
     }
+    SettingsLoad();
     if (!WindowsCreate()) {
         PlatformShutdown();
         return run_options.headless ? 1 : 0;
@@ -70,6 +71,7 @@ int AppRun() {
         status = 2;
     }
     ShutDown();
+    SettingsSave();
     PlatformShutdown();
     return status;
 }

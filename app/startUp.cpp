@@ -16,6 +16,7 @@ bool StartUp() {
     AudioInit();
     SoundTableInit();
     TextureTableInit();
+    VolumeIndicatorLoad();
     SpriteQuadInit();
     GameInitialise();
     return true;

@@ -13,7 +13,11 @@ constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_ADD = 0x6B;       // keypad +
+constexpr int VK_SUBTRACT = 0x6D;  // keypad -
 constexpr int VK_F9 = 0x78;
+constexpr int VK_OEM_PLUS = 0xBB;   // the + key of the main keys (= on a US layout)
+constexpr int VK_OEM_MINUS = 0xBD;  // the - key of the main keys
 constexpr int VK_LSHIFT = 0xA0;
 constexpr int VK_RSHIFT = 0xA1;
 constexpr int VK_LCONTROL = 0xA2;

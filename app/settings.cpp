@@ -1,0 +1,245 @@
+// The settings file: the player's master volume, mute and window, read at start-up and written at exit.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app.h"
+#include "audio/audio.h"
+
+SETTINGS settings = SettingsDefaults();
+
+// What the file held at start-up, so an unchanged run leaves it (or its absence) alone.
+static SETTINGS settings_loaded = SettingsDefaults();
+
+SETTINGS SettingsDefaults() {
+    SETTINGS s;
+    s.volume = AUDIO_MASTER_LEVEL_MAX;
+    s.mute = false;
+    s.fullscreen = false;
+    s.windowWidth = CLIENT_WIDTH;
+    s.windowHeight = CLIENT_HEIGHT;
+    return s;
+}
+
+bool SettingsEqual(const SETTINGS& a, const SETTINGS& b) {
+    return a.volume == b.volume && a.mute == b.mute && a.fullscreen == b.fullscreen &&
+           a.windowWidth == b.windowWidth && a.windowHeight == b.windowHeight;
+}
+
+// A whole decimal number within [low, high], nothing else on the value.
+static bool SettingsNumber(const char* text, size_t length, int32_t low, int32_t high, int32_t* value) {
+    if (length == 0 || length > 9) return false;
+    int64_t v = 0;
+    for (size_t i = 0; i < length; i++) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    if (v < low || v > high) return false;
+    *value = static_cast<int32_t>(v);
+    return true;
+}
+
+static bool SettingsIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Shown in a message: printable characters only, cut short, so a binary file cannot garble the terminal.
+static void SettingsQuote(const char* text, size_t length, char* out, size_t capacity) {
+    size_t n = 0;
+    for (size_t i = 0; i < length && n + 4 < capacity; i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out[n++] = (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    if (n < length && n + 4 <= capacity) {
+        out[n++] = '.';
+        out[n++] = '.';
+        out[n++] = '.';
+    }
+    out[n] = '\0';
+}
+
+struct SETTINGS_KEY {
+    const char* name;
+    int32_t low, high;
+    int32_t SETTINGS::*number;  // or, for a flag,
+    bool SETTINGS::*flag;
+};
+
+static const SETTINGS_KEY settings_keys[] = {
+    {"volume", 0, AUDIO_MASTER_LEVEL_MAX, &SETTINGS::volume, nullptr},
+    {"mute", 0, 1, nullptr, &SETTINGS::mute},
+    {"fullscreen", 0, 1, nullptr, &SETTINGS::fullscreen},
+    {"window_width", SETTINGS_WINDOW_MIN_WIDTH, SETTINGS_WINDOW_MAX_SIDE, &SETTINGS::windowWidth, nullptr},
+    {"window_height", SETTINGS_WINDOW_MIN_HEIGHT, SETTINGS_WINDOW_MAX_SIDE, &SETTINGS::windowHeight, nullptr},
+};
+
+// One line: nullptr when it was taken, else why it was not.
+static const char* SettingsLine(const char* line, size_t length, SETTINGS& out, char* detail, size_t detailSize) {
+    while (length > 0 && SettingsIsBlank(line[0])) {
+        line++;
+        length--;
+    }
+    while (length > 0 && SettingsIsBlank(line[length - 1])) length--;
+    detail[0] = '\0';
+    if (length == 0 || line[0] == '#') return nullptr;
+    const char* equals = static_cast<const char*>(std::memchr(line, '=', length));
+    if (!equals) {
+        SettingsQuote(line, length, detail, detailSize);
+        return "not key=value";
+    }
+    size_t keyLength = static_cast<size_t>(equals - line);
+    while (keyLength > 0 && SettingsIsBlank(line[keyLength - 1])) keyLength--;
+    const char* value = equals + 1;
+    size_t valueLength = length - static_cast<size_t>(value - line);
+    while (valueLength > 0 && SettingsIsBlank(value[0])) {
+        value++;
+        valueLength--;
+    }
+    for (const SETTINGS_KEY& key : settings_keys) {
+        if (std::strlen(key.name) != keyLength || std::memcmp(key.name, line, keyLength) != 0) continue;
+        int32_t number = 0;
+        if (!SettingsNumber(value, valueLength, key.low, key.high, &number)) {
+            char shown[48];
+            SettingsQuote(value, valueLength, shown, sizeof shown);
+            std::snprintf(detail, detailSize, "%s=%s (%d to %d)", key.name, shown, key.low, key.high);
+            return "bad value";
+        }
+        if (key.number) out.*key.number = number;
+        else out.*key.flag = number != 0;
+        return nullptr;
+    }
+    SettingsQuote(line, keyLength, detail, detailSize);
+    return "unknown key";
+}
+
+int32_t SettingsParse(const char* text, size_t length, const char* name, SETTINGS& out) {
+    int32_t skipped = 0;
+    size_t at = 0;
+    int32_t lineNumber = 0;
+    while (at < length) {
+        const char* end = static_cast<const char*>(std::memchr(text + at, '\n', length - at));
+        const size_t lineLength = end ? static_cast<size_t>(end - (text + at)) : length - at;
+        lineNumber++;
+        char detail[96];
+        const char* reason = SettingsLine(text + at, lineLength, out, detail, sizeof detail);
+        if (reason) {
+            skipped++;
+            std::fprintf(stderr, "velmora: %s line %d: %s \"%s\", ignored\n", name, lineNumber, reason, detail);
+        }
+        at += lineLength + 1;
+    }
+    return skipped;
+}
+
+size_t SettingsFormat(const SETTINGS& s, char out[SETTINGS_TEXT_MAX]) {
+    const int n = std::snprintf(out, SETTINGS_TEXT_MAX,
+                                "# Velmora settings, rewritten when the game ends\n"
+                                "volume=%d\nmute=%d\nfullscreen=%d\nwindow_width=%d\nwindow_height=%d\n",
+                                s.volume, s.mute ? 1 : 0, s.fullscreen ? 1 : 0, s.windowWidth, s.windowHeight);
+    return n < 0 ? 0 : static_cast<size_t>(n) < SETTINGS_TEXT_MAX ? static_cast<size_t>(n) : SETTINGS_TEXT_MAX - 1;
+}
+
+// Opened without waiting (a pipe or device of that name would hang the start), regular files only.
+bool SettingsReadFile(const char* path, SETTINGS& out) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT) std::fprintf(stderr, "velmora: cannot read %s (%s)\n", path, std::strerror(errno));
+        return false;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "velmora: %s is not a regular file, ignored\n", path);
+        close(fd);
+        return false;
+    }
+    if (static_cast<uint64_t>(info.st_size) > SETTINGS_FILE_MAX) {
+        std::fprintf(stderr, "velmora: %s is larger than %zu bytes, ignored\n", path, SETTINGS_FILE_MAX);
+        close(fd);
+        return false;
+    }
+    static char text[SETTINGS_FILE_MAX];
+    size_t length = 0;
+    while (length < sizeof text) {
+        const ssize_t got = read(fd, text + length, sizeof text - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            std::fprintf(stderr, "velmora: cannot read %s (%s)\n", path, std::strerror(errno));
+            close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        length += static_cast<size_t>(got);
+    }
+    close(fd);
+    // Parsed into a copy: a file cut off mid-read never leaves half a record behind.
+    SETTINGS parsed = out;
+    SettingsParse(text, length, path, parsed);
+    out = parsed;
+    return true;
+}
+
+static bool SettingsWriteAll(int fd, const char* text, size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(fd, text, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// A link is followed to the file it names, which is the one replaced; a file the player made
+// read-only is left as it is.
+bool SettingsWriteFile(const char* path, const SETTINGS& s) {
+    char target[PATH_MAX];
+    struct stat link;
+    if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (!realpath(path, target)) return false;
+    } else {
+        if (std::strlen(path) >= sizeof target) return false;
+        std::strcpy(target, path);
+    }
+    struct stat old;
+    const bool exists = stat(target, &old) == 0;
+    // Without any write bit the player meant it read-only, even for an account the bits do not bind.
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || access(target, W_OK) != 0)) return false;
+
+    char temporary[PATH_MAX + 8];
+    std::snprintf(temporary, sizeof temporary, "%s.tmp", target);
+    char text[SETTINGS_TEXT_MAX];
+    const size_t length = SettingsFormat(s, text);
+    const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (exists) fchmod(fd, old.st_mode & 07777);
+    bool ok = SettingsWriteAll(fd, text, length);
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary, target) == 0;
+    if (!ok) unlink(temporary);
+    return ok;
+}
+
+void SettingsLoad() {
+    settings = SettingsDefaults();
+    SettingsReadFile(SETTINGS_PATH, settings);
+    settings_loaded = settings;
+    AudioMasterSet(settings.volume, settings.mute);
+}
+
+void SettingsSave() {
+    settings.volume = audio_master_level;
+    settings.mute = audio_master_muted;
+    if (SettingsEqual(settings, settings_loaded)) return;
+    if (!SettingsWriteFile(SETTINGS_PATH, settings)) {
+        std::fprintf(stderr, "velmora: cannot write %s; the settings of this run are not kept\n", SETTINGS_PATH);
+        return;
+    }
+    settings_loaded = settings;
+}
