@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
+#include "platform/platform.h"
 
 SETTINGS settings = SettingsDefaults();
 

@@ -32,6 +32,13 @@ void NullClose() {}
 }  // namespace
 
 const AUDIO_BACKEND audio_backend_null = {
-    "null", NullOpen, NullVoiceCreate, NullVoicePlay, NullVoiceStop, NullVoiceSetVolume, NullVoiceDestroy,
-    NullMasterSet, NullClose,
+    .name = "null",
+    .open = NullOpen,
+    .voiceCreate = NullVoiceCreate,
+    .voicePlay = NullVoicePlay,
+    .voiceStop = NullVoiceStop,
+    .voiceSetVolume = NullVoiceSetVolume,
+    .voiceDestroy = NullVoiceDestroy,
+    .masterSet = NullMasterSet,
+    .close = NullClose,
 };

@@ -206,7 +206,15 @@ void SdlClose() {
 }  // namespace
 
 const AUDIO_BACKEND audio_backend_sdl = {
-    "sdl", SdlOpen, SdlVoiceCreate, SdlVoicePlay, SdlVoiceStop, SdlVoiceSetVolume, SdlVoiceDestroy, SdlMasterSet, SdlClose,
+    .name = "sdl",
+    .open = SdlOpen,
+    .voiceCreate = SdlVoiceCreate,
+    .voicePlay = SdlVoicePlay,
+    .voiceStop = SdlVoiceStop,
+    .voiceSetVolume = SdlVoiceSetVolume,
+    .voiceDestroy = SdlVoiceDestroy,
+    .masterSet = SdlMasterSet,
+    .close = SdlClose,
 };
 
 void AudioDevicePause(bool paused) {
