@@ -39,7 +39,7 @@ static void GameFuzzStartUp() {
     started = true;
     const char* argv[] = {"velmora", "--headless", "--frames", "1", nullptr};
     if (CommandLineParse(4, const_cast<char**>(argv)) >= 0) abort();
-    if (!PlatformInit() || !PlatformWindowsCreate()) abort();
+    if (!PlatformInit(app_platform_callbacks) || !PlatformWindowsCreate()) abort();
     InputClear();
     StartUp();
 }
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         abort();
     }
     // A fresh platform state (no quit posted, the window active), fresh input, a fresh run.
-    if (!PlatformInit()) abort();
+    if (!PlatformInit(app_platform_callbacks)) abort();
     InputClear();
     GameInitialise();
     for (uint32_t i = 0; i < frames; i++) {
