@@ -120,6 +120,7 @@ void VolumeIndicatorLoad() {
 static bool VolumeKeyPressed(int vk) { return (InputAsyncKeyState(vk) & 1) != 0; }
 
 void VolumeKeysUpdate() {
+    // Every key is asked each frame (no short cut), so a press is never left over for a later frame.
     const bool down = VolumeKeyPressed(VK_OEM_MINUS) | VolumeKeyPressed(VK_SUBTRACT);
     const bool up = VolumeKeyPressed(VK_OEM_PLUS) | VolumeKeyPressed(VK_ADD);
     const int16_t m = InputAsyncKeyState('M');
