@@ -40,6 +40,9 @@ extern SOUND_REQUEST sound_requests[SOUND_REQUEST_COUNT];
 // Start-up and shut-down, in the order the process runs them.
 bool StartUp();
 void GameInitialise();
+// The part of GameInitialise that builds the object world: the damage table, the pool, the looks and
+// templates, the board cells and their presets.
+void GameWorldBuild();
 void ShutDown();
 
 // One frame: input, fade, camera and update gate, scene, HUD, sound flush, then drawing.

@@ -144,7 +144,8 @@ void RenderRecordStop();
 int32_t RenderRecordedCount();
 const RECORDED_SPRITE* RenderRecorded(int32_t i);
 
-// ---- Additions of the render subsystem beyond the shared contract.
+// ---- What the render units and their backends share, and the few calls the platform layer, the
+// editor window and the tools make directly.
 
 // One entry of the texture slot table: a GPU texture (or, in the null renderer, a marker) or nothing.
 struct TEXTURE_SLOT {
