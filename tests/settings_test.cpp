@@ -1,15 +1,12 @@
 // Settings and the master volume keys: the file's lines, its safe replacement, the keys in every scene,
 // their indicator, and the level kept from one run to the next.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,26 +16,9 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 namespace {
-
-std::string TempDir() {
-    char pattern[] = "/tmp/velmora_settings_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
 
 int LineCount(const std::string& text) {
     int n = 0;
@@ -124,13 +104,11 @@ TEST(SettingsFile, WrittenTextReadsBackAsTheSameSettings) {
 // ---- The file itself.
 class SettingsFiles : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override { dir = TempDir(); }
-    void TearDown() override {
-        chmod(dir.c_str(), 0755);
-        ASSERT_EQ(system(("chmod -R u+w " + dir + " && rm -rf " + dir).c_str()), 0);
-    }
-    std::string At(const char* name) const { return dir + "/" + name; }
+    ScratchFolder scratch{"velmora_settings"};
+    void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
+    // Folders the test made read-only must be writable again for the clean-up.
+    void TearDown() override { ASSERT_EQ(system(("chmod -R u+w " + scratch.path).c_str()), 0); }
+    std::string At(const char* name) const { return scratch.File(name); }
 };
 
 // Nothing there, something that is not a file, or far too much: the game goes on with what it had,
@@ -138,7 +116,7 @@ protected:
 TEST_F(SettingsFiles, ReadingAnythingButASmallFileKeepsWhatWasThere) {
     ASSERT_EQ(mkdir(At("folder").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(At("pipe").c_str(), 0644), 0);
-    WriteText(At("huge"), "volume=10\n" + std::string(SETTINGS_FILE_MAX, '#'));
+    FileWriteAll(At("huge"), "volume=10\n" + std::string(SETTINGS_FILE_MAX, '#'));
     struct READ_CASE {
         const char* name;
         bool message;
@@ -153,7 +131,7 @@ TEST_F(SettingsFiles, ReadingAnythingButASmallFileKeepsWhatWasThere) {
         EXPECT_EQ(LineCount(errors), c.message ? 1 : 0) << errors;
     }
     // A broken file still counts as read: its good lines are taken.
-    WriteText(At("broken"), "volume=35\n\x7f\x7f\nmute=yes\n");
+    FileWriteAll(At("broken"), "volume=35\n\x7f\x7f\nmute=yes\n");
     SETTINGS s = SettingsDefaults();
     testing::internal::CaptureStderr();
     EXPECT_TRUE(SettingsReadFile(At("broken").c_str(), s));
@@ -169,31 +147,31 @@ TEST_F(SettingsFiles, WriteReplacesTheWholeFileFollowsALinkAndLeavesAReadOnlyFil
     // A fresh file, then a longer one replaced by shorter text: never a leftover tail or temporary.
     ASSERT_TRUE(SettingsWriteFile(At("settings.txt").c_str(), Make(100, false, true, 16384, 16384)));
     ASSERT_TRUE(SettingsWriteFile(At("settings.txt").c_str(), s));
-    EXPECT_EQ(ReadText(At("settings.txt")), expected);
+    EXPECT_EQ(FileReadAll(At("settings.txt")), expected);
     EXPECT_NE(access(At("settings.txt.tmp").c_str(), F_OK), 0);
 
     // Through a link: the target takes the settings and the link stays a link.
     ASSERT_EQ(mkdir(At("real").c_str(), 0755), 0);
-    WriteText(At("real/mine.txt"), "volume=1\n");
+    FileWriteAll(At("real/mine.txt"), "volume=1\n");
     ASSERT_EQ(symlink("real/mine.txt", At("linked.txt").c_str()), 0);
     ASSERT_TRUE(SettingsWriteFile(At("linked.txt").c_str(), s));
     struct stat link;
     ASSERT_EQ(lstat(At("linked.txt").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
-    EXPECT_EQ(ReadText(At("real/mine.txt")), expected);
+    EXPECT_EQ(FileReadAll(At("real/mine.txt")), expected);
 
     // Read-only: the player's choice stands, the run's settings are not kept.
-    WriteText(At("locked.txt"), "volume=1\n");
+    FileWriteAll(At("locked.txt"), "volume=1\n");
     ASSERT_EQ(chmod(At("locked.txt").c_str(), 0444), 0);
     EXPECT_FALSE(SettingsWriteFile(At("locked.txt").c_str(), s));
-    EXPECT_EQ(ReadText(At("locked.txt")), "volume=1\n");
+    EXPECT_EQ(FileReadAll(At("locked.txt")), "volume=1\n");
 
     // A folder that cannot be written: false, and the old file untouched.
-    WriteText(At("real/kept.txt"), "volume=2\n");
+    FileWriteAll(At("real/kept.txt"), "volume=2\n");
     ASSERT_EQ(chmod(At("real").c_str(), 0555), 0);
     if (geteuid() != 0) {
         EXPECT_FALSE(SettingsWriteFile(At("real/kept.txt").c_str(), s));
-        EXPECT_EQ(ReadText(At("real/kept.txt")), "volume=2\n");
+        EXPECT_EQ(FileReadAll(At("real/kept.txt")), "volume=2\n");
     }
     ASSERT_EQ(chmod(At("real").c_str(), 0755), 0);
 }
@@ -322,27 +300,19 @@ TEST_F(VolumeKeys, IndicatorShowsForTwoSecondsInAnyScene) {
 // ---- The whole game: the level set with the keys is kept, and the next run starts with it.
 class SettingsGame : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override {
-        dir = TempDir();
-        ASSERT_EQ(symlink(VELMORA_SOURCE_DIR "/rom", (dir + "/rom").c_str()), 0);
-    }
-    void TearDown() override { ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0); }
+    ScratchFolder scratch{"velmora_settings", true};
 
     // Runs 200 headless frames with the replay text; returns the exit status, stderr in errors.
     int Run(const std::string& replay, std::string* errors = nullptr) {
-        WriteText(dir + "/keys.replay", replay);
-        const std::string command = "cd " + dir + " && " VELMORA_EXE
-                                    " --headless --frames 200 --replay keys.replay --trace trace.txt"
-                                    " >/dev/null 2>err.txt";
-        const int rc = system(command.c_str());
-        if (errors) *errors = ReadText(dir + "/err.txt");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        FileWriteAll(scratch.File("keys.replay"), replay);
+        const int status = scratch.Run("--headless --frames 200 --replay keys.replay --trace trace.txt");
+        if (errors) *errors = FileReadAll(scratch.File("stderr.txt"));
+        return status;
     }
 
     std::vector<std::string> MasterLines() const {
         std::vector<std::string> lines;
-        std::ifstream trace(dir + "/trace.txt");
+        std::ifstream trace(scratch.File("trace.txt"));
         for (std::string line; std::getline(trace, line);)
             if (line.find(" sound master ") != std::string::npos) lines.push_back(line);
         return lines;
@@ -352,35 +322,35 @@ protected:
 TEST_F(SettingsGame, KeysChangeTheLevelWhichTheNextRunStartsWith) {
     ASSERT_EQ(Run("# nothing pressed\n"), 0);
     EXPECT_TRUE(MasterLines().empty());
-    EXPECT_NE(access((dir + "/settings.txt").c_str(), F_OK), 0) << "an unchanged run wrote a settings file";
+    EXPECT_NE(access(scratch.File("settings.txt").c_str(), F_OK), 0) << "an unchanged run wrote a settings file";
 
     ASSERT_EQ(Run("20 key MINUS down\n21 key MINUS up\n30 key SUBTRACT down\n31 key SUBTRACT up\n"
                   "40 key M down\n41 key M up\n"),
               0);
     EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 90 0", "30 sound master 80 0",
                                                         "40 sound master 80 1"}));
-    const std::string text = ReadText(dir + "/settings.txt");
+    const std::string text = FileReadAll(scratch.File("settings.txt"));
     EXPECT_NE(text.find("volume=80\n"), std::string::npos) << text;
     EXPECT_NE(text.find("mute=1\n"), std::string::npos) << text;
 
     // The next run opens muted at 80 and, changing nothing, leaves the file as it is.
-    WriteText(dir + "/settings.txt", "# kept by hand\nvolume=80\nmute=1\n");
+    FileWriteAll(scratch.File("settings.txt"), "# kept by hand\nvolume=80\nmute=1\n");
     ASSERT_EQ(Run("# nothing pressed\n"), 0);
     EXPECT_EQ(MasterLines(), (std::vector<std::string>{"0 sound master 80 1"}));
-    EXPECT_EQ(ReadText(dir + "/settings.txt"), "# kept by hand\nvolume=80\nmute=1\n");
+    EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), "# kept by hand\nvolume=80\nmute=1\n");
 
     ASSERT_EQ(Run("50 key PLUS down\n51 key PLUS up\n"), 0);
-    EXPECT_NE(ReadText(dir + "/settings.txt").find("volume=90\nmute=0\n"), std::string::npos);
+    EXPECT_NE(FileReadAll(scratch.File("settings.txt")).find("volume=90\nmute=0\n"), std::string::npos);
 }
 
 TEST_F(SettingsGame, BrokenFileNeverStopsTheGame) {
-    WriteText(dir + "/settings.txt", std::string("volume=loud\n\0\0\0\n", 16) + "window_width=1\nfullscreen=1\n");
+    FileWriteAll(scratch.File("settings.txt"), std::string("volume=loud\n\0\0\0\n", 16) + "window_width=1\nfullscreen=1\n");
     std::string errors;
     ASSERT_EQ(Run("# nothing pressed\n", &errors), 0);
     EXPECT_EQ(LineCount(errors), 3) << errors;
     EXPECT_TRUE(MasterLines().empty());
-    ASSERT_EQ(mkdir((dir + "/settings.txt.d").c_str(), 0755), 0);
-    ASSERT_EQ(system(("cd " + dir + " && rm settings.txt && mv settings.txt.d settings.txt").c_str()), 0);
+    ASSERT_EQ(mkdir(scratch.File("settings.txt.d").c_str(), 0755), 0);
+    ASSERT_EQ(system(("cd " + scratch.path + " && rm settings.txt && mv settings.txt.d settings.txt").c_str()), 0);
     ASSERT_EQ(Run("20 key M down\n21 key M up\n", &errors), 0);
     EXPECT_NE(errors.find("settings.txt"), std::string::npos) << errors;
     EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 100 1"}));
