@@ -60,7 +60,7 @@ void SoundRequestsClear();
 // CommandLineParse fills run_options; it returns -1 to go on, else the exit status (0 --help, 2 bad).
 int CommandLineParse(int argc, char** argv);
 bool TraceOpen(const char* path);
-void TraceClose();
+bool TraceClose();  // false when the trace could not be written whole
 
 struct PLATFORM_EVENT;
 
@@ -91,6 +91,8 @@ constexpr int32_t SETTINGS_WINDOW_MIN_WIDTH = 320;
 constexpr int32_t SETTINGS_WINDOW_MIN_HEIGHT = 180;
 constexpr int32_t SETTINGS_WINDOW_MAX_SIDE = 16384;
 
+enum PLATFORM_FILE_RESULT : int32_t;
+
 struct SETTINGS {
     int32_t volume;  // master level, 0 ... 100
     bool mute;
@@ -108,10 +110,10 @@ int32_t SettingsParse(const char* text, size_t length, const char* name, SETTING
 // The whole file's text into out (NUL-terminated); returns its length.
 constexpr size_t SETTINGS_TEXT_MAX = 256;
 size_t SettingsFormat(const SETTINGS& s, char out[SETTINGS_TEXT_MAX]);
-// False when there is no file to read (out keeps what it held); a broken file still reads true.
-bool SettingsReadFile(const char* path, SETTINGS& out);
-// Through a temporary file and one rename; false when nothing could be written (the old file stays).
-bool SettingsWriteFile(const char* path, const SETTINGS& s);
+// Anything but PLATFORM_FILE_OK leaves out as it was; a file with bad lines still reads OK.
+PLATFORM_FILE_RESULT SettingsReadFile(const char* path, SETTINGS& out);
+// Replaced whole through a temporary file and one rename; on failure the old file stays.
+PLATFORM_FILE_RESULT SettingsWriteFile(const char* path, const SETTINGS& s);
 // Start-up, before the windows: the file (or the defaults) into settings, the level into the audio.
 void SettingsLoad();
 // Exit, after shut-down: the current level and window into the file, if they differ from the loaded.

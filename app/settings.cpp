@@ -1,10 +1,4 @@
 // The settings file: the player's master volume, mute and window, read at start-up and written at exit.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +11,7 @@ SETTINGS settings = SettingsDefaults();
 
 // What the file held at start-up, so an unchanged run leaves it (or its absence) alone.
 static SETTINGS settings_loaded = SettingsDefaults();
+static bool settings_file_kept;
 
 SETTINGS SettingsDefaults() {
     SETTINGS s;
@@ -144,92 +139,30 @@ size_t SettingsFormat(const SETTINGS& s, char out[SETTINGS_TEXT_MAX]) {
     return n < 0 ? 0 : static_cast<size_t>(n) < SETTINGS_TEXT_MAX ? static_cast<size_t>(n) : SETTINGS_TEXT_MAX - 1;
 }
 
-// Opened without waiting (a pipe or device of that name would hang the start), regular files only.
-bool SettingsReadFile(const char* path, SETTINGS& out) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT) std::fprintf(stderr, "velmora: cannot read %s (%s)\n", path, std::strerror(errno));
-        return false;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fprintf(stderr, "velmora: %s is not a regular file, ignored\n", path);
-        close(fd);
-        return false;
-    }
-    if (static_cast<uint64_t>(info.st_size) > SETTINGS_FILE_MAX) {
-        std::fprintf(stderr, "velmora: %s is larger than %zu bytes, ignored\n", path, SETTINGS_FILE_MAX);
-        close(fd);
-        return false;
-    }
+// Read through the platform's reader: no waiting on a pipe, regular files within the limit only.
+PLATFORM_FILE_RESULT SettingsReadFile(const char* path, SETTINGS& out) {
     static char text[SETTINGS_FILE_MAX];
     size_t length = 0;
-    while (length < sizeof text) {
-        const ssize_t got = read(fd, text + length, sizeof text - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            std::fprintf(stderr, "velmora: cannot read %s (%s)\n", path, std::strerror(errno));
-            close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        length += static_cast<size_t>(got);
-    }
-    close(fd);
-    // Parsed into a copy: a file cut off mid-read never leaves half a record behind.
-    SETTINGS parsed = out;
-    SettingsParse(text, length, path, parsed);
-    out = parsed;
-    return true;
+    const PLATFORM_FILE_RESULT result = PlatformFileRead(path, text, sizeof text, &length);
+    if (result != PLATFORM_FILE_OK) return result;
+    SettingsParse(text, length, path, out);
+    return PLATFORM_FILE_OK;
 }
 
-static bool SettingsWriteAll(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, text, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// A link is followed to the file it names, which is the one replaced; a file the player made
-// read-only is left as it is.
-bool SettingsWriteFile(const char* path, const SETTINGS& s) {
-    char target[PATH_MAX];
-    struct stat link;
-    if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (!realpath(path, target)) return false;
-    } else {
-        if (std::strlen(path) >= sizeof target) return false;
-        std::strcpy(target, path);
-    }
-    struct stat old;
-    const bool exists = stat(target, &old) == 0;
-    // Without any write bit the player meant it read-only, even for an account the bits do not bind.
-    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || access(target, W_OK) != 0)) return false;
-
-    char temporary[PATH_MAX + 8];
-    std::snprintf(temporary, sizeof temporary, "%s.tmp", target);
+// Replaced whole; a link is followed to the player's own file, and a file they made read-only stays.
+PLATFORM_FILE_RESULT SettingsWriteFile(const char* path, const SETTINGS& s) {
     char text[SETTINGS_TEXT_MAX];
     const size_t length = SettingsFormat(s, text);
-    const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    if (exists) fchmod(fd, old.st_mode & 07777);
-    bool ok = SettingsWriteAll(fd, text, length);
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary, target) == 0;
-    if (!ok) unlink(temporary);
-    return ok;
+    return PlatformFileReplace(path, text, length);
 }
 
 void SettingsLoad() {
     settings = SettingsDefaults();
-    SettingsReadFile(SETTINGS_PATH, settings);
+    const PLATFORM_FILE_RESULT result = SettingsReadFile(SETTINGS_PATH, settings);
+    // Something that is not a small file of ours is left where it is, never replaced.
+    settings_file_kept = result == PLATFORM_FILE_TOO_LARGE || result == PLATFORM_FILE_NOT_REGULAR;
+    if (result != PLATFORM_FILE_OK && result != PLATFORM_FILE_MISSING)
+        std::fprintf(stderr, "velmora: %s not read: %s\n", SETTINGS_PATH, PlatformFileResultText(result));
     settings_loaded = settings;
     AudioMasterSet(settings.volume, settings.mute);
 }
@@ -238,8 +171,11 @@ void SettingsSave() {
     settings.volume = audio_master_level;
     settings.mute = audio_master_muted;
     if (SettingsEqual(settings, settings_loaded)) return;
-    if (!SettingsWriteFile(SETTINGS_PATH, settings)) {
-        std::fprintf(stderr, "velmora: cannot write %s; the settings of this run are not kept\n", SETTINGS_PATH);
+    const PLATFORM_FILE_RESULT result =
+        settings_file_kept ? PLATFORM_FILE_NOT_REGULAR : SettingsWriteFile(SETTINGS_PATH, settings);
+    if (result != PLATFORM_FILE_OK) {
+        std::fprintf(stderr, "velmora: %s not saved: %s\n", SETTINGS_PATH,
+                     settings_file_kept ? "it is not a small settings file" : PlatformFileResultText(result));
         return;
     }
     settings_loaded = settings;

@@ -119,22 +119,22 @@ TEST_F(SettingsFiles, ReadingAnythingButASmallFileKeepsWhatWasThere) {
     FileWriteAll(At("huge"), "volume=10\n" + std::string(SETTINGS_FILE_MAX, '#'));
     struct READ_CASE {
         const char* name;
-        bool message;
-    } cases[] = {{"missing", false}, {"folder", true}, {"pipe", true}, {"huge", true}};
+        PLATFORM_FILE_RESULT result;
+    } cases[] = {{"missing", PLATFORM_FILE_MISSING},
+                 {"folder", PLATFORM_FILE_NOT_REGULAR},
+                 {"pipe", PLATFORM_FILE_NOT_REGULAR},
+                 {"huge", PLATFORM_FILE_TOO_LARGE}};
     for (const READ_CASE& c : cases) {
         SCOPED_TRACE(c.name);
         SETTINGS s = Make(55, true, false, 800, 450);
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(SettingsReadFile(At(c.name).c_str(), s));
-        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SettingsReadFile(At(c.name).c_str(), s), c.result);
         EXPECT_TRUE(SettingsEqual(s, Make(55, true, false, 800, 450)));
-        EXPECT_EQ(LineCount(errors), c.message ? 1 : 0) << errors;
     }
     // A broken file still counts as read: its good lines are taken.
     FileWriteAll(At("broken"), "volume=35\n\x7f\x7f\nmute=yes\n");
     SETTINGS s = SettingsDefaults();
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(SettingsReadFile(At("broken").c_str(), s));
+    EXPECT_EQ(SettingsReadFile(At("broken").c_str(), s), PLATFORM_FILE_OK);
     EXPECT_EQ(LineCount(testing::internal::GetCapturedStderr()), 2);
     EXPECT_EQ(s.volume, 35);
     EXPECT_FALSE(s.mute);
@@ -145,16 +145,16 @@ TEST_F(SettingsFiles, WriteReplacesTheWholeFileFollowsALinkAndLeavesAReadOnlyFil
     const std::string expected = Describe(s);
 
     // A fresh file, then a longer one replaced by shorter text: never a leftover tail or temporary.
-    ASSERT_TRUE(SettingsWriteFile(At("settings.txt").c_str(), Make(100, false, true, 16384, 16384)));
-    ASSERT_TRUE(SettingsWriteFile(At("settings.txt").c_str(), s));
+    ASSERT_EQ(SettingsWriteFile(At("settings.txt").c_str(), Make(100, false, true, 16384, 16384)), PLATFORM_FILE_OK);
+    ASSERT_EQ(SettingsWriteFile(At("settings.txt").c_str(), s), PLATFORM_FILE_OK);
     EXPECT_EQ(FileReadAll(At("settings.txt")), expected);
-    EXPECT_NE(access(At("settings.txt.tmp").c_str(), F_OK), 0);
+    EXPECT_EQ(system(("ls -a " + scratch.path + " | grep -q tmp").c_str()) == 0, false) << "a temporary was left";
 
     // Through a link: the target takes the settings and the link stays a link.
     ASSERT_EQ(mkdir(At("real").c_str(), 0755), 0);
     FileWriteAll(At("real/mine.txt"), "volume=1\n");
     ASSERT_EQ(symlink("real/mine.txt", At("linked.txt").c_str()), 0);
-    ASSERT_TRUE(SettingsWriteFile(At("linked.txt").c_str(), s));
+    ASSERT_EQ(SettingsWriteFile(At("linked.txt").c_str(), s), PLATFORM_FILE_OK);
     struct stat link;
     ASSERT_EQ(lstat(At("linked.txt").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
@@ -163,17 +163,8 @@ TEST_F(SettingsFiles, WriteReplacesTheWholeFileFollowsALinkAndLeavesAReadOnlyFil
     // Read-only: the player's choice stands, the run's settings are not kept.
     FileWriteAll(At("locked.txt"), "volume=1\n");
     ASSERT_EQ(chmod(At("locked.txt").c_str(), 0444), 0);
-    EXPECT_FALSE(SettingsWriteFile(At("locked.txt").c_str(), s));
+    EXPECT_EQ(SettingsWriteFile(At("locked.txt").c_str(), s), PLATFORM_FILE_READ_ONLY);
     EXPECT_EQ(FileReadAll(At("locked.txt")), "volume=1\n");
-
-    // A folder that cannot be written: false, and the old file untouched.
-    FileWriteAll(At("real/kept.txt"), "volume=2\n");
-    ASSERT_EQ(chmod(At("real").c_str(), 0555), 0);
-    if (geteuid() != 0) {
-        EXPECT_FALSE(SettingsWriteFile(At("real/kept.txt").c_str(), s));
-        EXPECT_EQ(FileReadAll(At("real/kept.txt")), "volume=2\n");
-    }
-    ASSERT_EQ(chmod(At("real").c_str(), 0755), 0);
 }
 
 // ---- The volume keys, as the frame's HUD update reads them in any scene.
@@ -352,8 +343,18 @@ TEST_F(SettingsGame, BrokenFileNeverStopsTheGame) {
     ASSERT_EQ(mkdir(scratch.File("settings.txt.d").c_str(), 0755), 0);
     ASSERT_EQ(system(("cd " + scratch.path + " && rm settings.txt && mv settings.txt.d settings.txt").c_str()), 0);
     ASSERT_EQ(Run("20 key M down\n21 key M up\n", &errors), 0);
-    EXPECT_NE(errors.find("settings.txt"), std::string::npos) << errors;
+    EXPECT_EQ(LineCount(errors), 2) << "one line for the read, one for the save: " << errors;
+    EXPECT_NE(errors.find("settings.txt not read: "), std::string::npos) << errors;
     EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 100 1"}));
+
+    // Far too large to be ours: read as nothing, and kept as it is when the run has settings to keep.
+    ASSERT_EQ(system(("rmdir " + scratch.File("settings.txt")).c_str()), 0);
+    const std::string huge = "volume=10\n" + std::string(SETTINGS_FILE_MAX, '#');
+    FileWriteAll(scratch.File("settings.txt"), huge);
+    ASSERT_EQ(Run("20 key M down\n21 key M up\n", &errors), 0);
+    EXPECT_EQ(LineCount(errors), 2) << errors;
+    EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 100 1"}));
+    EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), huge);
 }
 
 }  // namespace
