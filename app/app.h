@@ -82,6 +82,8 @@ extern const PLATFORM_CALLBACKS app_platform_callbacks;
 
 // Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
 int AppRun();
+// After each frame: the system pointer hides over the game window only while the crosshair stands for it.
+void PointerVisibilityUpdate();
 
 // ---- Settings: the player's volume, mute and window, kept beside the high scores in a small text
 // file, one key=value a line. Read once before the windows open, written whole at exit when changed.

@@ -165,11 +165,26 @@ void SettingsLoad() {
         std::fprintf(stderr, "velmora: %s not read: %s\n", SETTINGS_PATH, PlatformFileResultText(result));
     settings_loaded = settings;
     AudioMasterSet(settings.volume, settings.mute);
+    // The window opens as it was left; the platform still shrinks a size the screen cannot hold.
+    PLATFORM_WINDOW_PLACEMENT placement;
+    placement.fullscreen = settings.fullscreen;
+    placement.width = settings.windowWidth;
+    placement.height = settings.windowHeight;
+    PlatformWindowPlacementSet(placement);
+}
+
+static int32_t SettingsClamp(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : value > high ? high : value;
 }
 
 void SettingsSave() {
     settings.volume = audio_master_level;
     settings.mute = audio_master_muted;
+    // As the player left the window: the last windowed size, and whether it was fullscreen.
+    const PLATFORM_WINDOW_PLACEMENT placement = PlatformWindowPlacementGet();
+    settings.fullscreen = placement.fullscreen;
+    settings.windowWidth = SettingsClamp(placement.width, SETTINGS_WINDOW_MIN_WIDTH, SETTINGS_WINDOW_MAX_SIDE);
+    settings.windowHeight = SettingsClamp(placement.height, SETTINGS_WINDOW_MIN_HEIGHT, SETTINGS_WINDOW_MAX_SIDE);
     if (SettingsEqual(settings, settings_loaded)) return;
     const PLATFORM_FILE_RESULT result =
         settings_file_kept ? PLATFORM_FILE_NOT_REGULAR : SettingsWriteFile(SETTINGS_PATH, settings);

@@ -57,6 +57,7 @@ void ShutDown() {
     } else if (current_scene == SCENE_ID_EDITOR) {
         EditorLeave();
     }
+    SpriteQuadRelease();
     TextureTableRelease();
     AudioShutdown();
     RenderShutdown();

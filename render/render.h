@@ -126,6 +126,7 @@ void RenderScreenshotRequest(const char* path);  // written after the current fr
 bool RenderScreenshotsReport();
 
 // Shut-down: the quad and every texture, then the device.
+void SpriteQuadRelease();
 void TextureTableRelease();
 void RenderShutdown();
 

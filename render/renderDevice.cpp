@@ -55,6 +55,10 @@ void SpriteQuadInit() {
     number_texture = texture_records[TEXTURE_ID_NUMBER];
 }
 
+void SpriteQuadRelease() {
+    if (render_backend->quadRelease) render_backend->quadRelease();
+}
+
 void RenderClear() { render_backend->clear(); }
 
 void RenderScreenshotRequest(const char* path) {

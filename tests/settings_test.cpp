@@ -167,6 +167,32 @@ TEST_F(SettingsFiles, WriteReplacesTheWholeFileFollowsALinkAndLeavesAReadOnlyFil
     EXPECT_EQ(FileReadAll(At("locked.txt")), "volume=1\n");
 }
 
+// The window opens as the file says, and the file takes the window as the player left it.
+TEST_F(SettingsFiles, WindowPlacementComesFromTheFileAndGoesBackToIt) {
+    ASSERT_TRUE(scratch.Enter());
+    const PLATFORM_WINDOW_PLACEMENT before = platform_window_placement;
+    FileWriteAll(At("settings.txt"), "fullscreen=1\nwindow_width=1280\nwindow_height=720\nvolume=100\n");
+    SettingsLoad();
+    EXPECT_TRUE(platform_window_placement.fullscreen);
+    EXPECT_EQ(platform_window_placement.width, 1280);
+    EXPECT_EQ(platform_window_placement.height, 720);
+
+    // Unchanged: the file is left as it was written by hand.
+    SettingsSave();
+    EXPECT_EQ(FileReadAll(At("settings.txt")), "fullscreen=1\nwindow_width=1280\nwindow_height=720\nvolume=100\n");
+
+    // Back to a window, resized: both are kept (a size below the smallest window is raised to it).
+    platform_window_placement.fullscreen = false;
+    platform_window_placement.width = 1600;
+    platform_window_placement.height = 100;
+    SettingsSave();
+    SETTINGS saved = SettingsDefaults();
+    EXPECT_EQ(SettingsReadFile(At("settings.txt").c_str(), saved), PLATFORM_FILE_OK);
+    EXPECT_TRUE(SettingsEqual(saved, Make(100, false, false, 1600, SETTINGS_WINDOW_MIN_HEIGHT))) << Describe(saved);
+    PlatformWindowPlacementSet(before);
+    ASSERT_TRUE(scratch.Leave());
+}
+
 // ---- The volume keys, as the frame's HUD update reads them in any scene.
 class VolumeKeys : public ::testing::Test {
 protected:
