@@ -38,7 +38,7 @@ extern SCREEN_FADE screen_fades[SCREEN_FADE_COUNT];
 extern SOUND_REQUEST sound_requests[SOUND_REQUEST_COUNT];
 
 // Start-up and shut-down, in the order the process runs them.
-bool StartUp();
+void StartUp();
 void GameInitialise();
 // The part of GameInitialise that builds the object world: the damage table, the pool, the looks and
 // templates, the board cells and their presets.

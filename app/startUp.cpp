@@ -10,7 +10,7 @@
 #include "scenes/scenes.h"
 
 // A failing piece reports itself with its own message box and falls back; start-up goes on.
-bool StartUp() {
+void StartUp() {
     RenderDeviceInit();
     RenderPipelineInit();
     AudioInit();
@@ -19,7 +19,6 @@ bool StartUp() {
     VolumeIndicatorLoad();
     SpriteQuadInit();
     GameInitialise();
-    return true;
 }
 
 void GameWorldBuild() {

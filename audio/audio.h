@@ -80,8 +80,8 @@ float WavSampleRead(const WAV_FORMAT& format, const uint8_t* sample);
 // count frames from `frames` (whole frames of the file's format) into count interleaved stereo frames.
 void WavFramesMixDown(const WAV_FORMAT& format, const uint8_t* frames, uint32_t count, float* out);
 
-// Start-up. AudioInit always lets the game go on: with --headless or no sound device it runs silent.
-bool AudioInit();
+// Start-up. The game always goes on: with --headless or no sound device AudioInit leaves it silent.
+void AudioInit();
 void SoundTableInit();
 int32_t SoundLoadWav(const char* path);
 

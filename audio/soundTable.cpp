@@ -36,7 +36,7 @@ bool SoundIdValid(int32_t id) { return id >= 0 && id < sound_count && id < SOUND
 }  // namespace
 
 // The master level outlives the device: a level set before start-up is the one the device opens with.
-bool AudioInit() {
+void AudioInit() {
     audio_backend = &audio_backend_null;
     if (!run_options.headless && audio_backend_sdl.open()) {
         audio_backend = &audio_backend_sdl;
@@ -45,7 +45,6 @@ bool AudioInit() {
     }
     const float gain = AudioMasterGain(audio_master_level, audio_master_muted);
     if (gain != 1.0f) audio_backend->masterSet(gain);
-    return true;
 }
 
 float AudioMasterGain(int32_t level, bool muted) {

@@ -54,7 +54,7 @@ struct RUN_OPTIONS {
 
 extern RUN_OPTIONS run_options;
 
-// ---- Trace: one line per sound call, message box, scene entry and save, prefixed by frame_counter.
+// ---- Trace: one line per sound call, message box, scene entry and save, prefixed by the frame number.
 // Does nothing unless --trace was given.
 void TraceWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -178,8 +178,8 @@ struct PLATFORM_EVENT {
     int32_t delta;
 };
 
-// Turns an event into its window messages for MainWindowProc (pad events move the scripted pad) and
-// writes it to the --record file first.
+// Turns an event into its window messages for the game's window procedure (pad events move the
+// scripted pad) and writes it to the --record file first.
 void PlatformEventDeliver(const PLATFORM_EVENT& event);
 // Writes an event to the --record file only (the live pad, which is read by polling).
 void PlatformEventRecord(const PLATFORM_EVENT& event);

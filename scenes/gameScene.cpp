@@ -15,7 +15,7 @@ bool game_paused;
 static bool game_focus_was_active = true;
 static bool game_focus_pause_pending;
 
-static bool MusicIsValid() {
+bool GameMusicIsValid() {
     return bgm_sound >= 0 && bgm_sound < sound_count;
 }
 
@@ -49,7 +49,7 @@ static bool PausePressed() {
 
 static void GamePause() {
     game_paused = true;
-    if (MusicIsValid()) SoundSetVolume(bgm_sound, 0.2f);
+    if (GameMusicIsValid()) SoundSetVolume(bgm_sound, 0.2f);
     SoundRequest(sound_ids[SOUND_ID_SPIRAL], 0.4f);
 }
 
@@ -77,7 +77,7 @@ void GameSceneUpdate() {
     if (PausePressed()) {
         if (game_paused) {
             game_paused = false;
-            if (MusicIsValid()) SoundSetVolume(bgm_sound, 0.4f);
+            if (GameMusicIsValid()) SoundSetVolume(bgm_sound, 0.4f);
             SoundRequest(sound_ids[SOUND_ID_SPIRAL_CANCEL], 0.4f);
         } else if (!ScreenFadeIsActive()) {
             GamePause();

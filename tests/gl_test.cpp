@@ -93,7 +93,8 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
 
     ASSERT_TRUE(RenderDeviceInitWindow(window));
     ASSERT_TRUE(RenderIsGL());
-    ASSERT_TRUE(RenderPipelineInit());
+    RenderPipelineInit();
+    ASSERT_TRUE(RenderIsGL());
     ASSERT_EQ(TextureLoad(WriteTga(dir, "gray.tga", 1, gray).c_str()), 0);
     const int32_t whiteSlot = TextureLoad(WriteTga(dir, "white.tga", 1, white).c_str());
     const int32_t shapeSlot = TextureLoad(WriteTga(dir, "shape.tga", 2, halfShape).c_str());
@@ -208,7 +209,7 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
         }
         ASSERT_TRUE(TraceOpen("trace.txt"));
         ASSERT_TRUE(RenderDeviceInitWindow(window)) << c.name;
-        EXPECT_EQ(RenderPipelineInit(), c.message == nullptr) << c.name;
+        RenderPipelineInit();
         EXPECT_EQ(RenderIsGL(), c.message == nullptr) << c.name;
         RenderShutdown();
         TraceClose();

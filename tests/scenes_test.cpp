@@ -255,7 +255,7 @@ TEST_F(ScenesTest, GainAndLossPopupsTakeTheirColourAndSign) {
 // ---- Background.
 
 TEST_F(ScenesTest, BackgroundLighterRowsMoveAtUpdate65) {
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
     EXPECT_EQ(object_update_count, 0);
     struct {
         int32_t count;
@@ -643,7 +643,7 @@ TEST_F(TitleTest, EntryStartsAFreshRunAndKeepsTheScheme) {
     EXPECT_FALSE(title_howto);
     EXPECT_EQ(title_appear, 0.0f);
     EXPECT_FALSE(input_mode);
-    EXPECT_EQ(background_variant, 4);
+    EXPECT_EQ(background_variant, BACKGROUND_VARIANT_FIELD);
     EXPECT_EQ(object_update_delay, 0);
 }
 
