@@ -37,6 +37,8 @@ void GameInitialise() {
     BackgroundInit();
     for (MAP_CELL& cell : map_cells) MapCellReset(cell);
     MapCellPresetsBuild();
+    // The pool and the cells were reset wholesale; the broad phase forgets what it had registered.
+    BroadPhaseSync();
     ScreenFadesReset();
     current_scene = SCENE_ID_NONE;
     ScreenFadeRequest(run_options.editor ? SceneEnterEditor : SceneEnterTitle, EaseInOutSine, 0);

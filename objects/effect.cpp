@@ -28,6 +28,7 @@ GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint) {
     image->visual.outlineWidth = 0.0f;
     image->pos = pos;
     image->scale = scale;
+    BroadPhaseObjectMoved(image);
     image->effectKind = 9;
     image->lifetime = image->lifetimeTotal = 90;
     // Removed together with the object it was copied from.

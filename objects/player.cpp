@@ -60,6 +60,7 @@ static void AttackEffectSpawn(const GAME_OBJECT& player, int32_t kind, FLOAT2 sc
     effect->pos = player.pos;
     effect->visual.tint = {1.0f, 1.0f, 1.0f, 1.0f};
     effect->scale = scale;
+    BroadPhaseObjectMoved(effect);
     effect->rotation = rotation;
     effect->lifetime = effect->lifetimeTotal = lifetime;
 }
@@ -74,6 +75,7 @@ static void PlayerAttack(const GAME_OBJECT& player, PLAYER_SLOT& slot) {
         attack->lifetime = attack->lifetimeTotal = 6;
         attack->scale = {1.8f, 1.8f};
         attack->pos = player.pos;
+        BroadPhaseObjectMoved(attack);
     }
 
     // Three streaks a third of a turn apart, a flash and two widening rings.

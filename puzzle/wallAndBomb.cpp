@@ -17,6 +17,7 @@ void BombEffectSpawn(const GAME_OBJECT& bomb, int32_t kind, const FLOAT2* size, 
     effect->pos = bomb.pos;
     if (size != nullptr) effect->size = *size;
     effect->scale = scale;
+    BroadPhaseObjectMoved(effect);
     effect->rotation = rotation;
     effect->lifetime = effect->lifetimeTotal = lifetime;
 }
@@ -60,6 +61,7 @@ void BombExplode(int32_t index) {
         blast->lifetime = blast->lifetimeTotal = 6;
         blast->scale = {2.16f, 2.16f};
         blast->pos = bomb.pos;
+        BroadPhaseObjectMoved(blast);
     }
 
     const FLOAT2 s = bomb.scale;
