@@ -1,5 +1,6 @@
 // The per-pass object update: callbacks in their fixed order, contact damage, movement and push-out.
 #include <cmath>
+#include <cstddef>
 
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
@@ -301,11 +302,31 @@ void ObjectMoveStep(int32_t index) {
     MoveStep(game_objects[index], index);
 }
 
+// A record is 4 kB, most of it texture paths the pass never reads; the lines it does read are asked
+// for ahead, so that walking the pool does not wait on memory record after record. (A loop of bare
+// prefetches would be dropped as a loop without effect.)
+static void LinePrefetch(const void* at) {
+    __builtin_prefetch(at);
+    asm volatile("" ::: "memory");
+}
+
+static void RecordPrefetch(const GAME_OBJECT& o) {
+    const char* base = reinterpret_cast<const char*>(&o);
+    for (size_t at = 0; at < offsetof(GAME_OBJECT, visual) + 64; at += 64) LinePrefetch(base + at);
+    for (const SPRITE_LAYER& layer : o.visual.layers) {
+        LinePrefetch(&layer.enabled);
+        LinePrefetch(&layer.tick);
+    }
+    for (size_t at = offsetof(GAME_OBJECT, hp); at < sizeof(GAME_OBJECT); at += 64) LinePrefetch(base + at);
+}
+
 void ObjectUpdatePass() {
     ObjectReleaseStep();
     BroadPhasePassBegin();
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) {
         GAME_OBJECT& o = game_objects[i];
+        if (i + 4 < GAME_OBJECT_COUNT) LinePrefetch(&game_objects[i + 4].active);
+        if (i + 2 < GAME_OBJECT_COUNT && game_objects[i + 2].active) RecordPrefetch(game_objects[i + 2]);
         if (!GameObjectIsLive(i)) continue;
         // Callbacks may move or resize their own record; the broad phase is told after each.
         if (o.age == 0) {
