@@ -6,8 +6,8 @@
 
 namespace {
 
-// The generated files are read by the compiler of the original tool chain: CR LF line ends and
-// the Japanese comments as code page 932 bytes.
+// The generated files are written as the game's map sources have always been kept: CR LF line ends
+// and the Japanese comments as code page 932 bytes, so a save without edits changes no byte.
 const char* const NL = "\r\n";
 const char* const COMMENT_LINE_1 =
     "//\x82\xb1\x82\xcc\x83t\x83@\x83" "C\x83\x8b\x82\xcd\x83G\x83" "f\x83" "B\x83^(sceneEditor.cpp)\x82\xcc\x83v"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "objects/gameObject.h"
-#include "puzzle/block.h"
 
 bool broad_phase_all_pairs;
 int32_t broad_phase_stale_found;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -100,15 +101,12 @@ TEST(HighscoreFormat, FiveNumbersEachFollowedBySemicolon) {
 class HighscoreFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/velmora-highscore-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+        ASSERT_FALSE(scratch_.path.empty());
+        dir_ = scratch_.path;
         path_ = dir_ + "/highscore.dat";
     }
-    void TearDown() override {
-        chmod(dir_.c_str(), 0700);
-        std::system(("rm -rf " + dir_).c_str());
-    }
+    // A case may have taken the folder's rights away; give them back so that it can be removed.
+    void TearDown() override { chmod(dir_.c_str(), 0700); }
     void Write(const std::string& text) {
         FILE* f = fopen(path_.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -133,6 +131,7 @@ protected:
         pclose(p);
         return names;
     }
+    ScratchFolder scratch_{"velmora-highscore"};
     std::string dir_, path_;
 };
 

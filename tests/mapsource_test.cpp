@@ -13,6 +13,7 @@
 
 #include "data/gameMap_dataFile.h"
 #include "editor/editor.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -60,22 +61,6 @@ std::string FileRead(const std::string& path) {
     text << file.rdbuf();
     return text.str();
 }
-
-// A fresh folder under the system's temporary directory, removed with its two files afterwards.
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char name[] = "/tmp/velmora_mapsource_XXXXXX";
-        const char* made = mkdtemp(name);
-        path = made != nullptr ? made : "";
-    }
-    ~TempFolder() {
-        unlink((path + "/gameMap_dataFile.h").c_str());
-        unlink((path + "/gameMap_dataFile.cpp").c_str());
-        rmdir((path + "/gameMap_dataFile.h").c_str());
-        rmdir(path.c_str());
-    }
-};
 
 TEST(MapSource, WorkedExampleMatchesEveryByte) {
     const MAP_SOURCE_SLOT blocks[] = {{true, 48, -48, 10}};
@@ -232,7 +217,7 @@ TEST(MapSource, CommittedMapDataRegeneratesByteForByte) {
     EXPECT_EQ(blocks[0].size(), 82u);
     EXPECT_TRUE(objects[0].empty());
 
-    TempFolder folder;
+    ScratchFolder folder("velmora_mapsource");
     ASSERT_FALSE(folder.path.empty());
     MapSourceWrite(maps.data(), static_cast<int32_t>(maps.size()), folder.path.c_str());
     const std::string dataDir = std::string(VELMORA_SOURCE_DIR) + "/data/";
@@ -256,7 +241,7 @@ TEST(MapSource, AFileThatCannotBeOpenedIsSkipped) {
     EXPECT_NE(stat("/tmp/velmora_no_such_folder", &info), 0);
 
     // The header's name taken by a folder: the source is still written.
-    TempFolder folder;
+    ScratchFolder folder("velmora_mapsource");
     ASSERT_EQ(mkdir((folder.path + "/gameMap_dataFile.h").c_str(), 0700), 0);
     MapSourceWrite(&map, 1, folder.path.c_str());
     std::string header, source;
