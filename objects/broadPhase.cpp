@@ -7,6 +7,8 @@
 
 bool broad_phase_all_pairs;
 int32_t broad_phase_stale_found;
+BROAD_PHASE_BOX broad_phase_object_boxes[GAME_OBJECT_COUNT];
+BROAD_PHASE_BOX broad_phase_cell_boxes[GAME_OBJECT_COUNT];
 
 namespace {
 
@@ -21,7 +23,6 @@ constexpr int32_t RECORD_COUNT = 1024;
 static_assert(GAME_OBJECT_COUNT == RECORD_COUNT && MAP_CELL_COUNT == RECORD_COUNT, "one bit set size for both");
 
 struct ENTRY {
-    BROAD_PHASE_BOX box;
     int32_t x0, y0, x1, y1;
     bool present;
     bool oversize;  // too large, too far or not a number: a candidate of every query
@@ -30,14 +31,15 @@ struct ENTRY {
 
 // One table per kind of record: where each record is registered, and a bit set per bucket.
 struct TABLE {
+    BROAD_PHASE_BOX* boxes;
     ENTRY entries[RECORD_COUNT];
     BROAD_PHASE_BITS buckets[GRID_BUCKETS];
     BROAD_PHASE_BITS oversize;
     BROAD_PHASE_BITS present;
 };
 
-TABLE object_table;
-TABLE cell_table;
+TABLE object_table = {broad_phase_object_boxes, {}, {}, {}, {}};
+TABLE cell_table = {broad_phase_cell_boxes, {}, {}, {}, {}};
 // The attackers' bits, kept in query form so that they are read as any query is.
 BROAD_PHASE_QUERY attackers;
 bool pass_running;
@@ -47,14 +49,20 @@ void BitClear(BROAD_PHASE_BITS& bits, int32_t i) { bits.words[i >> 6] &= ~(uint6
 
 int32_t Bucket(int32_t x, int32_t y) { return (x & (GRID_COLUMNS - 1)) + ((y & (GRID_ROWS - 1)) * GRID_COLUMNS); }
 
+// Rounded down; the library's floor is a call where the instruction set has no rounding.
+int32_t Floor(float v) {
+    const int32_t i = static_cast<int32_t>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
+
 // The squares an interval covers; false when it cannot be placed in the grid.
 bool GridSpan(float a, float b, int32_t limit, int32_t& first, int32_t& last) {
     if (a != a || b != b) return false;
     const float lo = a < b ? a : b;
     const float hi = a < b ? b : a;
     if (!(lo > -1.0e9f && hi < 1.0e9f)) return false;
-    first = static_cast<int32_t>(std::floor(lo * (1.0f / GRID_SQUARE)));
-    last = static_cast<int32_t>(std::floor(hi * (1.0f / GRID_SQUARE)));
+    first = Floor(lo * (1.0f / GRID_SQUARE));
+    last = Floor(hi * (1.0f / GRID_SQUARE));
     return last - first < limit;
 }
 
@@ -81,10 +89,11 @@ bool SameBox(const BROAD_PHASE_BOX& a, const BROAD_PHASE_BOX& b) { return std::m
 // Moves record i to where it now is; true when anything had changed.
 bool EntryPlace(TABLE& table, int32_t i, bool present, const BROAD_PHASE_BOX& box) {
     ENTRY& e = table.entries[i];
-    if (e.present == present && (!present || SameBox(e.box, box))) return false;
+    BROAD_PHASE_BOX& registered = table.boxes[i];
+    if (e.present == present && (!present || SameBox(registered, box))) return false;
     EntryMark(table, i, false);
     e.present = present;
-    e.box = present ? box : BROAD_PHASE_BOX{};
+    registered = present ? box : BROAD_PHASE_BOX{};
     if (present) {
         e.oversize = !BoxSpan(box, e.x0, e.y0, e.x1, e.y1);
         EntryMark(table, i, true);
@@ -181,11 +190,11 @@ bool BroadPhaseIsCurrent() {
         const GAME_OBJECT& o = game_objects[i];
         const ENTRY& e = object_table.entries[i];
         if (e.present != o.active || e.attacks != (o.active && o.attacks)) return false;
-        if (e.present && !SameBox(e.box, ObjectBox(o))) return false;
+        if (e.present && !SameBox(broad_phase_object_boxes[i], ObjectBox(o))) return false;
         const MAP_CELL& c = map_cells[i];
         const ENTRY& ce = cell_table.entries[i];
         if (ce.present != (c.state != 0)) return false;
-        if (ce.present && !SameBox(ce.box, CellBox(c))) return false;
+        if (ce.present && !SameBox(broad_phase_cell_boxes[i], CellBox(c))) return false;
     }
     return true;
 }
@@ -207,14 +216,4 @@ void BroadPhaseCellsQuery(BROAD_PHASE_QUERY& query, const BROAD_PHASE_BOX& box) 
 
 int32_t BroadPhaseNextAttacker(int32_t after) {
     return BroadPhaseNext(attackers, after);
-}
-
-const BROAD_PHASE_BOX* BroadPhaseObjectBox(int32_t index) {
-    if (broad_phase_all_pairs || index < 0 || index >= GAME_OBJECT_COUNT) return nullptr;
-    return object_table.entries[index].present ? &object_table.entries[index].box : nullptr;
-}
-
-const BROAD_PHASE_BOX* BroadPhaseCellBox(int32_t index) {
-    if (broad_phase_all_pairs || index < 0 || index >= MAP_CELL_COUNT) return nullptr;
-    return cell_table.entries[index].present ? &cell_table.entries[index].box : nullptr;
 }

@@ -239,9 +239,10 @@ inline int32_t BroadPhaseNext(const BROAD_PHASE_QUERY& query, int32_t after) {
     return (w << 6) + __builtin_ctzll(word);
 }
 int32_t BroadPhaseNextAttacker(int32_t after);
-// The registered box of a present record, for an early test; nullptr where none may be used.
-const BROAD_PHASE_BOX* BroadPhaseObjectBox(int32_t index);
-const BROAD_PHASE_BOX* BroadPhaseCellBox(int32_t index);
+// The registered boxes, written only by the broad phase: a candidate's box can be tested before its
+// record is read (the boxes of records that are not present are stale).
+extern BROAD_PHASE_BOX broad_phase_object_boxes[GAME_OBJECT_COUNT];
+extern BROAD_PHASE_BOX broad_phase_cell_boxes[GAME_OBJECT_COUNT];
 
 // Pictures.
 void SpriteLayerReset(SPRITE_LAYER& layer);

@@ -117,8 +117,8 @@ static BROAD_PHASE_BOX ObjectQueryBox(const GAME_OBJECT& o, const PUSH_BOX& p) {
 
 // The overlap test on a registered box, which holds the very edges the full test computes from the
 // record: records that lie near but do not touch are turned away without being read.
-static bool BoxMayOverlap(const BROAD_PHASE_BOX* box, const GAME_OBJECT& o, const PUSH_BOX& p) {
-    if (box == nullptr) return true;
+static inline __attribute__((always_inline)) bool BoxMayOverlap(const BROAD_PHASE_BOX* box, const GAME_OBJECT& o,
+                                                                 const PUSH_BOX& p) {
     return o.pos.x + p.w * 0.5f >= box->left && box->right >= o.pos.x - p.w * 0.5f &&
            o.pos.y + p.h * 0.5f >= box->top && box->bottom >= o.pos.y - p.h * 0.5f;
 }
@@ -228,14 +228,14 @@ static void PushOut(GAME_OBJECT& o, int32_t index) {
     BROAD_PHASE_QUERY near = {};
     BroadPhaseCellsQuery(near, ObjectQueryBox(o, p));
     for (int32_t c = BroadPhaseNext(near, -1); c >= 0; c = BroadPhaseNext(near, c)) {
-        if (!BoxMayOverlap(BroadPhaseCellBox(c), o, p)) continue;
+        if (!BoxMayOverlap(&broad_phase_cell_boxes[c], o, p)) continue;
         if (CellPush(o, p, map_cells[c])) BroadPhaseCellsQuery(near, ObjectQueryBox(o, p));
     }
     if (!objects) return;
     near = BROAD_PHASE_QUERY{};
     BroadPhaseObjectsQuery(near, ObjectQueryBox(o, p));
     for (int32_t b = BroadPhaseNext(near, -1); b >= 0; b = BroadPhaseNext(near, b)) {
-        if (b == index || !BoxMayOverlap(BroadPhaseObjectBox(b), o, p)) continue;
+        if (b == index || !BoxMayOverlap(&broad_phase_object_boxes[b], o, p)) continue;
         if (ObjectPush(o, p, b)) BroadPhaseObjectsQuery(near, ObjectQueryBox(o, p));
     }
 }

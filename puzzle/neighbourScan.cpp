@@ -1,6 +1,4 @@
 // The neighbour scan: which live objects lie within 21 pixels of a solid object after its move.
-#include <cmath>
-
 #include "puzzle/block.h"
 
 // Records o as a neighbour of self when their boxes, self's widened by the margin, overlap.
@@ -44,17 +42,16 @@ void NeighbourScan(int32_t index) {
 
     BroadPhaseEnsureCurrent();
     const BROAD_PHASE_BOX widened = {self.pos.x - hw, self.pos.y - hh, self.pos.x + hw, self.pos.y + hh};
-    const float left = std::fmin(widened.left, widened.right), right = std::fmax(widened.left, widened.right);
-    const float top = std::fmin(widened.top, widened.bottom), bottom = std::fmax(widened.top, widened.bottom);
+    const bool wide = widened.left <= widened.right, tall = widened.top <= widened.bottom;
+    const float left = wide ? widened.left : widened.right, right = wide ? widened.right : widened.left;
+    const float top = tall ? widened.top : widened.bottom, bottom = tall ? widened.bottom : widened.top;
     BROAD_PHASE_QUERY near = {};
     BroadPhaseObjectsQuery(near, widened);
     for (int32_t k = BroadPhaseNext(near, -1); k >= 0; k = BroadPhaseNext(near, k)) {
         if (k == index) continue;
         // The registered box spans the edges the full test reads, whichever way round they lie.
-        const BROAD_PHASE_BOX* box = BroadPhaseObjectBox(k);
-        if (box != nullptr && !(right >= box->left && box->right >= left && bottom >= box->top && box->bottom >= top)) {
-            continue;
-        }
+        const BROAD_PHASE_BOX& box = broad_phase_object_boxes[k];
+        if (!(right >= box.left && box.right >= left && bottom >= box.top && box.bottom >= top)) continue;
         NeighbourTest(self, hw, hh, k);
     }
 }
