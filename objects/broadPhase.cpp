@@ -36,10 +36,15 @@ struct TABLE {
     BROAD_PHASE_BITS buckets[GRID_BUCKETS];
     BROAD_PHASE_BITS oversize;
     BROAD_PHASE_BITS present;
+    // The last query's squares and candidates, good while nothing was registered anew since: an
+    // object asks several times around much the same place in one move.
+    uint32_t version;
+    uint32_t lastVersion;
+    BROAD_PHASE_QUERY last;
 };
 
-TABLE object_table = {broad_phase_object_boxes, {}, {}, {}, {}};
-TABLE cell_table = {broad_phase_cell_boxes, {}, {}, {}, {}};
+TABLE object_table = {broad_phase_object_boxes, {}, {}, {}, {}, 0, 0, {}};
+TABLE cell_table = {broad_phase_cell_boxes, {}, {}, {}, {}, 0, 0, {}};
 // The attackers' bits, kept in query form so that they are read as any query is.
 BROAD_PHASE_QUERY attackers;
 bool pass_running;
@@ -91,6 +96,7 @@ bool EntryPlace(TABLE& table, int32_t i, bool present, const BROAD_PHASE_BOX& bo
     ENTRY& e = table.entries[i];
     BROAD_PHASE_BOX& registered = table.boxes[i];
     if (e.present == present && (!present || SameBox(registered, box))) return false;
+    table.version += 1;
     EntryMark(table, i, false);
     e.present = present;
     registered = present ? box : BROAD_PHASE_BOX{};
@@ -131,19 +137,27 @@ bool CellRefresh(int32_t i) {
     return EntryPlace(cell_table, i, c.state != 0, CellBox(c));
 }
 
-void Query(const TABLE& table, BROAD_PHASE_QUERY& q, const BROAD_PHASE_BOX& box) {
+bool Covers(const BROAD_PHASE_QUERY& q, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return q.valid && !q.everything && x0 >= q.x0 && y0 >= q.y0 && x1 <= q.x1 && y1 <= q.y1;
+}
+
+void Query(TABLE& table, BROAD_PHASE_QUERY& q, const BROAD_PHASE_BOX& box) {
     if (broad_phase_all_pairs) {
         for (uint64_t& word : q.bits.words) word = ~uint64_t{0};
-        q.everything = true;
+        q.valid = q.everything = true;
         return;
     }
     int32_t x0, y0, x1, y1;
     if (!BoxSpan(box, x0, y0, x1, y1)) {
         q.bits = table.present;
-        q.everything = true;
+        q.valid = q.everything = true;
         return;
     }
-    if (!q.everything && q.valid && x0 >= q.x0 && y0 >= q.y0 && x1 <= q.x1 && y1 <= q.y1) return;
+    if (Covers(q, x0, y0, x1, y1)) return;
+    if (table.lastVersion == table.version && Covers(table.last, x0, y0, x1, y1)) {
+        q = table.last;
+        return;
+    }
     q.bits = table.oversize;
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
@@ -157,6 +171,8 @@ void Query(const TABLE& table, BROAD_PHASE_QUERY& q, const BROAD_PHASE_BOX& box)
     q.y1 = y1;
     q.valid = true;
     q.everything = false;
+    table.last = q;
+    table.lastVersion = table.version;
 }
 
 }  // namespace

@@ -201,8 +201,8 @@ struct BROAD_PHASE_BITS {
 struct BROAD_PHASE_BOX {
     float left, top, right, bottom;
 };
-// The candidates of one box; start it zeroed. Asking again with a box whose squares it already
-// covers keeps the candidates it has.
+// The candidates of one box; start it with `valid` false. Asking again with a box whose squares it
+// already covers keeps the candidates it has.
 struct BROAD_PHASE_QUERY {
     BROAD_PHASE_BITS bits;
     int32_t x0, y0, x1, y1;

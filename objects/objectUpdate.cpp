@@ -119,8 +119,9 @@ static BROAD_PHASE_BOX ObjectQueryBox(const GAME_OBJECT& o, const PUSH_BOX& p) {
 // record: records that lie near but do not touch are turned away without being read.
 static inline __attribute__((always_inline)) bool BoxMayOverlap(const BROAD_PHASE_BOX* box, const GAME_OBJECT& o,
                                                                  const PUSH_BOX& p) {
-    return o.pos.x + p.w * 0.5f >= box->left && box->right >= o.pos.x - p.w * 0.5f &&
-           o.pos.y + p.h * 0.5f >= box->top && box->bottom >= o.pos.y - p.h * 0.5f;
+    // All four compared at once: which candidates touch is too irregular to predict.
+    return (o.pos.x + p.w * 0.5f >= box->left) & (box->right >= o.pos.x - p.w * 0.5f) &
+           (o.pos.y + p.h * 0.5f >= box->top) & (box->bottom >= o.pos.y - p.h * 0.5f);
 }
 
 // Board cells leave one unit of clearance on every side. True when the object was moved.
@@ -225,14 +226,15 @@ static void PushOut(GAME_OBJECT& o, int32_t index) {
 
     // A push moves the object, so what lies above the current index is asked for again around
     // where it now is.
-    BROAD_PHASE_QUERY near = {};
+    BROAD_PHASE_QUERY near;
+    near.valid = false;
     BroadPhaseCellsQuery(near, ObjectQueryBox(o, p));
     for (int32_t c = BroadPhaseNext(near, -1); c >= 0; c = BroadPhaseNext(near, c)) {
         if (!BoxMayOverlap(&broad_phase_cell_boxes[c], o, p)) continue;
         if (CellPush(o, p, map_cells[c])) BroadPhaseCellsQuery(near, ObjectQueryBox(o, p));
     }
     if (!objects) return;
-    near = BROAD_PHASE_QUERY{};
+    near.valid = false;
     BroadPhaseObjectsQuery(near, ObjectQueryBox(o, p));
     for (int32_t b = BroadPhaseNext(near, -1); b >= 0; b = BroadPhaseNext(near, b)) {
         if (b == index || !BoxMayOverlap(&broad_phase_object_boxes[b], o, p)) continue;

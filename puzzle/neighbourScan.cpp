@@ -45,13 +45,14 @@ void NeighbourScan(int32_t index) {
     const bool wide = widened.left <= widened.right, tall = widened.top <= widened.bottom;
     const float left = wide ? widened.left : widened.right, right = wide ? widened.right : widened.left;
     const float top = tall ? widened.top : widened.bottom, bottom = tall ? widened.bottom : widened.top;
-    BROAD_PHASE_QUERY near = {};
+    BROAD_PHASE_QUERY near;
+    near.valid = false;
     BroadPhaseObjectsQuery(near, widened);
     for (int32_t k = BroadPhaseNext(near, -1); k >= 0; k = BroadPhaseNext(near, k)) {
         if (k == index) continue;
         // The registered box spans the edges the full test reads, whichever way round they lie.
         const BROAD_PHASE_BOX& box = broad_phase_object_boxes[k];
-        if (!(right >= box.left && box.right >= left && bottom >= box.top && box.bottom >= top)) continue;
+        if (!((right >= box.left) & (box.right >= left) & (bottom >= box.top) & (box.bottom >= top))) continue;
         NeighbourTest(self, hw, hh, k);
     }
 }
