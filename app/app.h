@@ -59,7 +59,7 @@ void SoundRequestsClear();
 // CommandLineParse fills run_options; it returns -1 to go on, else the exit status (0 --help, 2 bad).
 int CommandLineParse(int argc, char** argv);
 bool TraceOpen(const char* path);
-void TraceClose();
+bool TraceClose();  // false when the trace could not be written whole
 
 struct PLATFORM_EVENT;
 

@@ -30,13 +30,6 @@ std::string TypeName(const char* const* table, const char* enumName, int32_t typ
 
 std::string Decimal(long long value) { return std::to_string(value); }
 
-// A text file's bytes are written exactly as built; returns silently when it cannot be opened.
-void FileWrite(FILE* file, const std::string& text) {
-    if (file == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fflush(file);
-}
-
 }  // namespace
 
 void MapSourceBuild(const MAP_SOURCE_MAP* maps, int32_t mapCount, std::string& header, std::string& source) {
@@ -139,22 +132,4 @@ void MapSourceBuild(const MAP_SOURCE_MAP* maps, int32_t mapCount, std::string& h
     source += std::string("\treturn game_map_data_id_string[id];") + NL;
     source += std::string("}") + NL;
     source += NL;
-}
-
-void MapSourceWrite(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder) {
-    std::string prefix = folder != nullptr ? folder : "";
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-
-    // Both files are opened (and truncated) before anything is written, header first.
-    FILE* headerFile = std::fopen((prefix + "gameMap_dataFile.h").c_str(), "wb");
-    FILE* sourceFile = std::fopen((prefix + "gameMap_dataFile.cpp").c_str(), "wb");
-
-    std::string header;
-    std::string source;
-    MapSourceBuild(maps, mapCount, header, source);
-    FileWrite(headerFile, header);
-    FileWrite(sourceFile, source);
-
-    if (headerFile != nullptr) std::fclose(headerFile);
-    if (sourceFile != nullptr) std::fclose(sourceFile);
 }

@@ -1,6 +1,7 @@
 // Sound: the WAV reader on built files, the sound table's ids and slots, and what the voices play.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,6 +215,51 @@ TEST(WavReader, LoadFileHandsBackExactlyTheSampleBytes) {
     EXPECT_FALSE(WavLoadFile((dir + "/missing.wav").c_str(), &info, &samples));
     EXPECT_STREQ(info.error, "cannot open the file");
     EXPECT_EQ(samples, nullptr);
+}
+
+// What stands where a WAV should be and is no sound file is refused at once with its reason, in a child
+// under an alarm so that a blocking open fails the test instead of hanging it: nothing is sized from a
+// folder's or a sparse file's length.
+TEST(WavReader, LoadFileRefusesFoldersPipesDevicesAndHugeFilesWithoutWaiting) {
+    ScratchFolder scratch("velmora_audio");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
+    ASSERT_EQ(mkdir((dir + "/folder.wav").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir + "/pipe.wav").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.wav").c_str()), 0);
+    FILE* f = std::fopen((dir + "/huge.wav").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    // A sparse 40 GB file that starts like a real sound.
+    Bytes start = Wav({1, 2, 44100, 16}, Zeros(4));
+    std::fwrite(start.data(), 1, start.size(), f);
+    ASSERT_EQ(ftruncate(fileno(f), 40ll << 30), 0);
+    std::fclose(f);
+    struct {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"folder.wav", "not a regular file"},
+        {"pipe.wav", "not a regular file"},
+        {"zero.wav", "not a regular file"},
+        {"huge.wav", "larger than 256 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            WAV_INFO info;
+            uint8_t* samples = nullptr;
+            const bool ok = WavLoadFile((dir + "/" + c.file).c_str(), &info, &samples);
+            _exit(!ok && !samples && std::strcmp(info.error, c.error) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "blocked or crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                       << ")";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused with: " << c.error;
+    }
 }
 
 // The signal of sound k at frame i: distinct per sound, never zero, so each frame can be told apart.

@@ -320,18 +320,17 @@ TEST_F(EditorSaveTest, AFailedSaveSaysSoAndKeepsTheOldSources) {
         std::ofstream old("data/gameMap_dataFile.h", std::ios::binary);
         old << "old header";
     }
-    // A read-only folder stops everyone but root, so that case only runs for other users.
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod("data", 0555), 0);
-        EXPECT_FALSE(MapSourceGenerate());
-        EXPECT_EQ(ReadFile("data/gameMap_dataFile.h"), "old header");
-        ASSERT_EQ(chmod("data", 0755), 0);
-    }
-    // A header that is a folder cannot be replaced by anyone; the source beside it still is.
+    // A folder the player made read-only is left alone, whoever runs the game.
+    ASSERT_EQ(chmod("data", 0555), 0);
+    EXPECT_FALSE(MapSourceGenerate());
+    EXPECT_EQ(ReadFile("data/gameMap_dataFile.h"), "old header");
+    ASSERT_EQ(chmod("data", 0755), 0);
+    // A header that is a folder cannot be replaced, and the save stops there: a source without its
+    // header would not build.
     std::remove("data/gameMap_dataFile.h");
     ASSERT_EQ(mkdir("data/gameMap_dataFile.h", 0755), 0);
     EXPECT_FALSE(MapSourceGenerate());
-    EXPECT_EQ(ReadFile("data/gameMap_dataFile.cpp"), Committed("gameMap_dataFile.cpp"));
+    EXPECT_FALSE(Exists("data/gameMap_dataFile.cpp"));
     ASSERT_EQ(rmdir("data/gameMap_dataFile.h"), 0);
 }
 
