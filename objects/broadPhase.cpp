@@ -8,7 +8,7 @@
 bool broad_phase_all_pairs;
 int32_t broad_phase_stale_found;
 BROAD_PHASE_BOX broad_phase_object_boxes[GAME_OBJECT_COUNT];
-BROAD_PHASE_BOX broad_phase_cell_boxes[GAME_OBJECT_COUNT];
+BROAD_PHASE_BOX broad_phase_cell_boxes[MAP_CELL_COUNT];
 
 namespace {
 

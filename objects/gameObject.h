@@ -242,7 +242,7 @@ int32_t BroadPhaseNextAttacker(int32_t after);
 // The registered boxes, written only by the broad phase: a candidate's box can be tested before its
 // record is read (the boxes of records that are not present are stale).
 extern BROAD_PHASE_BOX broad_phase_object_boxes[GAME_OBJECT_COUNT];
-extern BROAD_PHASE_BOX broad_phase_cell_boxes[GAME_OBJECT_COUNT];
+extern BROAD_PHASE_BOX broad_phase_cell_boxes[];  // MAP_CELL_COUNT entries
 
 // Pictures.
 void SpriteLayerReset(SPRITE_LAYER& layer);
