@@ -13,7 +13,19 @@ DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-de
        clang libclang-rt-14-dev
 ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 
-SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Installs the Debian packages named in $(1) that are missing: as root directly, else through sudo.
+# Without either it says in one line what to run, and stops.
+define install_missing
+	@missing=""; for p in $(1); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
+	[ -n "$$missing" ] || exit 0; \
+	if [ "$$(id -u)" = 0 ]; then sudo=""; \
+	elif command -v sudo >/dev/null 2>&1; then sudo=sudo; \
+	else echo "Missing packages:$$missing; installing them needs root: run 'su -c \"apt-get update && apt-get install --no-install-recommends$$missing\"' (or ask your administrator), then this again." >&2; exit 1; fi; \
+	echo "Installing missing packages:$$missing"; \
+	$$sudo apt-get update -qq && $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing
+endef
+
 # Tests that need a display run under Xvfb; SDL's sound goes to its silent dummy driver. Expanded when
 # used, so an Xvfb that `make deps` has just installed is found.
 XVFB = $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24'")
@@ -22,12 +34,7 @@ TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 .PHONY: deps build run test bench clean assets fuzz asan-test
 
 deps:
-	@missing=""; for p in $(DEPS); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing missing packages:$$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	$(call install_missing,$(DEPS))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -73,9 +80,7 @@ bench: build
 
 # Regenerates the committed textures and sounds of rom/.
 assets:
-	@missing=""; for p in $(ASSET_DEPS); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; fi
+	$(call install_missing,$(ASSET_DEPS))
 	python3 tools/assets/make_assets.py
 
 clean:

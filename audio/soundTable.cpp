@@ -33,14 +33,13 @@ bool SoundIdValid(int32_t id) { return id >= 0 && id < sound_count && id < SOUND
 
 }  // namespace
 
-bool AudioInit() {
+void AudioInit() {
     audio_backend = &audio_backend_null;
     if (!run_options.headless && audio_backend_sdl.open()) {
         audio_backend = &audio_backend_sdl;
-        return true;
+        return;
     }
     audio_backend_null.open();
-    return true;
 }
 
 void SoundTableInit() {
