@@ -157,6 +157,19 @@ TEST_F(InstallTest, GameRunFromAnotherFolderKeepsItsFilesInTheUserFolder) {
     }
 }
 
+// A mute changes the settings, which the installed game keeps beside its scores at exit.
+TEST_F(InstallTest, SettingsOfTheInstalledGameGoToTheUserFolder) {
+    const std::string play = Folder("play");
+    Folder("xdg");
+    FileWriteAll(play + "/mute.replay", "5 key M down\n6 key M up\n");
+    ASSERT_EQ(Play(Installed("games/velmora"), play, "XDG_DATA_HOME='" + scratch + "/xdg'",
+                   "--headless --frames 20 --replay mute.replay"),
+              0)
+        << FileReadAll(play + "/err.txt");
+    EXPECT_NE(FileReadAll(scratch + "/xdg/velmora/settings.txt").find("mute=1\n"), std::string::npos);
+    EXPECT_FALSE(Exists(play + "/settings.txt"));
+}
+
 // A per-user folder that cannot be made costs the scores of the run, not the run: one line says so.
 TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
     const std::string play = Folder("play");
