@@ -194,12 +194,8 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
         {"a vertex shader that does not compile", broken, ps, "\"VS\" \"VS.cso 読み込み失敗\" ok"},
         {"a pair that compiles and does not link", vs, unlinked, "\"PS\" \"PS.cso 読み込み失敗\" ok"},
     };
-    char pattern[] = "/tmp/velmora_gl_shaders_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ScratchFolder folder("velmora_gl_shaders");
+    ASSERT_TRUE(folder.Enter());
     ASSERT_EQ(mkdir("rom", 0755), 0);
     for (const auto& c : cases) {
         std::remove("rom/shaderVS.glsl");
@@ -230,8 +226,7 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
             EXPECT_EQ(trace, "") << c.name;
         }
     }
-    ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_TRUE(folder.Leave());
 }
 
 namespace {
