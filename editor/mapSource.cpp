@@ -1,30 +1,14 @@
 // Saving the editor's maps: every map of the list written as data/gameMap_dataFile.h and .cpp.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "editor/editor.h"
+#include "platform/platform.h"
 
-// The new text goes to a temporary file beside the old one, reaches the disk, then replaces it, so
-// a failed save never leaves a half-written source that would break the next build.
+// A failed save never leaves a half-written source that would break the next build.
 static bool MapSourceFileReplace(const char* path, const std::string& text) {
-    std::string temporary = std::string(path) + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0) break;
-        done += static_cast<size_t>(wrote);
-    }
-    bool ok = done == text.size() && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
+    return PlatformFileReplace(path, text.data(), text.size());
 }
 
 bool MapSourceGenerate() {

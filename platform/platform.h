@@ -1,6 +1,7 @@
 // Platform layer: every call that is not portable. Backends: sdl/ (a real window) and headless/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Run options: the command line, parsed once at process start.
@@ -30,6 +31,12 @@ extern RUN_OPTIONS run_options;
 // ---- Trace: one line per sound call, message box, scene entry and save, prefixed by frame_counter.
 // Does nothing unless --trace was given.
 void TraceWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Files.
+// Writes size bytes to path through a temporary file beside it that reaches the disk first and then
+// takes path's place in one step: a crash or a full disk leaves the old file or the new one, never
+// half. The new file keeps the old one's permissions. False, with path untouched, on any failure.
+bool PlatformFileReplace(const char* path, const void* data, size_t size);
 
 // ---- Message boxes. Headless answers the default button and writes it to the trace.
 enum PLATFORM_MSGBOX_BUTTONS : int32_t {
@@ -145,6 +152,7 @@ struct PLATFORM_BACKEND {
 };
 
 extern const PLATFORM_BACKEND platform_backend_sdl;
+extern const PLATFORM_BACKEND platform_backend_win32;
 extern const PLATFORM_BACKEND platform_backend_headless;
 extern const PLATFORM_BACKEND* platform_backend;
 

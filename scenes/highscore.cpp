@@ -1,14 +1,11 @@
 // The five best scores and "highscore.dat": reading its first word, filing a score, replacing the file safely.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 
 int32_t highscores[HIGHSCORE_COUNT];
@@ -123,62 +120,12 @@ bool HighscoreReadFile(const char* path, int32_t table[HIGHSCORE_COUNT]) {
     return true;
 }
 
-static bool HighscoreWriteAll(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, text, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Makes the rename itself durable; a folder that cannot be opened or synced is no reason to fail.
-static void HighscoreSyncFolder(const char* path) {
-    char folder[4096];
-    const char* slash = std::strrchr(path, '/');
-    if (!slash) {
-        std::strcpy(folder, ".");
-    } else {
-        const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
-        if (length >= sizeof folder) return;
-        std::memcpy(folder, path, length);
-        folder[length] = '\0';
-    }
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
-// The new table goes to a temporary file beside the old one, reaches the disk, then replaces the old
-// file in one rename: a crash or a full disk leaves either the old table or the new one, never half.
+// The new table replaces the old file in one step: a crash or a full disk leaves either the old
+// table or the new one, never half.
 bool HighscoreWriteFile(const char* path, const int32_t table[HIGHSCORE_COUNT]) {
-    char temporary[4096];
-    const int needed = std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    if (needed < 0 || static_cast<size_t>(needed) >= sizeof temporary) return false;
-
     char text[HIGHSCORE_TEXT_MAX];
     const size_t length = HighscoreFormat(table, text);
-
-    const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    // The replacement keeps the permissions the player's file had.
-    struct stat old;
-    if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-    bool ok = HighscoreWriteAll(fd, text, length);
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary, path) == 0;
-    if (!ok) {
-        unlink(temporary);
-        return false;
-    }
-    HighscoreSyncFolder(path);
-    return true;
+    return PlatformFileReplace(path, text, length);
 }
 
 void HighscoreLoad() { HighscoreReadFile(HIGHSCORE_PATH, highscores); }
