@@ -12,6 +12,10 @@ DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-de
        libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils \
        clang libclang-rt-14-dev
 ASSET_DEPS = python3 python3-pil fonts-noto-cjk
+# The Windows version: the MinGW-w64 cross compiler, Wine to run its tests, a CJK font for the
+# message boxes under Wine, zip for the package. `make deps` installs them too, so CI tests it.
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip
+WIN_BUILD ?= build-win
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Tests that need a display run under Xvfb; SDL's sound goes to its silent dummy driver. Expanded when
@@ -19,9 +23,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 XVFB = $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24'")
 TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 
-.PHONY: deps build run test bench clean assets fuzz asan-test
+.PHONY: deps build run test bench clean assets fuzz asan-test windows-deps windows windows-test windows-dist windows-shaders
 
-deps:
+deps: windows-deps
 	@missing=""; for p in $(DEPS); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
@@ -38,8 +42,45 @@ run: build
 
 test: build
 	cd $(BUILD) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows-test
 	$(MAKE) --no-print-directory asan-test
 	$(MAKE) --no-print-directory fuzz
+
+# ---- The Windows version, cross-built with MinGW-w64 and tested under Wine.
+windows-deps:
+	@missing=""; for p in $(WINDOWS_DEPS); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing packages:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+windows: windows-deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVELMORA_LINUX_EXE=$(abspath $(BUILD))/velmora >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# A fresh Wine prefix for each run, made once before the tests; the Linux build is the reference the
+# Windows runs are compared with.
+windows-test: build windows
+	@start=$$(date +%s); \
+	tools/wine/prefix.sh $(WIN_BUILD)/wine && \
+	cd $(WIN_BUILD) && WINEPREFIX=$(abspath $(WIN_BUILD))/wine $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) -L windows; \
+	status=$$?; echo "Windows tests took $$(( $$(date +%s) - start )) s"; exit $$status
+
+# The compiled shaders, rebuilt byte for byte from the HLSL sources by our D3DCompile tool under Wine.
+windows-shaders: windows
+	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl VSMain vs_4_0 rom/shaderVS.cso
+	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl PSMain ps_4_0 rom/shaderPS.cso
+
+# Unpack, double-click, play: the .exe, rom/ and a short read-me.
+windows-dist: windows
+	rm -rf $(WIN_BUILD)/dist && mkdir -p $(WIN_BUILD)/dist/velmora
+	cp $(WIN_BUILD)/velmora.exe $(WIN_BUILD)/dist/velmora/
+	cp -r rom $(WIN_BUILD)/dist/velmora/
+	cp tools/windows/README.txt $(WIN_BUILD)/dist/velmora/README.txt
+	cd $(WIN_BUILD)/dist && rm -f ../velmora-windows.zip && zip -qr ../velmora-windows.zip velmora
+	@echo "$(WIN_BUILD)/velmora-windows.zip"
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that the
 # system libraries keep for the life of the process (D-Bus, X11, Mesa) are not ours to fix.
@@ -76,4 +117,4 @@ assets:
 	python3 tools/assets/make_assets.py
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

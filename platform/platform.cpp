@@ -24,8 +24,15 @@ static uint64_t platform_mouse_buttons;
 
 static FILE* platform_record_file;
 
+// The windowed backend of this build: Win32 on Windows, SDL elsewhere.
+#ifdef _WIN32
+static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_win32;
+#else
+static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_sdl;
+#endif
+
 bool PlatformInit() {
-    platform_backend = run_options.headless ? &platform_backend_headless : &platform_backend_sdl;
+    platform_backend = run_options.headless ? &platform_backend_headless : platform_backend_windowed;
     platform_quit_pending = false;
     platform_exit_code = 0;
     platform_game_active = true;

@@ -1,0 +1,84 @@
+# The Windows build: the portable game with the Win32, Direct3D 11, XAudio2 and XInput backends,
+# cross-built with MinGW-w64 (cmake/mingw-w64.cmake) and linked statically, tested under Wine.
+
+set(VELMORA_WARNINGS -Wall -Wextra)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+# No MinGW runtime DLLs beside the .exe: libgcc, libstdc++ and winpthread go in statically.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+file(GLOB_RECURSE VELMORA_CORE_SOURCES CONFIGURE_DEPENDS
+  app/*.cpp scenes/*.cpp objects/*.cpp puzzle/*.cpp input/*.cpp render/*.cpp audio/*.cpp
+  editor/*.cpp platform/*.cpp data/*.cpp)
+list(REMOVE_ITEM VELMORA_CORE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
+# The SDL, OpenGL and POSIX backends stay on Linux; the win32/, d3d11/ and xaudio2/ ones take their place.
+list(FILTER VELMORA_CORE_SOURCES EXCLUDE REGEX "/(sdl|gl|headless|posix)/")
+
+add_library(velmora_core OBJECT ${VELMORA_CORE_SOURCES})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/data/gameMap_dataFile.cpp PROPERTIES COMPILE_OPTIONS -Wno-switch)
+target_include_directories(velmora_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/objects ${CMAKE_SOURCE_DIR}/puzzle
+  ${CMAKE_SOURCE_DIR}/data)
+# The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
+target_include_directories(velmora_core SYSTEM PUBLIC ${VELMORA_STB_DIR})
+target_compile_options(velmora_core PRIVATE ${VELMORA_WARNINGS})
+target_link_libraries(velmora_core PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32 comctl32)
+
+add_executable(velmora app/main.cpp)
+target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
+target_link_libraries(velmora PRIVATE velmora_core)
+# A console program, so --help, errors and the trace on stderr reach the terminal; the window is made
+# by the game itself.
+target_link_options(velmora PRIVATE -mconsole)
+set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+file(GLOB ROMCHECK_SOURCES CONFIGURE_DEPENDS tools/romcheck/*.cpp)
+if(ROMCHECK_SOURCES)
+  add_executable(romcheck ${ROMCHECK_SOURCES})
+  target_link_libraries(romcheck PRIVATE velmora_core)
+  set_target_properties(romcheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
+
+# Our shader compiler: D3DCompile on the HLSL sources, run under Wine by `make windows-shaders`.
+add_executable(shadercompile tools/shadercompile/shadercompile.cpp)
+target_link_libraries(shadercompile PRIVATE d3dcompiler)
+set_target_properties(shadercompile PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# ---- Tests, run under Wine through tools/wine/run.sh (CTest puts it in front of every test program).
+enable_testing()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine/run.sh)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# The portable unit tests. The GL picture, the SDL sound device and the Linux end-to-end runs have
+# their Windows counterparts in tests/windows/.
+file(GLOB VELMORA_TESTS CONFIGURE_DEPENDS tests/*_test.cpp)
+# highscore_test fills the disk through setrlimit, mapsource_test checks the code page with iconv and
+# gameflow_test starts the game through a POSIX shell; tests/windows/trace_test.sh compares the same
+# runs, the high-score file and the map sources with the Linux build's instead.
+list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow)_test\\.cpp$")
+# The texture table's cases clean their folders with a shell command.
+set(render_test_FILTER --gtest_filter=-TextureTable.*)
+foreach(test_source ${VELMORA_TESTS})
+  get_filename_component(test_name ${test_source} NAME_WE)
+  add_executable(${test_name} ${test_source})
+  target_compile_options(${test_name} PRIVATE ${VELMORA_WARNINGS}
+    -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_shim.h)
+  target_compile_definitions(${test_name} PRIVATE
+    VELMORA_EXE="$<TARGET_FILE:velmora>" VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${test_name} PRIVATE velmora_core gtest gtest_main)
+  add_test(NAME win_${test_name} COMMAND ${test_name} ${${test_name}_FILTER} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(win_${test_name} PROPERTIES LABELS windows TIMEOUT 300)
+endforeach()
+
+# End-to-end: the .exe under Wine against the Linux build given by VELMORA_LINUX_EXE.
+set(VELMORA_LINUX_EXE "${CMAKE_SOURCE_DIR}/build/velmora" CACHE FILEPATH "The Linux build to compare the Windows one with")
+file(GLOB VELMORA_WIN_E2E CONFIGURE_DEPENDS tests/windows/*_test.sh)
+foreach(script ${VELMORA_WIN_E2E})
+  get_filename_component(script_name ${script} NAME_WE)
+  add_test(NAME win_${script_name}
+    COMMAND bash ${script} $<TARGET_FILE:velmora> ${VELMORA_LINUX_EXE} ${CMAKE_SOURCE_DIR}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(win_${script_name} PROPERTIES LABELS windows TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()
