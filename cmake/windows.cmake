@@ -12,6 +12,8 @@ file(GLOB_RECURSE VELMORA_CORE_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM VELMORA_CORE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
 # The SDL, OpenGL and POSIX backends stay on Linux; the win32/, d3d11/ and xaudio2/ ones take their place.
 list(FILTER VELMORA_CORE_SOURCES EXCLUDE REGEX "/(sdl|gl|headless|posix)/")
+# The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
+list(APPEND VELMORA_CORE_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
 
 add_library(velmora_core OBJECT ${VELMORA_CORE_SOURCES})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/data/gameMap_dataFile.cpp PROPERTIES COMPILE_OPTIONS -Wno-switch)
@@ -82,3 +84,8 @@ foreach(script ${VELMORA_WIN_E2E})
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(win_${script_name} PROPERTIES LABELS windows TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
+
+# The picture comparer of the screenshot test.
+add_executable(pngdiff tests/windows/pngdiff.cpp)
+target_include_directories(pngdiff SYSTEM PRIVATE ${VELMORA_STB_DIR})
+set_target_properties(pngdiff PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
