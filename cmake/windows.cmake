@@ -89,3 +89,9 @@ endforeach()
 add_executable(pngdiff tests/windows/pngdiff.cpp)
 target_include_directories(pngdiff SYSTEM PRIVATE ${VELMORA_STB_DIR})
 set_target_properties(pngdiff PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The desktop grabber, for looking at the control window and the message boxes under Wine.
+add_executable(screengrab tests/windows/screengrab.cpp)
+target_include_directories(screengrab SYSTEM PRIVATE ${VELMORA_STB_DIR})
+target_link_libraries(screengrab PRIVATE gdi32 user32)
+set_target_properties(screengrab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
