@@ -1,20 +1,11 @@
-// Application frame: scenes, the frame driver, the one screen fade, the sound request queue, easing.
+// Application frame: the process around the frames, start-up and shut-down, the frame driver and the
+// state behind the frame services of core/frame.h (the fade record, the sound request queue).
 #pragma once
 
 #include <cstdint>
 
-#include "app/types.h"
-
-enum SCENE_ID : int32_t {
-    SCENE_ID_NONE = -1,
-    SCENE_ID_TITLE = 0,
-    SCENE_ID_GAME = 1,
-    SCENE_ID_RESULT = 2,
-    SCENE_ID_EDITOR = 3,
-};
-
-typedef void (*FADE_CALLBACK)();
-typedef float (*EASING_FUNC)(float);
+#include "core/frame.h"
+#include "core/types.h"
 
 enum SCREEN_FADE_STATE : int32_t {
     SCREEN_FADE_STATE_IDLE = 0,
@@ -42,13 +33,6 @@ struct SOUND_REQUEST {
 constexpr int SCREEN_FADE_COUNT = 1;
 constexpr int SOUND_REQUEST_COUNT = 64;
 
-// Run-wide flow state owned by the frame driver.
-extern SCENE_ID current_scene;
-extern uint32_t frame_counter;
-extern int32_t object_update_count;
-extern int32_t object_update_delay;
-extern SCENE_ID pending_scene;
-extern int32_t pending_scene_updates;
 extern SCREEN_FADE screen_fades[SCREEN_FADE_COUNT];
 extern SOUND_REQUEST sound_requests[SOUND_REQUEST_COUNT];
 
@@ -59,27 +43,6 @@ void ShutDown();
 
 // One frame: input, fade, camera and update gate, scene, HUD, sound flush, then drawing.
 void FrameTick();
-
-bool ScreenFadeRequest(FADE_CALLBACK onMidpoint, EASING_FUNC easing, int32_t frames);
-bool ScreenFadeIsActive();
-bool SceneChangeRequest(int32_t scene);
-void SceneEnterTitle();
-void SceneEnterGame();
-void SceneEnterResult();
-void SceneEnterEditor();
-
-void SoundRequest(int32_t soundId, float volume);
-
-// The update gate, written by gameplay and scene code only through these.
-void ObjectUpdateDelaySet(int32_t frames);  // -1 stops updates, n > 0 freezes n frames, 0 runs
-void PendingSceneSet(SCENE_ID scene, int32_t updates);
-void ObjectUpdateCountReset();
-
-float EaseInSine(float t);
-float EaseInOutSine(float t);
-float EaseOutBack(float t);
-float EaseOutElastic(float t);
-float EaseOutBounce(float t);
 
 // ---- Pieces of FrameTick, in the order it runs them (also driven directly by tests).
 void ScreenFadeAdvance();
@@ -106,6 +69,12 @@ void ReplayDeliver(uint32_t frame);
 void ReplayUnload();
 
 bool StateSnapshotWrite(const char* path);
+
+// The main window procedure: the close confirmation, then the input handlers.
+int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam);
+// What the platform layer calls up into: the window procedure and the few pieces of the game it needs.
+struct PLATFORM_CALLBACKS;
+extern const PLATFORM_CALLBACKS app_platform_callbacks;
 
 // Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
 int AppRun();

@@ -127,6 +127,7 @@ void FrameTick() {
     SoundRequestFlush();
     frame_counter += 1;
 
+    CameraViewApply();
     RenderClear();
     BackgroundDraw();
     for (const MAP_CELL& cell : map_cells) {

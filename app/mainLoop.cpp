@@ -33,7 +33,7 @@ static bool WindowsCreate() {
 }
 
 int AppRun() {
-    if (!PlatformInit()) {
+    if (!PlatformInit(app_platform_callbacks)) {
         PlatformShutdown();
         return 1;
     }

@@ -1,7 +1,9 @@
 // The main window procedure: input messages to the input handlers, and the close confirmation.
 #include "app/app.h"
+#include "editor/editor.h"
 #include "input/input.h"
 #include "platform/platform.h"
+#include "render/render.h"
 
 static bool IsKeyboardMessage(uint32_t message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
@@ -25,7 +27,6 @@ static bool IsMouseMessage(uint32_t message) {
 }
 
 int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
-    if (message == WM_ACTIVATEAPP) platform_game_active = wParam != 0;
     if (IsKeyboardMessage(message) || message == WM_ACTIVATEAPP) KeyboardProcessMessage(message, wParam, lParam);
     if (IsMouseMessage(message) || message == WM_ACTIVATEAPP) MouseProcessMessage(message, wParam, lParam);
 
@@ -46,3 +47,23 @@ int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
     default: return 0;
     }
 }
+
+static bool AppKeyHeld(int32_t vk) { return (key_live[vk / 32] >> (vk % 32)) & 1u; }
+
+static void AppMousePosition(int32_t* x, int32_t* y) {
+    *x = mouse_live.x;
+    *y = mouse_live.y;
+}
+
+static uint32_t AppFrameNumber() { return frame_counter; }
+
+const PLATFORM_CALLBACKS app_platform_callbacks = {
+    .windowProc = MainWindowProc,
+    .editorWindowEvent = EditorWindowProcessEvent,
+    .editorWindowDraw = EditorWindowDraw,
+    .letterbox = RenderLetterbox,
+    .screenshotRequest = RenderScreenshotRequest,
+    .keyHeld = AppKeyHeld,
+    .mousePosition = AppMousePosition,
+    .frameNumber = AppFrameNumber,
+};

@@ -84,13 +84,23 @@ void AudioShutdown();
 // ---- Backends, chosen by AudioInit: the SDL device, or the silent one that only records calls.
 // A backend voice lives in the same slot index as its sound_voices entry.
 struct AUDIO_BACKEND {
+    // Short name for messages ("sdl", "null").
     const char* name;
+    // Opens the sound device; false (with one line on stderr) lets the game run on the null backend.
     bool (*open)();
+    // Prepares a voice for the loaded samples of sound_voices[slot], which stay untouched until
+    // voiceDestroy; false when the device cannot play their format.
     bool (*voiceCreate)(int32_t slot, const SOUND_VOICE* source);
+    // Starts the voice from its first sample at the volume (1 is as recorded), looping or once;
+    // a voice already playing starts again.
     void (*voicePlay)(int32_t slot, float volume, bool loop);
+    // Stops the voice at once; stopping a silent voice does nothing.
     void (*voiceStop)(int32_t slot);
+    // Changes the volume of the voice, playing or not.
     void (*voiceSetVolume)(int32_t slot, float volume);
+    // Stops the voice and lets go of it; after this the samples may be freed.
     void (*voiceDestroy)(int32_t slot);
+    // Closes the device; voices still made are let go of first.
     void (*close)();
 };
 

@@ -6,23 +6,38 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 # No MinGW runtime DLLs beside the .exe: libgcc, libstdc++ and winpthread go in statically.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-file(GLOB_RECURSE VELMORA_CORE_SOURCES CONFIGURE_DEPENDS
-  app/*.cpp scenes/*.cpp objects/*.cpp puzzle/*.cpp input/*.cpp render/*.cpp audio/*.cpp
-  editor/*.cpp platform/*.cpp data/*.cpp)
-list(REMOVE_ITEM VELMORA_CORE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
-# The SDL, OpenGL and POSIX backends stay on Linux; the win32/, d3d11/ and xaudio2/ ones take their place.
-list(FILTER VELMORA_CORE_SOURCES EXCLUDE REGEX "/(sdl|gl|headless|posix)/")
+# The portable game, as on Linux, and the Windows backends in their own library.
+set(VELMORA_BACKEND_DIRS platform/win32 render/d3d11 audio/xaudio2 editor/win32)
+set(VELMORA_BACKEND_GLOBS)
+foreach(dir ${VELMORA_BACKEND_DIRS})
+  list(APPEND VELMORA_BACKEND_GLOBS ${dir}/*.cpp)
+endforeach()
+file(GLOB_RECURSE VELMORA_BACKEND_SOURCES CONFIGURE_DEPENDS ${VELMORA_BACKEND_GLOBS})
 # The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
-list(APPEND VELMORA_CORE_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
+list(APPEND VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
 
-add_library(velmora_core OBJECT ${VELMORA_CORE_SOURCES})
+file(GLOB_RECURSE VELMORA_PORTABLE_SOURCES CONFIGURE_DEPENDS
+  core/*.cpp app/*.cpp scenes/*.cpp objects/*.cpp puzzle/*.cpp input/*.cpp render/*.cpp audio/*.cpp
+  editor/*.cpp platform/*.cpp data/*.cpp)
+list(REMOVE_ITEM VELMORA_PORTABLE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
+# The SDL, OpenGL and POSIX backends stay on Linux.
+list(FILTER VELMORA_PORTABLE_SOURCES EXCLUDE REGEX "/(sdl|gl|headless|posix|win32|d3d11|xaudio2)/")
+
+add_library(velmora_portable OBJECT ${VELMORA_PORTABLE_SOURCES})
+target_include_directories(velmora_portable PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(velmora_portable PRIVATE ${VELMORA_WARNINGS})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/data/gameMap_dataFile.cpp PROPERTIES COMPILE_OPTIONS -Wno-switch)
-target_include_directories(velmora_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/objects ${CMAKE_SOURCE_DIR}/puzzle
-  ${CMAKE_SOURCE_DIR}/data)
+
+add_library(velmora_backend OBJECT ${VELMORA_BACKEND_SOURCES})
+target_include_directories(velmora_backend PUBLIC ${CMAKE_SOURCE_DIR})
 # The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
-target_include_directories(velmora_core SYSTEM PUBLIC ${VELMORA_STB_DIR})
-target_compile_options(velmora_core PRIVATE ${VELMORA_WARNINGS})
-target_link_libraries(velmora_core PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32 comctl32)
+target_include_directories(velmora_backend SYSTEM PRIVATE ${VELMORA_STB_DIR})
+target_compile_options(velmora_backend PRIVATE ${VELMORA_WARNINGS})
+target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32)
+
+add_library(velmora_core INTERFACE)
+target_link_libraries(velmora_core INTERFACE velmora_portable velmora_backend
+  $<TARGET_OBJECTS:velmora_portable> $<TARGET_OBJECTS:velmora_backend>)
 
 add_executable(velmora app/main.cpp)
 target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
@@ -56,9 +71,9 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # their Windows counterparts in tests/windows/.
 file(GLOB VELMORA_TESTS CONFIGURE_DEPENDS tests/*_test.cpp)
 # highscore_test fills the disk through setrlimit, mapsource_test checks the code page with iconv and
-# gameflow_test starts the game through a POSIX shell; tests/windows/trace_test.sh compares the same
-# runs, the high-score file and the map sources with the Linux build's instead.
-list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow)_test\\.cpp$")
+# gameflow_test and randomgames_test start the game through a POSIX shell; tests/windows/trace_test.sh
+# compares the same kind of runs, the high-score file and the map sources with the Linux build's.
+list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow|randomgames)_test\\.cpp$")
 # The texture table's cases clean their folders with a shell command.
 set(render_test_FILTER --gtest_filter=-TextureTable.*)
 foreach(test_source ${VELMORA_TESTS})
@@ -69,6 +84,7 @@ foreach(test_source ${VELMORA_TESTS})
   target_compile_definitions(${test_name} PRIVATE
     VELMORA_EXE="$<TARGET_FILE:velmora>" VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_include_directories(${test_name} SYSTEM PRIVATE ${VELMORA_STB_DIR})
   target_link_libraries(${test_name} PRIVATE velmora_core gtest gtest_main)
   add_test(NAME win_${test_name} COMMAND ${test_name} ${${test_name}_FILTER} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(win_${test_name} PROPERTIES LABELS windows TIMEOUT 300)

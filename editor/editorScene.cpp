@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "core/frame.h"
+#include "data/gameMap_dataFile.h"
 #include "editor/editor.h"
-#include "gameMap_dataFile.h"
 #include "input/input.h"
 #include "objects/gameObject.h"
 #include "platform/platform.h"

@@ -3,51 +3,13 @@
 
 #include <cstdint>
 
-// Virtual-key codes the game reads (Windows numbering, which the platform layer translates to).
-constexpr int VK_BACK = 0x08;
-constexpr int VK_RETURN = 0x0D;
-constexpr int VK_SHIFT = 0x10;
-constexpr int VK_CONTROL = 0x11;
-constexpr int VK_MENU = 0x12;
-constexpr int VK_ESCAPE = 0x1B;
-constexpr int VK_SPACE = 0x20;
-constexpr int VK_INSERT = 0x2D;
-constexpr int VK_DELETE = 0x2E;
-constexpr int VK_F9 = 0x78;
-constexpr int VK_LSHIFT = 0xA0;
-constexpr int VK_RSHIFT = 0xA1;
-constexpr int VK_LCONTROL = 0xA2;
-constexpr int VK_RCONTROL = 0xA3;
-constexpr int VK_LMENU = 0xA4;
-constexpr int VK_RMENU = 0xA5;
-
-// Pad buttons word bits, XInput layout.
-constexpr uint16_t PAD_BUTTON_DPAD_UP = 0x0001;
-constexpr uint16_t PAD_BUTTON_DPAD_DOWN = 0x0002;
-constexpr uint16_t PAD_BUTTON_DPAD_LEFT = 0x0004;
-constexpr uint16_t PAD_BUTTON_DPAD_RIGHT = 0x0008;
-constexpr uint16_t PAD_BUTTON_START = 0x0010;
-constexpr uint16_t PAD_BUTTON_BACK = 0x0020;
-constexpr uint16_t PAD_BUTTON_LEFT_THUMB = 0x0040;
-constexpr uint16_t PAD_BUTTON_RIGHT_THUMB = 0x0080;
-constexpr uint16_t PAD_BUTTON_A = 0x1000;
-constexpr uint16_t PAD_BUTTON_B = 0x2000;
-constexpr uint16_t PAD_BUTTON_X = 0x4000;
-constexpr uint16_t PAD_BUTTON_Y = 0x8000;
+#include "platform/platform.h"
 
 struct MOUSE_STATE {
     bool leftButton, middleButton, rightButton;
     int32_t x, y;
     int32_t scrollWheelValue;
     int32_t lastX, lastY;
-};
-
-// Controller 0 as XInput reports it; stick Y up is positive.
-struct PAD_STATE {
-    uint32_t packetNumber;
-    uint16_t buttons;
-    uint8_t leftTrigger, rightTrigger;
-    int16_t thumbLX, thumbLY, thumbRX, thumbRY;
 };
 
 enum INPUT_KEY : int32_t {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "core/frame.h"
 #include "scenes/scenes.h"
 
 GAME_OBJECT game_objects[GAME_OBJECT_COUNT];
@@ -69,17 +69,22 @@ bool GameObjectDestroy(int32_t index) {
     return true;
 }
 
-// The view is the camera's centre with the screen size divided by its scale and zoom.
 bool GameObjectIsOnScreen(const GAME_OBJECT& object) {
-    const float viewW = 1920.0f / camera.scaleX / camera.zoom * 0.5f;
-    const float viewH = 1080.0f / camera.scaleY / camera.zoom * 0.5f;
-    return BoxOverlap({object.pos.x, object.pos.y}, {camera.x, camera.y}, {1, 1}, {viewW * 2, viewH * 2});
+    const CAMERA_RECT view = CameraVisibleRect();
+    return BoxOverlap({object.pos.x, object.pos.y}, {view.x, view.y}, {1, 1},
+                      {view.halfWidth * 2, view.halfHeight * 2});
 }
 
 bool GameObjectIsLive(int32_t index) {
     if (index < 0 || index >= GAME_OBJECT_COUNT) return false;
     const GAME_OBJECT& object = game_objects[index];
     return object.active && (object.alwaysUpdate || GameObjectIsOnScreen(object));
+}
+
+bool GameObjectLocate(int32_t index, int32_t spawnStamp, FLOAT2* position) {
+    if (!GameObjectIsLive(index) || game_objects[index].spawnStamp != spawnStamp) return false;
+    *position = FLOAT2{game_objects[index].pos.x, game_objects[index].pos.y};
+    return true;
 }
 
 // First step of every update pass: destroyed records go inactive, and one pass later become free.

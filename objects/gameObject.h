@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/types.h"
+#include "core/types.h"
 #include "render/render.h"
 
 enum GAME_OBJECT_TYPE : int32_t {
@@ -176,6 +176,9 @@ GAME_OBJECT* GameObjectSpawn(GAME_OBJECT& prepared);
 bool GameObjectDestroy(int32_t index);
 bool GameObjectIsOnScreen(const GAME_OBJECT& object);
 bool GameObjectIsLive(int32_t index);
+// The position of the object at index while it is still the one spawned with that stamp (the camera's
+// close-up follows it through this).
+bool GameObjectLocate(int32_t index, int32_t spawnStamp, FLOAT2* position);
 void NoOp(int32_t index);
 // Start of every update pass: destroyed records become inactive, then free one pass later.
 void ObjectReleaseStep();
@@ -226,3 +229,31 @@ extern bool dummy_placed;  // the first test dummy of the run has been put at th
 // Effects (type 14).
 GAME_OBJECT* EffectSpawn(int32_t kind);
 GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint);
+
+// ---- The board's side of the update pass and the templates (kept by puzzle/): the board cells every
+// object is pushed out of, the neighbour scan after each move, the callbacks of the board's types.
+constexpr int MAP_CELL_COUNT = 1024;
+
+struct MAP_CELL {
+    uint8_t state;
+    int32_t kind;
+    FLOAT2 pos;
+    FLOAT2 size;
+    SPRITE_LAYER layer;
+};
+
+extern MAP_CELL map_cells[MAP_CELL_COUNT];
+
+// Connect and vanish: which live objects touch a solid object after its move.
+void NeighbourScan(int32_t index);
+
+// Block manager (type 4).
+void BlockManagerCreate(int32_t index);
+void BlockManagerUpdate(int32_t index);
+void BlockManagerDraw(int32_t index);
+
+// Blocks (types 5 to 12) and effects (type 14) share these callbacks.
+void BlockCreate(int32_t index);
+void BlockFirstUpdate(int32_t index);
+void BlockUpdate(int32_t index);
+void BlockBreak(int32_t index);

@@ -2,7 +2,7 @@
 // the vanishing flicker and depth scaling.
 #include <cmath>
 
-#include "app/app.h"
+#include "core/frame.h"
 #include "objects/gameObject.h"
 #include "scenes/scenes.h"
 

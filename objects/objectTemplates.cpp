@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "objects/gameObject.h"
-#include "puzzle/block.h"
 
 float damage_rate_table[DAMAGE_RATE_COUNT];
 GAME_OBJECT_VISUAL object_visuals[GAME_OBJECT_TYPE_MAX];

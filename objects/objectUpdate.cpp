@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "objects/gameObject.h"
-#include "puzzle/block.h"
 #include "scenes/scenes.h"
 
 bool BoxOverlap(FLOAT2 centreA, FLOAT2 centreB, FLOAT2 sizeA, FLOAT2 sizeB) {
@@ -211,14 +210,13 @@ void ObjectMoveStep(int32_t index) {
 
     // An object that crossed an edge of the view completely in one step is put back just inside it.
     if (o.keepInView && !GameObjectIsOnScreen(o)) {
-        const float viewW = 1920.0f / camera.scaleX / camera.zoom * 0.5f;
-        const float viewH = 1080.0f / camera.scaleY / camera.zoom * 0.5f;
+        const CAMERA_RECT view = CameraVisibleRect();
         const float hw = o.size.x * o.scale.x * 0.5f;
         const float hh = o.size.y * o.scale.y * 0.5f;
-        const float bottom = camera.y + viewH;
-        const float top = camera.y - viewH;
-        const float left = camera.x - viewW;
-        const float right = camera.x + viewW;
+        const float bottom = view.y + view.halfHeight;
+        const float top = view.y - view.halfHeight;
+        const float left = view.x - view.halfWidth;
+        const float right = view.x + view.halfWidth;
         if (o.pos.y - hh > bottom && bottom >= o.prevPos.y - hh) o.pos.y = bottom - 1;
         if (top > o.pos.y + hh && o.prevPos.y + hh >= top) o.pos.y = top + 1;
         if (left > o.pos.x + hw && o.prevPos.x + hw >= left) o.pos.x = left + 1;

@@ -1,6 +1,6 @@
 // The player cursor (type 1): steering, the ring attack and its cooldown gauge, damage and defeat.
-#include "app/app.h"
 #include "audio/audio.h"
+#include "core/frame.h"
 #include "input/input.h"
 #include "objects/gameObject.h"
 #include "render/render.h"
@@ -150,5 +150,6 @@ void PlayerDefeated(int32_t index) {
     ObjectUpdateDelaySet(90);
     ScreenFlash({10.0f, 0.0f, 0.0f, 0.5f});
     CameraShake(16.0f, 35);
-    CameraFocusStart(index, 0.05f, 2.0f, EaseInSine);
+    CameraFocusStart(index, GameObjectIsLive(index) ? game_objects[index].spawnStamp : 0, GameObjectLocate, 0.05f,
+                     2.0f, EaseInSine);
 }

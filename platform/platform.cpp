@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
-#include "input/input.h"
-
 const PLATFORM_BACKEND* platform_backend = &platform_backend_headless;
 bool platform_game_active = true;
+PLATFORM_CALLBACKS platform_callbacks;
 
 static bool platform_quit_pending;
 static int32_t platform_exit_code;
@@ -24,6 +22,8 @@ static uint64_t platform_mouse_buttons;
 
 static FILE* platform_record_file;
 
+void PlatformCallbacksSet(const PLATFORM_CALLBACKS& callbacks) { platform_callbacks = callbacks; }
+
 // The windowed backend of this build: Win32 on Windows, SDL elsewhere.
 #ifdef _WIN32
 static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_win32;
@@ -31,7 +31,8 @@ static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backe
 static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_sdl;
 #endif
 
-bool PlatformInit() {
+bool PlatformInit(const PLATFORM_CALLBACKS& callbacks) {
+    PlatformCallbacksSet(callbacks);
     platform_backend = run_options.headless ? &platform_backend_headless : platform_backend_windowed;
     platform_quit_pending = false;
     platform_exit_code = 0;
@@ -181,8 +182,8 @@ void PlatformRecordClose() {
 void PlatformEventRecord(const PLATFORM_EVENT& event) {
     FILE* f = platform_record_file;
     if (!f) return;
-    // An event that arrives between frames is seen by the next frame, whose number frame_counter holds.
-    unsigned frame = frame_counter;
+    // An event that arrives between frames is seen by the next frame, whose number the game gives.
+    unsigned frame = platform_callbacks.frameNumber();
     static const char* const mouse_buttons[3] = {"left", "right", "middle"};
     switch (event.kind) {
     case PLATFORM_EVENT_KEY: {
@@ -216,8 +217,6 @@ static int64_t MousePositionParam() {
                                 static_cast<uint32_t>(platform_mouse_x & 0xFFFF));
 }
 
-static bool KeyLiveDown(int vk) { return (key_live[vk / 32] >> (vk % 32)) & 1u; }
-
 static void KeyEventDeliver(const PLATFORM_EVENT& event) {
     int32_t vk = event.key;
     if (vk < 0 || vk > 255) return;
@@ -236,14 +235,14 @@ static void KeyEventDeliver(const PLATFORM_EVENT& event) {
     case VK_DELETE: scan = 0x53; extended = true; break;
     default: break;
     }
-    bool altHeld = KeyLiveDown(VK_LMENU) || KeyLiveDown(VK_RMENU);
+    bool altHeld = platform_callbacks.keyHeld(VK_LMENU) || platform_callbacks.keyHeld(VK_RMENU);
     bool sys = wParam == VK_MENU || altHeld || vk == 0x79;  // Alt itself, Alt combinations, F10
     uint64_t lParam = 1u | (scan << 16) | (extended ? 1u << 24 : 0u);
     if (altHeld || (wParam == VK_MENU && event.down)) lParam |= 1u << 29;
     if (!event.down) lParam |= (1u << 30) | (1u << 31);
     else if (event.repeat) lParam |= 1u << 30;
     uint32_t message = event.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    MainWindowProc(message, wParam, static_cast<int64_t>(lParam));
+    platform_callbacks.windowProc(message, wParam, static_cast<int64_t>(lParam));
 }
 
 void PlatformEventDeliver(const PLATFORM_EVENT& event) {
@@ -253,7 +252,7 @@ void PlatformEventDeliver(const PLATFORM_EVENT& event) {
     case PLATFORM_EVENT_MOUSE_MOVE:
         platform_mouse_x = event.x;
         platform_mouse_y = event.y;
-        MainWindowProc(WM_MOUSEMOVE, platform_mouse_buttons, MousePositionParam());
+        platform_callbacks.windowProc(WM_MOUSEMOVE, platform_mouse_buttons, MousePositionParam());
         break;
     case PLATFORM_EVENT_MOUSE_BUTTON: {
         static const uint32_t down_messages[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
@@ -262,13 +261,13 @@ void PlatformEventDeliver(const PLATFORM_EVENT& event) {
         if (event.button < 0 || event.button > 2) break;
         if (event.down) platform_mouse_buttons |= flags[event.button];
         else platform_mouse_buttons &= ~flags[event.button];
-        MainWindowProc(event.down ? down_messages[event.button] : up_messages[event.button], platform_mouse_buttons,
-                       MousePositionParam());
+        platform_callbacks.windowProc(event.down ? down_messages[event.button] : up_messages[event.button],
+                                      platform_mouse_buttons, MousePositionParam());
         break;
     }
     case PLATFORM_EVENT_MOUSE_WHEEL: {
         uint64_t wParam = (static_cast<uint64_t>(static_cast<uint16_t>(event.delta)) << 16) | platform_mouse_buttons;
-        MainWindowProc(WM_MOUSEWHEEL, wParam, MousePositionParam());
+        platform_callbacks.windowProc(WM_MOUSEWHEEL, wParam, MousePositionParam());
         break;
     }
     case PLATFORM_EVENT_PAD_CONNECT:
@@ -291,8 +290,9 @@ void PlatformEventDeliver(const PLATFORM_EVENT& event) {
     case PLATFORM_EVENT_FOCUS:
         // Losing activation lets go of every button, as the window stops seeing their releases.
         if (!event.down) platform_mouse_buttons = 0;
-        MainWindowProc(WM_ACTIVATEAPP, event.down ? 1u : 0u, 0);
+        platform_game_active = event.down;
+        platform_callbacks.windowProc(WM_ACTIVATEAPP, event.down ? 1u : 0u, 0);
         break;
-    case PLATFORM_EVENT_CLOSE: MainWindowProc(WM_CLOSE, 0, 0); break;
+    case PLATFORM_EVENT_CLOSE: platform_callbacks.windowProc(WM_CLOSE, 0, 0); break;
     }
 }

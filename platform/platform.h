@@ -4,6 +4,28 @@
 #include <cstddef>
 #include <cstdint>
 
+// The game window's client area: the logical screen at 0.7 scale.
+constexpr int CLIENT_WIDTH = 1344;
+constexpr int CLIENT_HEIGHT = 756;
+
+// Virtual-key codes (Windows numbering): what the platform layer reports keys as and the game reads.
+constexpr int VK_BACK = 0x08;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_INSERT = 0x2D;
+constexpr int VK_DELETE = 0x2E;
+constexpr int VK_F9 = 0x78;
+constexpr int VK_LSHIFT = 0xA0;
+constexpr int VK_RSHIFT = 0xA1;
+constexpr int VK_LCONTROL = 0xA2;
+constexpr int VK_RCONTROL = 0xA3;
+constexpr int VK_LMENU = 0xA4;
+constexpr int VK_RMENU = 0xA5;
+
 // ---- Run options: the command line, parsed once at process start.
 constexpr int RUN_SCREENSHOT_MAX = 32;
 
@@ -96,9 +118,6 @@ constexpr uint64_t MK_MBUTTON = 0x0010;
 constexpr uint32_t SCANCODE_LSHIFT = 0x2A;
 constexpr uint32_t SCANCODE_RSHIFT = 0x36;
 
-// The main window procedure (app/): the close confirmation, then the input handlers.
-int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam);
-
 // ---- Input events: what the SDL backend reads, what a replay file scripts and what --record writes.
 // Keys carry the sided virtual-key code (VK_LSHIFT, not VK_SHIFT); delivery packs it the Win32 way.
 enum PLATFORM_EVENT_KIND : int32_t {
@@ -132,22 +151,81 @@ void PlatformEventRecord(const PLATFORM_EVENT& event);
 bool PlatformRecordOpen(const char* path);
 void PlatformRecordClose();
 
+// ---- What the game hands PlatformInit: the platform layer calls up into the game only through these.
+struct PLATFORM_CALLBACKS {
+    // The game window's procedure: every message of the game window, numbered and packed as above.
+    int64_t (*windowProc)(uint32_t message, uint64_t wParam, int64_t lParam);
+    // One native event of the editor's control window (an SDL_Event* on SDL); never reaches windowProc.
+    void (*editorWindowEvent)(const void* nativeEvent);
+    // Draws the editor's control window; called after every frame.
+    void (*editorWindowDraw)();
+    // Where the logical screen sits, letterboxed, in a drawable of dw x dh pixels.
+    void (*letterbox)(int32_t dw, int32_t dh, int32_t* x, int32_t* y, int32_t* w, int32_t* h);
+    // Writes the logical screen to a PNG file once the current frame is drawn.
+    void (*screenshotRequest)(const char* path);
+    // Whether the game's live key state holds the virtual key down.
+    bool (*keyHeld)(int32_t vk);
+    // The pointer position the game took last, in client pixels.
+    void (*mousePosition)(int32_t* x, int32_t* y);
+    // The number of the frame that runs next, which recorded events are stamped with.
+    uint32_t (*frameNumber)();
+};
+
+extern PLATFORM_CALLBACKS platform_callbacks;
+
 // ---- Backends, chosen once by PlatformInit: SDL (a real window) or headless.
-struct PAD_STATE;
+// Pad buttons word bits, XInput layout.
+constexpr uint16_t PAD_BUTTON_DPAD_UP = 0x0001;
+constexpr uint16_t PAD_BUTTON_DPAD_DOWN = 0x0002;
+constexpr uint16_t PAD_BUTTON_DPAD_LEFT = 0x0004;
+constexpr uint16_t PAD_BUTTON_DPAD_RIGHT = 0x0008;
+constexpr uint16_t PAD_BUTTON_START = 0x0010;
+constexpr uint16_t PAD_BUTTON_BACK = 0x0020;
+constexpr uint16_t PAD_BUTTON_LEFT_THUMB = 0x0040;
+constexpr uint16_t PAD_BUTTON_RIGHT_THUMB = 0x0080;
+constexpr uint16_t PAD_BUTTON_A = 0x1000;
+constexpr uint16_t PAD_BUTTON_B = 0x2000;
+constexpr uint16_t PAD_BUTTON_X = 0x4000;
+constexpr uint16_t PAD_BUTTON_Y = 0x8000;
+
+// Controller 0 as XInput reports it; stick Y up is positive.
+struct PAD_STATE {
+    uint32_t packetNumber;
+    uint16_t buttons;
+    uint8_t leftTrigger, rightTrigger;
+    int16_t thumbLX, thumbLY, thumbRX, thumbRY;
+};
 
 struct PLATFORM_BACKEND {
+    // Short name for messages ("sdl", "headless").
     const char* name;
+    // Starts the native layer before any window exists; false ends the process with status 1.
     bool (*init)();
-    bool (*windowsCreate)();  // false: the game window could not be made
+    // Makes the game window (1344 x 756 client area, centred, captioned "DirectX Velmora", hidden)
+    // and the hidden editor window; false when the game window could not be made, so that the
+    // caller can offer Retry. Called again after a Retry, so it makes only what is still missing.
+    bool (*windowsCreate)();
+    // Shows or hides a window; the game window is shown once after start-up.
     void (*windowShow)(PLATFORM_WINDOW window, bool show);
+    // The native window the render and editor backends draw into; nullptr when there is none.
     void* (*windowHandle)(PLATFORM_WINDOW window);
+    // Whether the window has the keyboard focus now.
     bool (*windowIsForeground)(PLATFORM_WINDOW window);
+    // Milliseconds since some fixed start, unsigned 32-bit and wrapping; never goes back.
     uint32_t (*ticks)();
+    // Sleeps until a native event arrives or timeoutMs passes, leaving the event for pumpOne;
+    // must not spin.
     void (*waitEvents)(uint32_t timeoutMs);
-    bool (*pumpOne)();  // takes and dispatches one native event; false when there was none
+    // Takes one native event and turns it into PlatformEventDeliver calls (or hands an editor
+    // window event to the editor callback); false when there was none waiting.
+    bool (*pumpOne)();
+    // Controller 0 in XInput shape; all zeros when none is connected.
     void (*padRead)(PAD_STATE* state);
+    // A modal message box with the given buttons; returns the answer (or the default when closed).
     PLATFORM_MSGBOX_ANSWER (*messageBox)(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons);
-    void (*frameDone)();  // after every FrameTick: the editor window's drawing
+    // Runs after every FrameTick: the editor window's drawing.
+    void (*frameDone)();
+    // Destroys the windows and stops the native layer; safe after a failed init.
     void (*shutdown)();
 };
 
@@ -156,8 +234,10 @@ extern const PLATFORM_BACKEND platform_backend_win32;
 extern const PLATFORM_BACKEND platform_backend_headless;
 extern const PLATFORM_BACKEND* platform_backend;
 
-// Picks the backend by run_options.headless and starts it.
-bool PlatformInit();
+// Takes the game's callbacks, picks the backend by run_options.headless and starts it.
+bool PlatformInit(const PLATFORM_CALLBACKS& callbacks);
+// Takes the game's callbacks alone: for delivering events without a backend (tests).
+void PlatformCallbacksSet(const PLATFORM_CALLBACKS& callbacks);
 bool PlatformWindowsCreate();
 void PlatformShutdown();
 
@@ -177,7 +257,7 @@ void PlatformFrameDone();
 void PlatformPadRead(PAD_STATE* state);
 void PlatformPadScriptEnable(bool scripted);
 
-// The game window's activation as the window procedure last saw it (WM_ACTIVATEAPP).
+// The game window's activation as last delivered to the window procedure (WM_ACTIVATEAPP).
 extern bool platform_game_active;
 
 // ---- Names of keys and pad buttons in replay and record files ("LSHIFT", "A", "START").

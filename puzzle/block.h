@@ -7,17 +7,9 @@
 #include "objects/gameObject.h"
 #include "puzzle/gameMapGeneral.h"
 
-constexpr int MAP_CELL_COUNT = 1024;
+// The board cells, the block manager's and blocks' callbacks and the neighbour scan are declared in
+// objects/gameObject.h, whose update pass and templates use them.
 
-struct MAP_CELL {
-    uint8_t state;
-    int32_t kind;
-    FLOAT2 pos;
-    FLOAT2 size;
-    SPRITE_LAYER layer;
-};
-
-extern MAP_CELL map_cells[MAP_CELL_COUNT];
 extern MAP_CELL map_cell_presets[BLOCK_TYPE_MAX];
 
 // Board cells and maps.
@@ -43,18 +35,6 @@ struct BLOCK_MANAGER_STATE {
 
 // The live manager's state for the state snapshot; false when no manager is live.
 bool BlockManagerStateGet(BLOCK_MANAGER_STATE& state);
-void BlockManagerCreate(int32_t index);
-void BlockManagerUpdate(int32_t index);
-void BlockManagerDraw(int32_t index);
-
-// Blocks (types 5 to 12) and effects (type 14) share these callbacks.
-void BlockCreate(int32_t index);
-void BlockFirstUpdate(int32_t index);
-void BlockUpdate(int32_t index);
-void BlockBreak(int32_t index);
-
-// Connect and vanish.
-void NeighbourScan(int32_t index);
 
 // ---- The block manager's own record, its steps and the connect rule.
 

@@ -1,8 +1,8 @@
 // The shared block and effect callbacks: landing, thud, settled physics, outline, afterimage, break.
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "core/frame.h"
 #include "puzzle/block.h"
 #include "scenes/scenes.h"
 

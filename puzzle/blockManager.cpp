@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "core/frame.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "puzzle/block.h"

@@ -1,8 +1,8 @@
 // Connect and vanish: the walk over touching blocks, marking groups, breaking them for score, their links.
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "core/frame.h"
 #include "puzzle/block.h"
 #include "render/render.h"
 #include "scenes/scenes.h"

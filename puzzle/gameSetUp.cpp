@@ -1,6 +1,6 @@
 // Entry and leave of the game scene: the empty well, the block manager, the player, camera and music.
-#include "app/app.h"
 #include "audio/audio.h"
+#include "core/frame.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
 #include "scenes/scenes.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/app.h"
+#include "core/frame.h"
 #include "data/gameMap_dataFile.h"
 #include "puzzle/block.h"
 

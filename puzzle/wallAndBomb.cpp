@@ -1,6 +1,6 @@
 // Special blocks: the wall that crushes its way down, the bomb that freezes the world and explodes.
-#include "app/app.h"
 #include "audio/audio.h"
+#include "core/frame.h"
 #include "puzzle/block.h"
 #include "scenes/scenes.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/types.h"
+#include "core/types.h"
 
 enum TEXTURE_ID : int32_t {
     TEXTURE_ID_GRAY = 0,
@@ -98,7 +98,18 @@ int32_t TextureLoad(const char* path);
 void TextureTableInit();
 void SpriteQuadInit();
 
-// Per frame: clear, the drawing operations, present.
+// The camera's view of the world, handed over once per frame before anything is drawn: a world
+// sprite is moved by the offset, then turned by the rotation and scaled about the screen centre.
+struct SPRITE_VIEW {
+    float offsetX, offsetY;
+    float rotation;
+    float scaleX, scaleY;
+};
+
+extern SPRITE_VIEW sprite_view;
+
+// Per frame: the view, clear, the drawing operations, present.
+void SpriteViewSet(const SPRITE_VIEW& view);
 void RenderClear();
 void SpriteMatrixApply(SPRITE_MATRIX& matrix, float x, float y, float rotation, float sx, float sy);
 void SpriteDrawMatrix(const SPRITE_MATRIX& world, const COLOR4& color, int32_t textureSlot, FLOAT2 uvOffset,

@@ -4,12 +4,19 @@
 #include "render/render.h"
 
 struct RENDER_BACKEND {
+    // Creates the device and its drawing target on the native game window; false when it cannot,
+    // after which the game runs on the null renderer.
     bool (*deviceInit)(void* window);
+    // Loads and builds the two shaders and the fixed pipeline state; false when either is missing
+    // or refused (the device is then shut down and nothing is drawn).
     bool (*pipelineInit)();
+    // Makes the one shared quad every sprite is drawn with.
     void (*quadInit)();
     // Uploads a decoded image; false when the GPU refuses it.
     bool (*textureCreate)(const TGA_IMAGE& image, uint32_t* handle);
+    // Frees a texture made by textureCreate; the handle is not used again.
     void (*textureRelease)(uint32_t handle);
+    // Starts a frame: the target cleared to opaque black.
     void (*clear)();
     // One sprite, in call order: the call's own values and the constant block built from them.
     // The slot is as the caller gave it; a slot outside the table or empty binds no texture.
@@ -18,9 +25,14 @@ struct RENDER_BACKEND {
     void (*flush)();
     // Writes the target as PNG; false with a message on stderr when it cannot.
     bool (*screenshot)(const char* path);
+    // Shows the finished frame in the window, letterboxed, without waiting for the display.
     void (*present)();
+    // Releases the pipeline, the quad and the device; safe when start-up failed half way.
     void (*shutdown)();
+    // The native drawing context the editor's control window shares (an SDL GL context); nullptr
+    // when there is none.
     void* (*glContext)();
+    // Makes the game window's context current again after the editor window drew with it.
     void (*makeCurrentGame)();
 };
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
+#include "core/frame.h"
 #include "platform/platform.h"
 #include "render/renderBackend.h"
 

@@ -3,7 +3,11 @@
 #include <cstdlib>
 
 #include "render/renderBackend.h"
-#include "scenes/scenes.h"
+
+// Until a camera hands over its view, world sprites are drawn as if in screen space.
+SPRITE_VIEW sprite_view = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
+
+void SpriteViewSet(const SPRITE_VIEW& view) { sprite_view = view; }
 
 SPRITE_MATRIX SpriteMatrixIdentity() {
     SPRITE_MATRIX m = {};
@@ -134,6 +138,7 @@ void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX) {
     SpriteMatrixApply(m, param.position.x, param.position.y, param.rotation, param.size.x, param.size.y);
     SpriteMatrixApply(m, param.parentPosition.x, param.parentPosition.y, param.parentRotation, param.parentScale.x,
                       param.parentScale.y);
-    CameraApply(m);
+    SpriteMatrixApply(m, sprite_view.offsetX, sprite_view.offsetY, 0.0f, 1.0f, 1.0f);
+    SpriteMatrixApply(m, 0.0f, 0.0f, sprite_view.rotation, sprite_view.scaleX, sprite_view.scaleY);
     SpriteDrawMatrix(m, param.color, param.textureSlot, param.uvOffset, param.uvScale, param.drawMode);
 }

@@ -1,13 +1,12 @@
 // The camera: position, rotation, zoom, and the shake, flash and close-up effects.
 #include <cmath>
 
-#include "objects/gameObject.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
 // Starts at its reset values so world sprites drawn before the first reset are still placed sanely.
 CAMERA camera = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 1, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f},
-                 false, -1, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, nullptr};
+                 false, -1, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, nullptr, nullptr};
 
 void CameraReset() {
     camera.x = 0.0f;
@@ -31,16 +30,18 @@ void CameraReset() {
     camera.focusSpeed = 0.0f;
     camera.focusZoom = 0.0f;
     camera.focusEasing = nullptr;
+    camera.focusLocate = nullptr;
 }
 
 void CameraUpdate() {
     if (camera.shakeCounter > 0) camera.shakeCounter--;
     if (camera.flashRemaining > 0) camera.flashRemaining--;
     // Follow the close-up target only while it is still the same object; otherwise keep its last position.
-    if (camera.focusValue > 0.0f && GameObjectIsLive(camera.focusObject) &&
-        game_objects[camera.focusObject].spawnStamp == camera.focusSerial) {
-        camera.focusX = game_objects[camera.focusObject].pos.x;
-        camera.focusY = game_objects[camera.focusObject].pos.y;
+    FLOAT2 target;
+    if (camera.focusValue > 0.0f && camera.focusLocate &&
+        camera.focusLocate(camera.focusObject, camera.focusSerial, &target)) {
+        camera.focusX = target.x;
+        camera.focusY = target.y;
     }
     const float step = camera.focusSpeed > 0.0f ? camera.focusSpeed : 0.1f;
     if (camera.focusOn && camera.focusValue < 1.0f) {
@@ -64,11 +65,13 @@ void ScreenFlash(COLOR4 color) {
     camera.flashColor = color;
 }
 
-void CameraFocusStart(int32_t index, float speed, float zoom, EASING_FUNC easing) {
+void CameraFocusStart(int32_t index, int32_t spawnStamp, CAMERA_FOCUS_LOCATE locate, float speed, float zoom,
+                      EASING_FUNC easing) {
     camera.focusOn = true;
     camera.focusSpeed = speed;
     camera.focusObject = index;
-    camera.focusSerial = GameObjectIsLive(index) ? game_objects[index].spawnStamp : 0;
+    camera.focusSerial = spawnStamp;
+    camera.focusLocate = locate;
     camera.focusEasing = easing;
     camera.focusZoom = zoom;
 }
@@ -84,7 +87,7 @@ void CameraPlace(float x, float y, float zoom) {
     camera.zoom = zoom;
 }
 
-void CameraApply(SPRITE_MATRIX& matrix) {
+SPRITE_VIEW CameraView() {
     // Two beating sines that fade out linearly over the shake.
     const double n = camera.shakeCounter;
     const double d = camera.shakeDuration > 1 ? camera.shakeDuration : 1;
@@ -101,8 +104,16 @@ void CameraApply(SPRITE_MATRIX& matrix) {
         sx += (camera.focusZoom - sx) * f;
         sy += (camera.focusZoom - sy) * f;
     }
-    SpriteMatrixApply(matrix, static_cast<float>(offsetX - cx), static_cast<float>(offsetY - cy), 0.0f, 1.0f, 1.0f);
-    SpriteMatrixApply(matrix, 0.0f, 0.0f, -camera.rotation, sx, sy);
+    return SPRITE_VIEW{static_cast<float>(offsetX - cx), static_cast<float>(offsetY - cy), -camera.rotation, sx, sy};
+}
+
+void CameraViewApply() { SpriteViewSet(CameraView()); }
+
+// Shake and close-up move only the picture, so they are left out here.
+CAMERA_RECT CameraVisibleRect() {
+    const float halfWidth = static_cast<float>(LOGICAL_SCREEN_WIDTH) / camera.scaleX / camera.zoom * 0.5f;
+    const float halfHeight = static_cast<float>(LOGICAL_SCREEN_HEIGHT) / camera.scaleY / camera.zoom * 0.5f;
+    return CAMERA_RECT{camera.x, camera.y, halfWidth, halfHeight};
 }
 
 void FlashOverlayDraw() {

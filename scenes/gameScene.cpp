@@ -1,6 +1,6 @@
 // The game scene: the run's score, the music voice, quitting with Delete, pause and resume.
-#include "app/app.h"
 #include "audio/audio.h"
+#include "core/frame.h"
 #include "input/input.h"
 #include "scenes/scenes.h"
 

@@ -4,7 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/app.h"
+#include "core/frame.h"
+
+// Where the close-up's object is now; false once its pool record no longer holds the object the
+// close-up started on (the camera keeps only the pool index and spawn stamp).
+typedef bool (*CAMERA_FOCUS_LOCATE)(int32_t index, int32_t spawnStamp, FLOAT2* position);
 
 struct CAMERA {
     float x, y;
@@ -25,6 +29,7 @@ struct CAMERA {
     float focusSpeed;
     float focusZoom;
     EASING_FUNC focusEasing;
+    CAMERA_FOCUS_LOCATE focusLocate;
 };
 
 extern CAMERA camera;
@@ -53,12 +58,20 @@ void CameraReset();
 void CameraUpdate();
 void CameraShake(float magnitude, int32_t frames);
 void ScreenFlash(COLOR4 color);
-void CameraFocusStart(int32_t index, float speed, float zoom, EASING_FUNC easing);
+void CameraFocusStart(int32_t index, int32_t spawnStamp, CAMERA_FOCUS_LOCATE locate, float speed, float zoom,
+                      EASING_FUNC easing);
 void CameraFocusStop(float speed);
 void CameraPlace(float x, float y, float zoom);  // the editor's pan and zoom
 void FlashOverlayDraw();
-struct SPRITE_MATRIX;
-void CameraApply(SPRITE_MATRIX& matrix);  // appends the camera to a world sprite's transform
+struct SPRITE_VIEW;
+SPRITE_VIEW CameraView();  // shake and close-up included
+void CameraViewApply();    // hands the renderer this frame's view, before the draw phase
+// The world rectangle the camera shows: its centre and half extents (screen size over scale and zoom).
+struct CAMERA_RECT {
+    float x, y;
+    float halfWidth, halfHeight;
+};
+CAMERA_RECT CameraVisibleRect();
 
 // Scene updates, in frame order.
 void GameSceneUpdate();

@@ -10,11 +10,19 @@
 
 namespace {
 
-// Where the camera alone puts a world point.
+// Where the camera alone puts a world point: its view handed over, a unit world sprite drawn there.
 FLOAT2 Through(float x, float y) {
-    SPRITE_MATRIX m = SpriteMatrixIdentity();
-    CameraApply(m);
-    return FLOAT2{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0], x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+    CameraViewApply();
+    SPRITE_DRAW_PARAM param = {};
+    param.position = FLOAT2{x, y};
+    param.size = FLOAT2{1, 1};
+    param.parentScale = FLOAT2{1, 1};
+    RenderRecordStart();
+    SpriteDrawWorld(param, false);
+    RenderRecordStop();
+    if (RenderRecordedCount() != 1) return FLOAT2{NAN, NAN};
+    const SPRITE_MATRIX& m = RenderRecorded(0)->world;
+    return FLOAT2{m.m[3][0], m.m[3][1]};
 }
 
 float Half(float t) { return t * 0.5f; }
@@ -101,7 +109,7 @@ TEST_F(Camera, FlashFadesOverFortyFramesAndRestartsAtFullAlpha) {
 }
 
 TEST_F(Camera, CloseUpStepsByTheDefaultSpeedAndStopsInOneUpdateAtSpeedOne) {
-    CameraFocusStart(-1, 0, 2, nullptr);
+    CameraFocusStart(-1, 0, nullptr, 0, 2, nullptr);
     CameraUpdate();
     EXPECT_NEAR(camera.focusValue, 0.1f, 1e-6);
     CameraUpdate();
@@ -118,9 +126,9 @@ TEST_F(Camera, CloseUpFollowsItsObjectFromTheSecondFrameAndKeepsItsLastPlace) {
     object.alwaysUpdate = true;
     object.spawnStamp = 42;
     object.pos = FLOAT3{200, 100, 0};
-    if (!GameObjectIsLive(5)) GTEST_SKIP() << "the object pool is not linked in yet";
+    ASSERT_TRUE(GameObjectIsLive(5));
 
-    CameraFocusStart(5, 0.5f, 2.0f, Half);
+    CameraFocusStart(5, 42, GameObjectLocate, 0.5f, 2.0f, Half);
     EXPECT_EQ(camera.focusSerial, 42);
     CameraUpdate();  // value was 0: the target is not refreshed yet
     EXPECT_EQ(camera.focusX, 0.0f);

@@ -1,6 +1,7 @@
 // Input devices: edge counters, the Shift and modifier translation, focus loss, the dead zone, async keys.
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "input/input.h"
 #include "platform/platform.h"
 
@@ -43,6 +44,7 @@ void PadEvent(PLATFORM_EVENT_KIND kind, int32_t x = 0, int32_t y = 0) {
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PlatformCallbacksSet(app_platform_callbacks);
         InputClear();
         PlatformPadScriptEnable(true);
         PadEvent(PLATFORM_EVENT_PAD_CONNECT);

@@ -100,6 +100,7 @@ TEST(SpriteWorld, CameraPositionIsTheWorldPointAtTheScreenCentre) {
     camera.x = 300;
     camera.y = -40;
     camera.zoom = 2;
+    CameraViewApply();
     auto sprites = Record([] {
         SPRITE_DRAW_PARAM param = {};
         param.position = FLOAT2{300, -40};
@@ -110,6 +111,7 @@ TEST(SpriteWorld, CameraPositionIsTheWorldPointAtTheScreenCentre) {
         SpriteDrawWorld(param, false);
     });
     CameraReset();
+    CameraViewApply();
     ASSERT_EQ(sprites.size(), 1u);
     const FLOAT2 centre = Transform(sprites[0].world, 0, 0);
     const FLOAT2 corner = Transform(sprites[0].world, 0.5f, 0.5f);
@@ -333,6 +335,8 @@ protected:
     }
     void TearDown() override {
         for (GAME_OBJECT& o : game_objects) memset(static_cast<void*>(&o), 0, sizeof o);
+        CameraReset();
+        CameraViewApply();
     }
 
     static GAME_OBJECT& Make(int32_t index, float x, float z, int32_t drawOrder, float outlineWidth) {
@@ -358,7 +362,9 @@ protected:
         return o;
     }
 
+    // As a frame does: the camera's view handed over, then the pass.
     static void Pass() {
+        CameraViewApply();
         RenderRecordStart();
         ObjectDrawPass();
         RenderRecordStop();

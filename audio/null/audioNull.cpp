@@ -31,5 +31,12 @@ void NullClose() {}
 }  // namespace
 
 const AUDIO_BACKEND audio_backend_null = {
-    "null", NullOpen, NullVoiceCreate, NullVoicePlay, NullVoiceStop, NullVoiceSetVolume, NullVoiceDestroy, NullClose,
+    .name = "null",
+    .open = NullOpen,
+    .voiceCreate = NullVoiceCreate,
+    .voicePlay = NullVoicePlay,
+    .voiceStop = NullVoiceStop,
+    .voiceSetVolume = NullVoiceSetVolume,
+    .voiceDestroy = NullVoiceDestroy,
+    .close = NullClose,
 };

@@ -178,7 +178,14 @@ void SdlClose() {
 }  // namespace
 
 const AUDIO_BACKEND audio_backend_sdl = {
-    "sdl", SdlOpen, SdlVoiceCreate, SdlVoicePlay, SdlVoiceStop, SdlVoiceSetVolume, SdlVoiceDestroy, SdlClose,
+    .name = "sdl",
+    .open = SdlOpen,
+    .voiceCreate = SdlVoiceCreate,
+    .voicePlay = SdlVoicePlay,
+    .voiceStop = SdlVoiceStop,
+    .voiceSetVolume = SdlVoiceSetVolume,
+    .voiceDestroy = SdlVoiceDestroy,
+    .close = SdlClose,
 };
 
 void AudioDevicePause(bool paused) {

@@ -151,6 +151,12 @@ void XAudio2Close() {
 }  // namespace
 
 const AUDIO_BACKEND audio_backend_xaudio2 = {
-    "xaudio2", XAudio2Open, XAudio2VoiceCreate, XAudio2VoicePlay, XAudio2VoiceStop, XAudio2VoiceSetVolume,
-    XAudio2VoiceDestroy, XAudio2Close,
+    .name = "xaudio2",
+    .open = XAudio2Open,
+    .voiceCreate = XAudio2VoiceCreate,
+    .voicePlay = XAudio2VoicePlay,
+    .voiceStop = XAudio2VoiceStop,
+    .voiceSetVolume = XAudio2VoiceSetVolume,
+    .voiceDestroy = XAudio2VoiceDestroy,
+    .close = XAudio2Close,
 };

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/types.h"
-#include "input/input.h"
 #include "platform/platform.h"
 
 // A virtual clock: frames run back to back, so it only has to move forward.
@@ -81,7 +79,17 @@ static void HeadlessShutdown() {
 }
 
 const PLATFORM_BACKEND platform_backend_headless = {
-    "headless",       HeadlessInit,    HeadlessWindowsCreate, HeadlessWindowShow, HeadlessWindowHandle,
-    HeadlessWindowIsForeground, HeadlessTicks, HeadlessWaitEvents, HeadlessPumpOne, HeadlessPadRead,
-    HeadlessMessageBox, HeadlessFrameDone, HeadlessShutdown,
+    .name = "headless",
+    .init = HeadlessInit,
+    .windowsCreate = HeadlessWindowsCreate,
+    .windowShow = HeadlessWindowShow,
+    .windowHandle = HeadlessWindowHandle,
+    .windowIsForeground = HeadlessWindowIsForeground,
+    .ticks = HeadlessTicks,
+    .waitEvents = HeadlessWaitEvents,
+    .pumpOne = HeadlessPumpOne,
+    .padRead = HeadlessPadRead,
+    .messageBox = HeadlessMessageBox,
+    .frameDone = HeadlessFrameDone,
+    .shutdown = HeadlessShutdown,
 };

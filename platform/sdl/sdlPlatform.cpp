@@ -5,12 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
-#include "app/types.h"
-#include "editor/editor.h"
-#include "input/input.h"
 #include "platform/platform.h"
-#include "render/render.h"
 
 static SDL_Window* sdl_windows[2];
 static SDL_GameController* sdl_pad;
@@ -138,7 +133,7 @@ static void SdlMouseToClient(int wx, int wy, int32_t* cx, int32_t* cy) {
     int64_t px = static_cast<int64_t>(wx) * dw / ww;
     int64_t py = static_cast<int64_t>(wy) * dh / wh;
     int32_t lx, ly, lw, lh;
-    RenderLetterbox(dw, dh, &lx, &ly, &lw, &lh);
+    platform_callbacks.letterbox(dw, dh, &lx, &ly, &lw, &lh);
     if (lw <= 0 || lh <= 0) {
         *cx = wx;
         *cy = wy;
@@ -156,7 +151,7 @@ static void SdlScreenshotRequest() {
     }
     if (sdl_screenshot_next >= 10000) return;
     sdl_screenshot_next += 1;
-    RenderScreenshotRequest(path);
+    platform_callbacks.screenshotRequest(path);
 }
 
 static void SdlFullscreenToggle() {
@@ -317,7 +312,9 @@ static void SdlGameWindowEvent(const SDL_Event& e) {
         // The press position arrives with the press, as Win32 packs it into the button message.
         event.kind = PLATFORM_EVENT_MOUSE_MOVE;
         SdlMouseToClient(e.button.x, e.button.y, &event.x, &event.y);
-        if (event.x != mouse_live.x || event.y != mouse_live.y) PlatformEventDeliver(event);
+        int32_t liveX = 0, liveY = 0;
+        platform_callbacks.mousePosition(&liveX, &liveY);
+        if (event.x != liveX || event.y != liveY) PlatformEventDeliver(event);
         if (button < 0) break;
         event.kind = PLATFORM_EVENT_MOUSE_BUTTON;
         event.button = button;
@@ -388,7 +385,7 @@ static bool SdlPumpOne() {
     SDL_Window* editor = sdl_windows[PLATFORM_WINDOW_EDITOR];
     if (editor && windowId == SDL_GetWindowID(editor)) {
         // The control window's events are its own and never reach the game's input.
-        EditorWindowProcessEvent(&e);
+        platform_callbacks.editorWindowEvent(&e);
         return true;
     }
     SDL_Window* game = sdl_windows[PLATFORM_WINDOW_GAME];
@@ -440,7 +437,7 @@ static PLATFORM_MSGBOX_ANSWER SdlMessageBox(const char* text, const char* captio
     return static_cast<PLATFORM_MSGBOX_ANSWER>(pressed);
 }
 
-static void SdlFrameDone() { EditorWindowDraw(); }
+static void SdlFrameDone() { platform_callbacks.editorWindowDraw(); }
 
 static void SdlShutdown() {
     if (sdl_pad) SDL_GameControllerClose(sdl_pad);
@@ -454,7 +451,17 @@ static void SdlShutdown() {
 }
 
 const PLATFORM_BACKEND platform_backend_sdl = {
-    "sdl",         SdlInit,        SdlWindowsCreate, SdlWindowShow, SdlWindowHandle,
-    SdlWindowIsForeground, SdlTicks, SdlWaitEvents, SdlPumpOne, SdlPadRead,
-    SdlMessageBox, SdlFrameDone,   SdlShutdown,
+    .name = "sdl",
+    .init = SdlInit,
+    .windowsCreate = SdlWindowsCreate,
+    .windowShow = SdlWindowShow,
+    .windowHandle = SdlWindowHandle,
+    .windowIsForeground = SdlWindowIsForeground,
+    .ticks = SdlTicks,
+    .waitEvents = SdlWaitEvents,
+    .pumpOne = SdlPumpOne,
+    .padRead = SdlPadRead,
+    .messageBox = SdlMessageBox,
+    .frameDone = SdlFrameDone,
+    .shutdown = SdlShutdown,
 };

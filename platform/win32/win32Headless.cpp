@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "input/input.h"
 #include "platform/platform.h"
 #include "platform/win32/win32Native.h"
 
@@ -68,7 +67,17 @@ static void HeadlessShutdown() {
 }
 
 const PLATFORM_BACKEND platform_backend_headless = {
-    "headless",       HeadlessInit,    HeadlessWindowsCreate, HeadlessWindowShow, HeadlessWindowHandle,
-    HeadlessWindowIsForeground, HeadlessTicks, HeadlessWaitEvents, HeadlessPumpOne, HeadlessPadRead,
-    HeadlessMessageBox, HeadlessFrameDone, HeadlessShutdown,
+    .name = "headless",
+    .init = HeadlessInit,
+    .windowsCreate = HeadlessWindowsCreate,
+    .windowShow = HeadlessWindowShow,
+    .windowHandle = HeadlessWindowHandle,
+    .windowIsForeground = HeadlessWindowIsForeground,
+    .ticks = HeadlessTicks,
+    .waitEvents = HeadlessWaitEvents,
+    .pumpOne = HeadlessPumpOne,
+    .padRead = HeadlessPadRead,
+    .messageBox = HeadlessMessageBox,
+    .frameDone = HeadlessFrameDone,
+    .shutdown = HeadlessShutdown,
 };

@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/editor.h"
-#include "input/input.h"
 #include "platform/platform.h"
-#include "render/render.h"
 #include "platform/win32/win32Native.h"
 
 #include <mmsystem.h>
@@ -34,7 +31,7 @@ static void Win32ScreenshotRequest() {
     }
     if (win32_screenshot_next >= 10000) return;
     win32_screenshot_next += 1;
-    RenderScreenshotRequest(path);
+    platform_callbacks.screenshotRequest(path);
 }
 
 // Win32 reports Shift, Control and Alt as the generic key; the side is in the scan code or the
@@ -55,7 +52,9 @@ static void Win32MouseEvent(LPARAM lParam) {
     event.kind = PLATFORM_EVENT_MOUSE_MOVE;
     event.x = static_cast<int16_t>(LOWORD(lParam));
     event.y = static_cast<int16_t>(HIWORD(lParam));
-    if (event.x != mouse_live.x || event.y != mouse_live.y) PlatformEventDeliver(event);
+    int32_t liveX = 0, liveY = 0;
+    platform_callbacks.mousePosition(&liveX, &liveY);
+    if (event.x != liveX || event.y != liveY) PlatformEventDeliver(event);
 }
 
 static void Win32MouseButtonEvent(LPARAM lParam, int32_t button, bool down) {
@@ -263,7 +262,7 @@ static PLATFORM_MSGBOX_ANSWER Win32MessageBox(const char* text, const char* capt
     }
 }
 
-static void Win32FrameDone() { EditorWindowDraw(); }
+static void Win32FrameDone() { platform_callbacks.editorWindowDraw(); }
 
 static void Win32Shutdown() {
     for (HWND& window : win32_windows) {
@@ -276,7 +275,17 @@ static void Win32Shutdown() {
 }
 
 const PLATFORM_BACKEND platform_backend_win32 = {
-    "win32",        Win32Init,       Win32WindowsCreate, Win32WindowShow, Win32WindowHandle,
-    Win32WindowIsForeground, Win32Ticks, Win32WaitEvents, Win32PumpOne, Win32PadRead,
-    Win32MessageBox, Win32FrameDone, Win32Shutdown,
+    .name = "win32",
+    .init = Win32Init,
+    .windowsCreate = Win32WindowsCreate,
+    .windowShow = Win32WindowShow,
+    .windowHandle = Win32WindowHandle,
+    .windowIsForeground = Win32WindowIsForeground,
+    .ticks = Win32Ticks,
+    .waitEvents = Win32WaitEvents,
+    .pumpOne = Win32PumpOne,
+    .padRead = Win32PadRead,
+    .messageBox = Win32MessageBox,
+    .frameDone = Win32FrameDone,
+    .shutdown = Win32Shutdown,
 };

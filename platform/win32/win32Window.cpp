@@ -1,6 +1,4 @@
 // The two window classes and the game window's placement, shared by the windowed and headless backends.
-#include "app/types.h"
-#include "editor/editor.h"
 #include "platform/platform.h"
 #include "platform/win32/win32Native.h"
 
@@ -13,7 +11,7 @@ static LRESULT CALLBACK Win32GameClassProc(HWND window, UINT message, WPARAM wPa
 // The control window's messages belong to the editor; what it leaves goes to the default procedure.
 static LRESULT CALLBACK Win32EditorClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WIN32_WINDOW_MESSAGE m = {window, message, wParam, lParam, false, 0};
-    EditorWindowProcessEvent(&m);
+    if (platform_callbacks.editorWindowEvent) platform_callbacks.editorWindowEvent(&m);
     if (m.handled) return static_cast<LRESULT>(m.result);
     return DefWindowProcW(window, message, wParam, lParam);
 }

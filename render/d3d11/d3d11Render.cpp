@@ -405,12 +405,23 @@ static void D3D11Shutdown() {
     d3d11_window = nullptr;
 }
 
-static void* D3D11ContextGet() { return d3d11_context; }
+static void* D3D11ContextGet() { return nullptr; }
 
 static void D3D11MakeCurrentGame() {}
 
 const RENDER_BACKEND render_d3d11_backend = {
-    D3D11DeviceInit, D3D11PipelineInit, D3D11QuadInit, D3D11TextureCreate, D3D11TextureRelease, D3D11Clear,
-    D3D11SpriteDraw, D3D11Flush,        D3D11Screenshot, D3D11Present,     D3D11Shutdown,       D3D11ContextGet,
-    D3D11MakeCurrentGame,
+    .deviceInit = D3D11DeviceInit,
+    .pipelineInit = D3D11PipelineInit,
+    .quadInit = D3D11QuadInit,
+    .textureCreate = D3D11TextureCreate,
+    .textureRelease = D3D11TextureRelease,
+    .clear = D3D11Clear,
+    .spriteDraw = D3D11SpriteDraw,
+    .flush = D3D11Flush,
+    .screenshot = D3D11Screenshot,
+    .present = D3D11Present,
+    .shutdown = D3D11Shutdown,
+    // The editor's control window draws with real Win32 controls and shares nothing.
+    .glContext = D3D11ContextGet,
+    .makeCurrentGame = D3D11MakeCurrentGame,
 };

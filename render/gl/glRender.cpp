@@ -370,7 +370,17 @@ static void GLMakeCurrentGame() {
 }
 
 const RENDER_BACKEND render_gl_backend = {
-    GLDeviceInit, GLPipelineInit, GLQuadInit, GLTextureCreate, GLTextureRelease, GLClear,
-    GLSpriteDraw, GLFlush,        GLScreenshot, GLPresent,     GLShutdown,       GLContextGet,
-    GLMakeCurrentGame,
+    .deviceInit = GLDeviceInit,
+    .pipelineInit = GLPipelineInit,
+    .quadInit = GLQuadInit,
+    .textureCreate = GLTextureCreate,
+    .textureRelease = GLTextureRelease,
+    .clear = GLClear,
+    .spriteDraw = GLSpriteDraw,
+    .flush = GLFlush,
+    .screenshot = GLScreenshot,
+    .present = GLPresent,
+    .shutdown = GLShutdown,
+    .glContext = GLContextGet,
+    .makeCurrentGame = GLMakeCurrentGame,
 };

@@ -51,7 +51,17 @@ static void* NullGLContext() { return nullptr; }
 static void NullMakeCurrentGame() {}
 
 const RENDER_BACKEND render_null_backend = {
-    NullDeviceInit, NullPipelineInit, NullQuadInit, NullTextureCreate, NullTextureRelease, NullClear,
-    NullSpriteDraw, NullFlush,        NullScreenshot, NullPresent,     NullShutdown,       NullGLContext,
-    NullMakeCurrentGame,
+    .deviceInit = NullDeviceInit,
+    .pipelineInit = NullPipelineInit,
+    .quadInit = NullQuadInit,
+    .textureCreate = NullTextureCreate,
+    .textureRelease = NullTextureRelease,
+    .clear = NullClear,
+    .spriteDraw = NullSpriteDraw,
+    .flush = NullFlush,
+    .screenshot = NullScreenshot,
+    .present = NullPresent,
+    .shutdown = NullShutdown,
+    .glContext = NullGLContext,
+    .makeCurrentGame = NullMakeCurrentGame,
 };

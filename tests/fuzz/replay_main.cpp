@@ -1,5 +1,7 @@
 // Replays every file of a fuzz corpus folder through the target once, as an ordinary test.
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +15,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
         return 2;
     }
-    DIR* dir = opendir(argv[1]);
+    // A target may change the working folder (the whole-game one plays in a scratch folder).
+    char folder[PATH_MAX];
+    if (!realpath(argv[1], folder)) {
+        std::fprintf(stderr, "%s: cannot open corpus folder\n", argv[1]);
+        return 2;
+    }
+    DIR* dir = opendir(folder);
     if (!dir) {
         std::fprintf(stderr, "%s: cannot open corpus folder\n", argv[1]);
         return 2;
@@ -21,7 +29,7 @@ int main(int argc, char** argv) {
     int count = 0;
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        std::string path = std::string(argv[1]) + "/" + entry->d_name;
+        std::string path = std::string(folder) + "/" + entry->d_name;
         FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) continue;
         std::vector<uint8_t> bytes;

@@ -19,7 +19,3 @@ struct COLOR4 {
 // The logical screen every position is given in (origin at its centre, y down).
 constexpr int LOGICAL_SCREEN_WIDTH = 1920;
 constexpr int LOGICAL_SCREEN_HEIGHT = 1080;
-
-// The game window's client area: the logical screen at 0.7 scale.
-constexpr int CLIENT_WIDTH = 1344;
-constexpr int CLIENT_HEIGHT = 756;

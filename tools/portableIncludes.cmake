@@ -1,0 +1,31 @@
+# Fails when a unit of the portable game includes an SDL, OpenGL, libepoxy, ImGui or stb header: those
+# belong to the backend folders alone. Run by the build before the portable library is compiled.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+  ${SOURCE_DIR}/app/* ${SOURCE_DIR}/scenes/* ${SOURCE_DIR}/objects/* ${SOURCE_DIR}/puzzle/*
+  ${SOURCE_DIR}/input/* ${SOURCE_DIR}/render/* ${SOURCE_DIR}/audio/* ${SOURCE_DIR}/editor/*
+  ${SOURCE_DIR}/platform/* ${SOURCE_DIR}/data/* ${SOURCE_DIR}/core/*)
+set(bad "")
+foreach(source ${sources})
+  if(NOT source MATCHES "\\.(cpp|h)$")
+    continue()
+  endif()
+  set(backend FALSE)
+  foreach(dir ${BACKEND_DIRS})
+    string(FIND "${source}" "${dir}/" at)
+    if(at EQUAL 0)
+      set(backend TRUE)
+    endif()
+  endforeach()
+  if(backend)
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|GL/|GLES|EGL/|epoxy/|imgui|backends/|stb)")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    list(APPEND bad "${source}: ${line}")
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "The portable game may not include backend headers:\n  ${text}")
+endif()
