@@ -78,6 +78,7 @@ windows-dist: windows
 	rm -rf $(WIN_BUILD)/dist && mkdir -p $(WIN_BUILD)/dist/velmora
 	cp $(WIN_BUILD)/velmora.exe $(WIN_BUILD)/dist/velmora/
 	cp -r rom $(WIN_BUILD)/dist/velmora/
+	rm -f $(WIN_BUILD)/dist/velmora/rom/*.glsl $(WIN_BUILD)/dist/velmora/rom/*.hlsl
 	cp tools/windows/README.txt $(WIN_BUILD)/dist/velmora/README.txt
 	cd $(WIN_BUILD)/dist && rm -f ../velmora-windows.zip && zip -qr ../velmora-windows.zip velmora
 	@echo "$(WIN_BUILD)/velmora-windows.zip"

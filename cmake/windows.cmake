@@ -42,9 +42,9 @@ target_link_libraries(velmora_core INTERFACE velmora_portable velmora_backend
 add_executable(velmora app/main.cpp)
 target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
 target_link_libraries(velmora PRIVATE velmora_core)
-# A console program, so --help, errors and the trace on stderr reach the terminal; the window is made
-# by the game itself.
-target_link_options(velmora PRIVATE -mconsole)
+# A window program, so a double-click opens no console; started from a console, it writes --help and
+# its errors there (platform/win32/win32Console.cpp).
+target_link_options(velmora PRIVATE -mwindows)
 set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 file(GLOB ROMCHECK_SOURCES CONFIGURE_DEPENDS tools/romcheck/*.cpp)
@@ -99,6 +99,12 @@ foreach(script ${VELMORA_WIN_E2E})
     COMMAND bash ${script} $<TARGET_FILE:velmora> ${VELMORA_LINUX_EXE} ${CMAKE_SOURCE_DIR}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(win_${script_name} PROPERTIES LABELS windows TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()
+# Real windows share the one X display and its keyboard: those runs go one at a time.
+foreach(windowed screenshot_test quit_test)
+  if(TEST win_${windowed})
+    set_tests_properties(win_${windowed} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endforeach()
 
 # The picture comparer of the screenshot test.
