@@ -39,6 +39,9 @@ extern SOUND_REQUEST sound_requests[SOUND_REQUEST_COUNT];
 // Start-up and shut-down, in the order the process runs them.
 bool StartUp();
 void GameInitialise();
+// The part of GameInitialise that builds the object world: the damage table, the pool, the looks and
+// templates, the board cells and their presets.
+void GameWorldBuild();
 void ShutDown();
 
 // One frame: input, fade, camera and update gate, scene, HUD, sound flush, then drawing.
@@ -56,7 +59,7 @@ void SoundRequestsClear();
 // CommandLineParse fills run_options; it returns -1 to go on, else the exit status (0 --help, 2 bad).
 int CommandLineParse(int argc, char** argv);
 bool TraceOpen(const char* path);
-void TraceClose();
+bool TraceClose();  // false when the trace could not be written whole
 
 struct PLATFORM_EVENT;
 

@@ -103,9 +103,21 @@ int CommandLineParse(int argc, char** argv) {
         fprintf(stderr, "velmora: --headless needs --frames N (see --help)\n");
         return 2;
     }
-    if (options.replayPath && options.recordPath && strcmp(options.replayPath, options.recordPath) == 0) {
-        fprintf(stderr, "velmora: --record would overwrite the --replay file %s\n", options.replayPath);
-        return 2;
+    // The files themselves are compared, not their names: ./mine.replay and a link to it are one file.
+    if (options.replayPath) {
+        const struct {
+            const char* option;
+            const char* path;
+        } outputs[] = {{"--record", options.recordPath},
+                       {"--trace", options.tracePath},
+                       {"--state-out", options.stateOutPath}};
+        for (const auto& output : outputs) {
+            if (!output.path) continue;
+            if (strcmp(output.path, options.replayPath) == 0 || PlatformFileSame(output.path, options.replayPath)) {
+                fprintf(stderr, "velmora: %s would overwrite the --replay file %s\n", output.option, options.replayPath);
+                return 2;
+            }
+        }
     }
     run_options = options;
     return -1;

@@ -43,75 +43,74 @@ void ObjectUpdateGate() {
     pending_scene = SCENE_ID_NONE;
 }
 
-bool SceneChangeRequest(int32_t scene) {
-    switch (scene) {
-    case SCENE_ID_TITLE: return ScreenFadeRequest(SceneEnterTitle, EaseInOutSine, 0);
-    case SCENE_ID_GAME: return ScreenFadeRequest(SceneEnterGame, EaseInOutSine, 0);
-    case SCENE_ID_RESULT: return ScreenFadeRequest(SceneEnterResult, EaseInOutSine, 0);
-    case SCENE_ID_EDITOR: return ScreenFadeRequest(SceneEnterEditor, EaseInOutSine, 0);
-    default: return false;
-    }
-}
-
 // Leaving the game also drops a hand-over still pending, so quitting during the game-over countdown
 // returns cleanly to the title instead of arming the result scene there.
-static void SceneLeave() {
-    if (current_scene == SCENE_ID_GAME) {
-        GameTearDown();
-        pending_scene = SCENE_ID_NONE;
-        pending_scene_updates = 0;
-    } else if (current_scene == SCENE_ID_EDITOR) {
-        EditorLeave();
-    }
+static void GameSceneLeave() {
+    GameTearDown();
+    pending_scene = SCENE_ID_NONE;
+    pending_scene_updates = 0;
 }
 
-static void SceneSet(SCENE_ID scene) {
+// What each scene does around the frames; the game scene draws nothing of its own, its world is the
+// cells and objects drawn before it.
+struct SCENE_ENTRY {
+    FADE_CALLBACK fadeMidpoint;  // the scene-entry callback a change to this scene fades through
+    void (*enter)();
+    void (*leave)();
+    void (*update)();
+    void (*draw)();
+};
+
+// Indexed by SCENE_ID.
+static const SCENE_ENTRY scene_table[] = {
+    {.fadeMidpoint = SceneEnterTitle, .enter = TitleEnter, .leave = nullptr, .update = TitleUpdate,
+     .draw = TitleDraw},
+    {.fadeMidpoint = SceneEnterGame, .enter = GameSetUp, .leave = GameSceneLeave, .update = GameSceneUpdate,
+     .draw = nullptr},
+    {.fadeMidpoint = SceneEnterResult, .enter = ResultEnter, .leave = nullptr, .update = ResultUpdate,
+     .draw = ResultDraw},
+    {.fadeMidpoint = SceneEnterEditor, .enter = EditorEnter, .leave = EditorLeave, .update = EditorUpdate,
+     .draw = EditorDraw},
+};
+
+constexpr int32_t SCENE_COUNT = static_cast<int32_t>(sizeof scene_table / sizeof scene_table[0]);
+static_assert(SCENE_COUNT == SCENE_ID_EDITOR + 1, "one entry per scene");
+
+static const SCENE_ENTRY* SceneEntry(int32_t scene) {
+    return scene >= 0 && scene < SCENE_COUNT ? &scene_table[scene] : nullptr;
+}
+
+bool SceneChangeRequest(int32_t scene) {
+    const SCENE_ENTRY* entry = SceneEntry(scene);
+    if (!entry) return false;
+    return ScreenFadeRequest(entry->fadeMidpoint, EaseInOutSine, 0);
+}
+
+// Every entry runs the leave routine of the scene being left, then the new scene's own entry.
+static void SceneEnter(SCENE_ID scene) {
+    const SCENE_ENTRY* left = SceneEntry(current_scene);
+    if (left && left->leave) left->leave();
     current_scene = scene;
     TraceWrite("scene %d", static_cast<int>(scene));
+    scene_table[scene].enter();
 }
 
-void SceneEnterTitle() {
-    SceneLeave();
-    SceneSet(SCENE_ID_TITLE);
-    TitleEnter();
-}
+void SceneEnterTitle() { SceneEnter(SCENE_ID_TITLE); }
 
-void SceneEnterGame() {
-    SceneLeave();
-    SceneSet(SCENE_ID_GAME);
-    GameSetUp();
-}
+void SceneEnterGame() { SceneEnter(SCENE_ID_GAME); }
 
-void SceneEnterResult() {
-    SceneLeave();
-    SceneSet(SCENE_ID_RESULT);
-    ResultEnter();
-}
+void SceneEnterResult() { SceneEnter(SCENE_ID_RESULT); }
 
-void SceneEnterEditor() {
-    SceneLeave();
-    SceneSet(SCENE_ID_EDITOR);
-    EditorEnter();
-}
+void SceneEnterEditor() { SceneEnter(SCENE_ID_EDITOR); }
 
 static void SceneUpdate() {
-    switch (current_scene) {
-    case SCENE_ID_TITLE: TitleUpdate(); break;
-    case SCENE_ID_GAME: GameSceneUpdate(); break;
-    case SCENE_ID_RESULT: ResultUpdate(); break;
-    case SCENE_ID_EDITOR: EditorUpdate(); break;
-    default: break;
-    }
+    const SCENE_ENTRY* entry = SceneEntry(current_scene);
+    if (entry && entry->update) entry->update();
 }
 
-// The game scene draws nothing of its own: its world is the cells and objects drawn before it.
 static void SceneDraw() {
-    switch (current_scene) {
-    case SCENE_ID_TITLE: TitleDraw(); break;
-    case SCENE_ID_RESULT: ResultDraw(); break;
-    case SCENE_ID_EDITOR: EditorDraw(); break;
-    default: break;
-    }
+    const SCENE_ENTRY* entry = SceneEntry(current_scene);
+    if (entry && entry->draw) entry->draw();
 }
 
 void FrameTick() {

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "platform/platform.h"
+#include "render/render.h"
 
 int main(int argc, char** argv) {
     int status = CommandLineParse(argc, argv);
@@ -25,7 +26,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     status = AppRun();
-    TraceClose();
+    // An output that could not be written whole fails the run, as a missing state snapshot does.
+    if (!RenderScreenshotsReport()) status = 2;
+    if (!TraceClose()) {
+        fprintf(stderr, "velmora: cannot write the trace file %s\n", run_options.tracePath);
+        status = 2;
+    }
+    if (run_options.recordPath && !PlatformRecordClose()) {
+        fprintf(stderr, "velmora: cannot write the record file %s\n", run_options.recordPath);
+        status = 2;
+    }
     ReplayUnload();
     return status;
 }

@@ -143,30 +143,43 @@ int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, co
     return *reason ? -1 : 1;
 }
 
+// Hours of recorded input fit in a few megabytes; anything beyond this is not a replay.
+constexpr size_t REPLAY_FILE_BYTES_MAX = 64u << 20;
+
 bool ReplayLoad(const char* path, char* message, int messageSize) {
     ReplayUnload();
-    FILE* file = fopen(path, "r");
-    if (!file) {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    const PLATFORM_FILE_RESULT read = PlatformFileReadAlloc(path, REPLAY_FILE_BYTES_MAX, &bytes, &size);
+    if (read != PLATFORM_FILE_OK) {
         snprintf(message, static_cast<size_t>(messageSize), "velmora: cannot read the replay file %s: %s", path,
-                 strerror(errno));
+                 read == PLATFORM_FILE_MISSING ? strerror(ENOENT) : PlatformFileResultText(read));
         return false;
     }
+    const char* text = reinterpret_cast<const char*>(bytes);
     char line[REPLAY_LINE_MAX + 2];
     int lineNumber = 0;
     uint32_t lastFrame = 0;
     bool ok = true;
-    while (fgets(line, sizeof(line), file)) {
+    for (size_t at = 0; at < size && ok;) {
         lineNumber += 1;
-        size_t length = strlen(line);
-        if (length > REPLAY_LINE_MAX && line[length - 1] != '\n') {
-            snprintf(message, static_cast<size_t>(messageSize), "velmora: %s:%d: bad replay line: line too long",
-                     path, lineNumber);
-            ok = false;
-            break;
+        const char* end = static_cast<const char*>(memchr(text + at, '\n', size - at));
+        // The line with its line break, as the parser takes it.
+        const size_t length = end ? static_cast<size_t>(end - (text + at)) + 1 : size - at;
+        const char* reason = nullptr;
+        if (length > REPLAY_LINE_MAX) {
+            reason = "line too long";
+        } else if (memchr(text + at, '\0', length)) {
+            reason = "a NUL byte in the line";
         }
         REPLAY_EVENT entry = {};
-        const char* reason = nullptr;
-        int parsed = ReplayParseLine(line, &entry.frame, &entry.event, &reason);
+        int parsed = -1;
+        if (!reason) {
+            memcpy(line, text + at, length);
+            line[length] = '\0';
+            parsed = ReplayParseLine(line, &entry.frame, &entry.event, &reason);
+        }
+        at += length;
         if (parsed == 0) continue;
         if (parsed > 0 && entry.frame < lastFrame) {
             parsed = -1;
@@ -181,11 +194,7 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
         lastFrame = entry.frame;
         replay_events.push_back(entry);
     }
-    if (ok && ferror(file)) {
-        snprintf(message, static_cast<size_t>(messageSize), "velmora: cannot read the replay file %s", path);
-        ok = false;
-    }
-    fclose(file);
+    free(bytes);
     if (!ok) {
         replay_events.clear();
         return false;

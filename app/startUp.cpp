@@ -21,6 +21,15 @@ bool StartUp() {
     return true;
 }
 
+void GameWorldBuild() {
+    DamageRateTableBuild();
+    for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
+    ObjectVisualsBuild();
+    GameObjectTemplatesBuild();
+    for (MAP_CELL& cell : map_cells) MapCellReset(cell);
+    MapCellPresetsBuild();
+}
+
 void GameInitialise() {
     object_update_delay = 0;
     pending_scene = SCENE_ID_NONE;
@@ -30,13 +39,8 @@ void GameInitialise() {
     HudInit();
     CameraReset();
     OverlayInit();
-    DamageRateTableBuild();
-    for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
-    ObjectVisualsBuild();
-    GameObjectTemplatesBuild();
+    GameWorldBuild();
     BackgroundInit();
-    for (MAP_CELL& cell : map_cells) MapCellReset(cell);
-    MapCellPresetsBuild();
     ScreenFadesReset();
     current_scene = SCENE_ID_NONE;
     ScreenFadeRequest(run_options.editor ? SceneEnterEditor : SceneEnterTitle, EaseInOutSine, 0);

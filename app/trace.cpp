@@ -16,9 +16,13 @@ bool TraceOpen(const char* path) {
     return true;
 }
 
-void TraceClose() {
-    if (trace_file) fclose(trace_file);
+// False when a line could not be written or the file not closed (a full disk, say): the trace is incomplete.
+bool TraceClose() {
+    if (!trace_file) return true;
+    bool ok = !ferror(trace_file);
+    ok = fclose(trace_file) == 0 && ok;
     trace_file = nullptr;
+    return ok;
 }
 
 void TraceWrite(const char* format, ...) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/audio.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -129,28 +130,20 @@ bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info) {
     return Refuse(info, "no \"data\" chunk after the \"fmt \" chunk");
 }
 
+// The whole "data" chunk is held in memory: 256 MiB is over 20 minutes of 48 kHz 16-bit stereo.
+constexpr size_t WAV_FILE_BYTES_MAX = 256u << 20;
+
 bool WavLoadFile(const char* path, WAV_INFO* info, uint8_t** samples) {
     *samples = nullptr;
     std::memset(info, 0, sizeof *info);
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return Refuse(info, "cannot open the file");
     uint8_t* bytes = nullptr;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return Refuse(info, "cannot read the file");
-    }
-    bytes = (uint8_t*)std::malloc(size > 0 ? (size_t)size : 1);
-    if (!bytes) {
-        std::fclose(file);
-        return Refuse(info, "not enough memory for %ld bytes", size);
-    }
-    size_t got = std::fread(bytes, 1, (size_t)size, file);
-    std::fclose(file);
-    if (got != (size_t)size) {
-        std::free(bytes);
-        return Refuse(info, "cannot read the file");
+    size_t size = 0;
+    switch (PlatformFileReadAlloc(path, WAV_FILE_BYTES_MAX, &bytes, &size)) {
+    case PLATFORM_FILE_OK: break;
+    case PLATFORM_FILE_MISSING: return Refuse(info, "cannot open the file");
+    case PLATFORM_FILE_NOT_REGULAR: return Refuse(info, "not a regular file");
+    case PLATFORM_FILE_TOO_LARGE: return Refuse(info, "larger than %zu MiB", WAV_FILE_BYTES_MAX >> 20);
+    default: return Refuse(info, "cannot read the file");
     }
     if (!WavParse(bytes, (uint64_t)size, info)) {
         std::free(bytes);

@@ -2,7 +2,8 @@
 # cross-built with MinGW-w64 (cmake/mingw-w64.cmake) and linked statically, tested under Wine.
 
 set(VELMORA_WARNINGS -Wall -Wextra)
-add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+# MinGW's own printf family, so %zu and the float formats read as they do with glibc.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE __USE_MINGW_ANSI_STDIO=1)
 # No MinGW runtime DLLs beside the .exe: libgcc, libstdc++ and winpthread go in statically.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
@@ -19,7 +20,8 @@ list(APPEND VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
 file(GLOB_RECURSE VELMORA_PORTABLE_SOURCES CONFIGURE_DEPENDS
   core/*.cpp app/*.cpp scenes/*.cpp objects/*.cpp puzzle/*.cpp input/*.cpp render/*.cpp audio/*.cpp
   editor/*.cpp platform/*.cpp data/*.cpp)
-list(REMOVE_ITEM VELMORA_PORTABLE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
+# The POSIX file functions have their Windows counterparts in platform/win32/win32Files.cpp.
+list(REMOVE_ITEM VELMORA_PORTABLE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/platformFile.cpp)
 # The SDL, OpenGL and POSIX backends stay on Linux.
 list(FILTER VELMORA_PORTABLE_SOURCES EXCLUDE REGEX "/(sdl|gl|headless|posix|win32|d3d11|xaudio2)/")
 
@@ -71,11 +73,14 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # their Windows counterparts in tests/windows/.
 file(GLOB VELMORA_TESTS CONFIGURE_DEPENDS tests/*_test.cpp)
 # highscore_test fills the disk through setrlimit, mapsource_test checks the code page with iconv and
-# gameflow_test and randomgames_test start the game through a POSIX shell; tests/windows/trace_test.sh
-# compares the same kind of runs, the high-score file and the map sources with the Linux build's.
-list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow|randomgames)_test\\.cpp$")
+# gameflow_test and randomgames_test start the game through a POSIX shell, tga_test feeds the reader
+# from a fifo in a forked process; tests/windows/trace_test.sh compares the same kind of runs, the
+# high-score file, the map sources and every texture's picture with the Linux build's.
+list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow|randomgames|tga)_test\\.cpp$")
 # The texture table's cases clean their folders with a shell command.
 set(render_test_FILTER --gtest_filter=-TextureTable.*)
+# A folder's read-only mark does not keep files out of it on Windows, which that case relies on.
+set(editor_test_FILTER --gtest_filter=-EditorSaveTest.AFailedSaveSaysSoAndKeepsTheOldSources)
 foreach(test_source ${VELMORA_TESTS})
   get_filename_component(test_name ${test_source} NAME_WE)
   add_executable(${test_name} ${test_source})
@@ -84,7 +89,8 @@ foreach(test_source ${VELMORA_TESTS})
   target_compile_definitions(${test_name} PRIVATE
     VELMORA_EXE="$<TARGET_FILE:velmora>" VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  target_include_directories(${test_name} SYSTEM PRIVATE ${VELMORA_STB_DIR})
+  # tests/windows/include stands in for the POSIX headers the test support includes.
+  target_include_directories(${test_name} SYSTEM PRIVATE ${VELMORA_STB_DIR} ${CMAKE_SOURCE_DIR}/tests/windows/include)
   target_link_libraries(${test_name} PRIVATE velmora_core gtest gtest_main)
   add_test(NAME win_${test_name} COMMAND ${test_name} ${${test_name}_FILTER} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(win_${test_name} PROPERTIES LABELS windows TIMEOUT 300)

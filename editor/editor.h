@@ -120,5 +120,6 @@ struct MAP_SOURCE_MAP {
 
 // Builds the texts of gameMap_dataFile.h and gameMap_dataFile.cpp (CR LF, comments in code page 932).
 void MapSourceBuild(const MAP_SOURCE_MAP* maps, int32_t mapCount, std::string& header, std::string& source);
-// Writes both files into `folder` (e.g. "data/"); a file that cannot be opened is skipped.
-void MapSourceWrite(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder);
+// Saves both files into `folder` ("data" for the game) together, or neither: false, with a line on stderr
+// naming what stopped it. MapSourceGenerate saves the editor's maps through it.
+bool MapSourceSave(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder);

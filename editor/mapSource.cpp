@@ -6,9 +6,26 @@
 #include "editor/editor.h"
 #include "platform/platform.h"
 
-// A failed save never leaves a half-written source that would break the next build.
-static bool MapSourceFileReplace(const char* path, const std::string& text) {
-    return PlatformFileReplace(path, text.data(), text.size());
+bool MapSourceSave(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder) {
+    std::string header;
+    std::string source;
+    MapSourceBuild(maps, mapCount, header, source);
+    // The two files go in together: the next build must never see a header of one save beside the
+    // source of another, nor half a file.
+    const PLATFORM_FILE_PART files[2] = {
+        {"gameMap_dataFile.h", header.data(), header.size()},
+        {"gameMap_dataFile.cpp", source.data(), source.size()},
+    };
+    int32_t failed = -1;
+    const PLATFORM_FILE_RESULT result = PlatformFilesReplace(folder, files, 2, &failed);
+    if (result == PLATFORM_FILE_OK) return true;
+    if (failed >= 0) {
+        std::fprintf(stderr, "velmora: maps not saved: %s/%s: %s\n", folder, files[failed].name,
+                     PlatformFileResultText(result));
+    } else {
+        std::fprintf(stderr, "velmora: maps not saved: %s: %s\n", folder, PlatformFileResultText(result));
+    }
+    return false;
 }
 
 bool MapSourceGenerate() {
@@ -27,11 +44,5 @@ bool MapSourceGenerate() {
         const MAP_SOURCE_SLOT* list = slots[index].data();
         maps.push_back({node->map->name, list, EDITOR_CELL_COUNT, list + EDITOR_CELL_COUNT, EDITOR_CELL_COUNT});
     }
-
-    std::string header;
-    std::string source;
-    MapSourceBuild(maps.data(), static_cast<int32_t>(maps.size()), header, source);
-    bool headerWritten = MapSourceFileReplace("data/gameMap_dataFile.h", header);
-    bool sourceWritten = MapSourceFileReplace("data/gameMap_dataFile.cpp", source);
-    return headerWritten && sourceWritten;
+    return MapSourceSave(maps.data(), static_cast<int32_t>(maps.size()), "data");
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The generated files are read by the compiler of the original tool chain: CR LF line ends and
-// the Japanese comments as code page 932 bytes.
+// The generated files are written as the game's map sources have always been kept: CR LF line ends
+// and the Japanese comments as code page 932 bytes, so a save without edits changes no byte.
 const char* const NL = "\r\n";
 const char* const COMMENT_LINE_1 =
     "//\x82\xb1\x82\xcc\x83t\x83@\x83" "C\x83\x8b\x82\xcd\x83G\x83" "f\x83" "B\x83^(sceneEditor.cpp)\x82\xcc\x83v"
@@ -29,13 +29,6 @@ std::string TypeName(const char* const* table, const char* enumName, int32_t typ
 }
 
 std::string Decimal(long long value) { return std::to_string(value); }
-
-// A text file's bytes are written exactly as built; returns silently when it cannot be opened.
-void FileWrite(FILE* file, const std::string& text) {
-    if (file == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fflush(file);
-}
 
 }  // namespace
 
@@ -139,22 +132,4 @@ void MapSourceBuild(const MAP_SOURCE_MAP* maps, int32_t mapCount, std::string& h
     source += std::string("\treturn game_map_data_id_string[id];") + NL;
     source += std::string("}") + NL;
     source += NL;
-}
-
-void MapSourceWrite(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder) {
-    std::string prefix = folder != nullptr ? folder : "";
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-
-    // Both files are opened (and truncated) before anything is written, header first.
-    FILE* headerFile = std::fopen((prefix + "gameMap_dataFile.h").c_str(), "wb");
-    FILE* sourceFile = std::fopen((prefix + "gameMap_dataFile.cpp").c_str(), "wb");
-
-    std::string header;
-    std::string source;
-    MapSourceBuild(maps, mapCount, header, source);
-    FileWrite(headerFile, header);
-    FileWrite(sourceFile, source);
-
-    if (headerFile != nullptr) std::fclose(headerFile);
-    if (sourceFile != nullptr) std::fclose(sourceFile);
 }

@@ -21,6 +21,7 @@ static int32_t platform_mouse_x, platform_mouse_y;
 static uint64_t platform_mouse_buttons;
 
 static FILE* platform_record_file;
+static bool platform_record_failed;
 
 void PlatformCallbacksSet(const PLATFORM_CALLBACKS& callbacks) { platform_callbacks = callbacks; }
 
@@ -168,15 +169,21 @@ const char* PlatformPadButtonName(uint16_t bit) {
 // ---- Recording.
 bool PlatformRecordOpen(const char* path) {
     PlatformRecordClose();
+    platform_record_failed = false;
     platform_record_file = fopen(path, "w");
     if (!platform_record_file) return false;
     fprintf(platform_record_file, "# velmora input recording\n");
     return true;
 }
 
-void PlatformRecordClose() {
-    if (platform_record_file) fclose(platform_record_file);
+// The outcome stays until the next open, so the shut-down may close the file before main asks.
+bool PlatformRecordClose() {
+    if (platform_record_file) {
+        if (ferror(platform_record_file)) platform_record_failed = true;
+        if (fclose(platform_record_file) != 0) platform_record_failed = true;
+    }
     platform_record_file = nullptr;
+    return !platform_record_failed;
 }
 
 void PlatformEventRecord(const PLATFORM_EVENT& event) {

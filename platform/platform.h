@@ -54,12 +54,6 @@ extern RUN_OPTIONS run_options;
 // Does nothing unless --trace was given.
 void TraceWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// ---- Files.
-// Writes size bytes to path through a temporary file beside it that reaches the disk first and then
-// takes path's place in one step: a crash or a full disk leaves the old file or the new one, never
-// half. The new file keeps the old one's permissions. False, with path untouched, on any failure.
-bool PlatformFileReplace(const char* path, const void* data, size_t size);
-
 // ---- Message boxes. Headless answers the default button and writes it to the trace.
 enum PLATFORM_MSGBOX_BUTTONS : int32_t {
     PLATFORM_MSGBOX_OK = 0,
@@ -149,7 +143,8 @@ void PlatformEventDeliver(const PLATFORM_EVENT& event);
 // Writes an event to the --record file only (the live pad, which is read by polling).
 void PlatformEventRecord(const PLATFORM_EVENT& event);
 bool PlatformRecordOpen(const char* path);
-void PlatformRecordClose();
+// False when an event could not be written or the file not closed since it was opened.
+bool PlatformRecordClose();
 
 // ---- What the game hands PlatformInit: the platform layer calls up into the game only through these.
 struct PLATFORM_CALLBACKS {
@@ -266,3 +261,42 @@ int32_t PlatformKeyFromName(const char* name);
 const char* PlatformKeyName(int32_t vk);
 uint16_t PlatformPadButtonFromName(const char* name);
 const char* PlatformPadButtonName(uint16_t bit);
+
+// ---- Files. Paths are UTF-8. Every file the game reads goes through PlatformFileRead*: opening never
+// blocks, and only a regular file within the caller's limit is read (a pipe, a device or a folder in its
+// place is refused). Files the game writes for the player are replaced whole, never left half-written.
+enum PLATFORM_FILE_RESULT : int32_t {
+    PLATFORM_FILE_OK = 0,
+    PLATFORM_FILE_MISSING = 1,      // nothing by that name (or a link to nothing)
+    PLATFORM_FILE_NOT_REGULAR = 2,  // a folder, pipe, device or socket stands in its place
+    PLATFORM_FILE_TOO_LARGE = 3,    // longer than the caller takes
+    PLATFORM_FILE_READ_ONLY = 4,    // the player made it, or its folder, read-only: left alone
+    PLATFORM_FILE_FAILED = 5,       // it could not be opened, read or written
+};
+
+// A few words for messages after the path and a colon, e.g. "not a regular file".
+const char* PlatformFileResultText(PLATFORM_FILE_RESULT result);
+
+// The whole of a regular file of at most `capacity` bytes into buffer; *size is how many it holds.
+PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t capacity, size_t* size);
+// The same into a new malloc block (of at least one byte) that the caller frees; nullptr on failure.
+PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8_t** data, size_t* size);
+
+// True when both paths exist and name one file (links followed): the same device and inode.
+bool PlatformFileSame(const char* a, const char* b);
+
+// Replaces the file that path names (a link's target, not the link) with `size` bytes, keeping its
+// permissions: written beside it under a fresh name, synced, then renamed over it. In a folder the player
+// made read-only, a file they left writable is overwritten in place. A read-only file is left alone.
+PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, size_t size);
+
+// Replaces several files of one folder together: a kill at any moment leaves the folder with the whole old
+// set or the whole new set (it is rebuilt beside itself and swapped in with one rename). Nothing is written
+// when one of them is read-only or not a regular file; *failed is then its index (-1: the folder itself).
+struct PLATFORM_FILE_PART {
+    const char* name;
+    const void* bytes;
+    size_t size;
+};
+PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
+                                          int32_t* failed);

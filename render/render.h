@@ -122,6 +122,8 @@ void SpriteDrawNumber(int32_t value, FLOAT2 position, FLOAT2 digitSize, int32_t 
 void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX);
 void RenderPresent();  // also writes the screenshots asked for (--screenshot, F12)
 void RenderScreenshotRequest(const char* path);  // written after the current frame is drawn
+// After the run: false, with a line on stderr for each, when a --screenshot was not written.
+bool RenderScreenshotsReport();
 
 // Shut-down: the quad and every texture, then the device.
 void TextureTableRelease();
@@ -144,7 +146,8 @@ void RenderRecordStop();
 int32_t RenderRecordedCount();
 const RECORDED_SPRITE* RenderRecorded(int32_t i);
 
-// ---- Additions of the render subsystem beyond the shared contract.
+// ---- What the render units and their backends share, and the few calls the platform layer, the
+// editor window and the tools make directly.
 
 // One entry of the texture slot table: a GPU texture (or, in the null renderer, a marker) or nothing.
 struct TEXTURE_SLOT {
@@ -202,7 +205,13 @@ struct TGA_IMAGE {
     int32_t bitsPerPixel;
 };
 
+// The widest and tallest texture any renderer of the game takes (Direct3D 11's limit); a renderer may
+// take less, and the loader passes its own figure.
+constexpr uint32_t TGA_SIDE_MAX = 16384;
+
 // On refusal returns false, leaves image empty and points reason at a short English explanation.
-bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason);
-bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason);
+// An image wider or taller than sideMax is refused before anything is allocated for it.
+bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason,
+               uint32_t sideMax = TGA_SIDE_MAX);
+bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason, uint32_t sideMax = TGA_SIDE_MAX);
 void TgaImageFree(TGA_IMAGE& image);

@@ -34,6 +34,8 @@ struct RENDER_BACKEND {
     void* (*glContext)();
     // Makes the game window's context current again after the editor window drew with it.
     void (*makeCurrentGame)();
+    // The widest or tallest texture the device takes, so a bigger image is refused before it is decoded.
+    uint32_t (*textureSizeMax)();
 };
 
 extern const RENDER_BACKEND render_null_backend;

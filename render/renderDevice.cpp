@@ -19,6 +19,14 @@ static bool render_device_ok;
 static char render_screenshot_path[512];
 static bool render_screenshot_pending;
 
+enum RENDER_SCREENSHOT_OUTCOME : int8_t {
+    RENDER_SCREENSHOT_NOT_TAKEN = 0,
+    RENDER_SCREENSHOT_WRITTEN = 1,
+    RENDER_SCREENSHOT_FAILED = 2,
+};
+// What became of each --screenshot, for the exit status.
+static RENDER_SCREENSHOT_OUTCOME render_screenshot_outcomes[RUN_SCREENSHOT_MAX];
+
 bool RenderDeviceInitWindow(void* window) {
     render_backend = &render_null_backend;
     render_device_ok = true;
@@ -65,13 +73,28 @@ void RenderScreenshotRequest(const char* path) {
 void RenderPresent() {
     render_backend->flush();
     for (int32_t i = 0; i < run_options.screenshotCount && i < RUN_SCREENSHOT_MAX; i++) {
-        if (run_options.screenshots[i].frame == frame_counter) render_backend->screenshot(run_options.screenshots[i].path);
+        if (run_options.screenshots[i].frame != frame_counter) continue;
+        const bool written = render_backend->screenshot(run_options.screenshots[i].path);
+        render_screenshot_outcomes[i] = written ? RENDER_SCREENSHOT_WRITTEN : RENDER_SCREENSHOT_FAILED;
     }
     if (render_screenshot_pending) {
         render_screenshot_pending = false;
         render_backend->screenshot(render_screenshot_path);
     }
     render_backend->present();
+}
+
+bool RenderScreenshotsReport() {
+    bool ok = true;
+    for (int32_t i = 0; i < run_options.screenshotCount && i < RUN_SCREENSHOT_MAX; i++) {
+        // A failed write was reported by the backend when it happened.
+        if (render_screenshot_outcomes[i] == RENDER_SCREENSHOT_NOT_TAKEN) {
+            fprintf(stderr, "velmora: screenshot %s not written: the run ended before frame %u\n",
+                    run_options.screenshots[i].path, run_options.screenshots[i].frame);
+        }
+        if (render_screenshot_outcomes[i] != RENDER_SCREENSHOT_WRITTEN) ok = false;
+    }
+    return ok;
 }
 
 void RenderShutdown() {
@@ -106,13 +129,9 @@ void RenderLetterbox(int32_t dw, int32_t dh, int32_t* x, int32_t* y, int32_t* w,
 bool RenderShaderSourceLoad(const char* path, char* buffer, size_t capacity) {
     if (!buffer || capacity == 0) return false;
     buffer[0] = '\0';
-    FILE* file = fopen(path, "rb");
-    if (!file) return false;
-    const size_t n = fread(buffer, 1, capacity, file);
-    const bool complete = feof(file) != 0 && !ferror(file);
-    fclose(file);
-    // A file that fills the whole buffer has no room left for the terminator.
-    if (!complete || n == 0 || n >= capacity) {
+    // One byte stays free for the terminator; a longer file is refused, not cut.
+    size_t n = 0;
+    if (PlatformFileRead(path, buffer, capacity - 1, &n) != PLATFORM_FILE_OK || n == 0) {
         buffer[0] = '\0';
         return false;
     }

@@ -74,7 +74,7 @@ int32_t TextureLoad(const char* path) {
     TGA_IMAGE image = {};
     uint32_t handle = 0;
     const char* reason = nullptr;
-    if (ok) ok = TgaDecodeFile(file, image, &reason);
+    if (ok) ok = TgaDecodeFile(file, image, &reason, render_backend->textureSizeMax());
     if (ok) {
         ok = render_backend->textureCreate(image, &handle);
         if (!ok) reason = "the graphics device refused the texture";

@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
-
+#include "platform/platform.h"
 #include "render/render.h"
 
 static uint32_t TgaRead16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
@@ -72,7 +71,13 @@ static bool TgaPixel(const TGA_DECODE& d, const uint8_t* p, uint8_t* out) {
     }
 }
 
-bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason) {
+// 256 MiB of RGBA is an 8192 x 8192 image, far beyond any picture of the game.
+constexpr uint64_t TGA_DECODED_BYTES_MAX = 256ull << 20;
+// The largest encoding of the largest image: a run-length packet per 32-bit pixel (5 bytes for 4), plus
+// the header, image ID, colour map, extension area and footer.
+constexpr size_t TGA_FILE_BYTES_MAX = static_cast<size_t>(TGA_DECODED_BYTES_MAX / 4 * 5) + (1u << 20);
+
+bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason, uint32_t sideMax) {
     image = TGA_IMAGE{};
     image.alphaMode = -1;
     if (!data || size < 18) return TgaRefuse(image, reason, "shorter than the 18-byte TGA header");
@@ -160,6 +165,11 @@ bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** 
                                 : static_cast<uint64_t>(width) * height * d.bytesPerPixel;
     if (needed > remaining) return TgaRefuse(image, reason, "pixel data runs past the end of the file");
 
+    if (width > sideMax || height > sideMax)
+        return TgaRefuse(image, reason, "image larger than a texture can be (too wide or too tall)");
+    if (static_cast<uint64_t>(width) * height * 4 > TGA_DECODED_BYTES_MAX)
+        return TgaRefuse(image, reason, "image larger than a texture can be (over 256 MiB decoded)");
+
     const int32_t alphaMode = image.alphaMode;
     const bool srgb = image.srgb;
     image.pixels = static_cast<uint8_t*>(malloc(static_cast<size_t>(width) * height * 4));
@@ -209,28 +219,22 @@ bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** 
     return true;
 }
 
-bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason) {
+bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason, uint32_t sideMax) {
     image = TGA_IMAGE{};
     image.alphaMode = -1;
-    FILE* file = path ? fopen(path, "rb") : nullptr;
-    if (!file) {
-        if (reason) *reason = "cannot open the file";
-        return false;
-    }
     uint8_t* data = nullptr;
-    long size = -1;
-    // Only a regular file has a size to trust (a folder opens too, and reports nonsense).
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && fseek(file, 0, SEEK_END) == 0) size = ftell(file);
-    if (size >= 0 && fseek(file, 0, SEEK_SET) == 0) data = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
-    const bool read = data && fread(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    fclose(file);
-    if (!read) {
-        free(data);
-        if (reason) *reason = "cannot read the file";
+    size_t size = 0;
+    const PLATFORM_FILE_RESULT read = PlatformFileReadAlloc(path, TGA_FILE_BYTES_MAX, &data, &size);
+    if (read != PLATFORM_FILE_OK) {
+        if (reason) {
+            *reason = read == PLATFORM_FILE_MISSING       ? "cannot open the file"
+                      : read == PLATFORM_FILE_NOT_REGULAR ? "not a regular file"
+                      : read == PLATFORM_FILE_TOO_LARGE   ? "file larger than any texture needs"
+                                                          : "cannot read the file";
+        }
         return false;
     }
-    const bool ok = TgaDecode(data, static_cast<size_t>(size), image, reason);
+    const bool ok = TgaDecode(data, size, image, reason, sideMax);
     free(data);
     return ok;
 }

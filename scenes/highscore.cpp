@@ -1,6 +1,5 @@
 // The five best scores and "highscore.dat": reading its first word, filing a score, replacing the file safely.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -98,36 +97,47 @@ size_t HighscoreFormat(const int32_t table[HIGHSCORE_COUNT], char out[HIGHSCORE_
     return length;
 }
 
-bool HighscoreReadFile(const char* path, int32_t table[HIGHSCORE_COUNT]) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    // Read into a copy, so that a read error halfway leaves the table as it was.
-    int32_t loaded[HIGHSCORE_COUNT];
-    std::copy(table, table + HIGHSCORE_COUNT, loaded);
-    HIGHSCORE_READER reader;
-    HighscoreReaderStart(reader);
-    char buffer[512];
-    while (!reader.done) {
-        const size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        if (got == 0) break;
-        HighscoreReaderFeed(reader, buffer, got, loaded);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return false;
-    HighscoreReaderFinish(reader, loaded);
-    std::copy(loaded, loaded + HIGHSCORE_COUNT, table);
-    return true;
+// The game writes at most 60 bytes; a hand-edited file gets room to spare, a huge one is no table.
+constexpr size_t HIGHSCORE_FILE_MAX = 65536;
+static char highscore_file_bytes[HIGHSCORE_FILE_MAX];
+
+// Set when the last load found a file far too large to be a table: it is the player's, and not replaced.
+static bool highscore_file_kept;
+
+static PLATFORM_FILE_RESULT HighscoreFileLoad(const char* path, int32_t table[HIGHSCORE_COUNT]) {
+    size_t size = 0;
+    const PLATFORM_FILE_RESULT result =
+        PlatformFileRead(path, highscore_file_bytes, sizeof highscore_file_bytes, &size);
+    if (result == PLATFORM_FILE_OK) HighscoreParse(highscore_file_bytes, size, table);
+    return result;
 }
 
-// The new table replaces the old file in one step: a crash or a full disk leaves either the old
-// table or the new one, never half.
+bool HighscoreReadFile(const char* path, int32_t table[HIGHSCORE_COUNT]) {
+    return HighscoreFileLoad(path, table) == PLATFORM_FILE_OK;
+}
+
+// Replaced whole (a crash or a full disk leaves the old table or the new one, never half); a link is
+// followed to the player's own file, and a file they made read-only keeps its table.
 bool HighscoreWriteFile(const char* path, const int32_t table[HIGHSCORE_COUNT]) {
     char text[HIGHSCORE_TEXT_MAX];
     const size_t length = HighscoreFormat(table, text);
-    return PlatformFileReplace(path, text, length);
+    const PLATFORM_FILE_RESULT result = PlatformFileReplace(path, text, length);
+    if (result == PLATFORM_FILE_OK) return true;
+    std::fprintf(stderr, "velmora: %s not saved: %s\n", path, PlatformFileResultText(result));
+    return false;
 }
 
-void HighscoreLoad() { HighscoreReadFile(HIGHSCORE_PATH, highscores); }
+void HighscoreLoad() {
+    const PLATFORM_FILE_RESULT result = HighscoreFileLoad(HIGHSCORE_PATH, highscores);
+    highscore_file_kept = result == PLATFORM_FILE_TOO_LARGE;
+    if (result != PLATFORM_FILE_OK && result != PLATFORM_FILE_MISSING)
+        std::fprintf(stderr, "velmora: %s not read: %s\n", HIGHSCORE_PATH, PlatformFileResultText(result));
+}
 
-void HighscoreSave() { HighscoreWriteFile(HIGHSCORE_PATH, highscores); }
+void HighscoreSave() {
+    if (highscore_file_kept) {
+        std::fprintf(stderr, "velmora: %s not saved: too large to be a table of scores\n", HIGHSCORE_PATH);
+        return;
+    }
+    HighscoreWriteFile(HIGHSCORE_PATH, highscores);
+}

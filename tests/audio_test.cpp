@@ -1,6 +1,7 @@
 // Sound: the WAV reader on built files, the sound table's ids and slots, and what the voices play.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "audio/audio.h"
 #include "platform/platform.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -190,12 +192,6 @@ TEST(WavReader, FormatRecordTakesTheExtraSizeOnlyFromAnEighteenByteRecord) {
     EXPECT_EQ(info.format.sampleType, WAV_SAMPLE_FLOAT);
 }
 
-std::string TempDir() {
-    char pattern[] = "/tmp/velmora_audio_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
-
 void WriteFile(const std::string& path, const Bytes& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
@@ -204,7 +200,9 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 }
 
 TEST(WavReader, LoadFileHandsBackExactlyTheSampleBytes) {
-    std::string dir = TempDir();
+    ScratchFolder scratch("velmora_audio");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
     Bytes data = Pcm16({1, -2, 300, -400, 5});
     WriteFile(dir + "/a.wav", Riff({Chunk("LIST", Zeros(3)), Chunk("fmt ", FmtBody({1, 1, 8000, 16})), Chunk("data", data)}));
     WAV_INFO info;
@@ -217,7 +215,51 @@ TEST(WavReader, LoadFileHandsBackExactlyTheSampleBytes) {
     EXPECT_FALSE(WavLoadFile((dir + "/missing.wav").c_str(), &info, &samples));
     EXPECT_STREQ(info.error, "cannot open the file");
     EXPECT_EQ(samples, nullptr);
-    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+// What stands where a WAV should be and is no sound file is refused at once with its reason, in a child
+// under an alarm so that a blocking open fails the test instead of hanging it: nothing is sized from a
+// folder's or a sparse file's length.
+TEST(WavReader, LoadFileRefusesFoldersPipesDevicesAndHugeFilesWithoutWaiting) {
+    ScratchFolder scratch("velmora_audio");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
+    ASSERT_EQ(mkdir((dir + "/folder.wav").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir + "/pipe.wav").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.wav").c_str()), 0);
+    FILE* f = std::fopen((dir + "/huge.wav").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    // A sparse 40 GB file that starts like a real sound.
+    Bytes start = Wav({1, 2, 44100, 16}, Zeros(4));
+    std::fwrite(start.data(), 1, start.size(), f);
+    ASSERT_EQ(ftruncate(fileno(f), 40ll << 30), 0);
+    std::fclose(f);
+    struct {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"folder.wav", "not a regular file"},
+        {"pipe.wav", "not a regular file"},
+        {"zero.wav", "not a regular file"},
+        {"huge.wav", "larger than 256 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            WAV_INFO info;
+            uint8_t* samples = nullptr;
+            const bool ok = WavLoadFile((dir + "/" + c.file).c_str(), &info, &samples);
+            _exit(!ok && !samples && std::strcmp(info.error, c.error) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "blocked or crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                       << ")";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused with: " << c.error;
+    }
 }
 
 // The signal of sound k at frame i: distinct per sound, never zero, so each frame can be told apart.
@@ -248,10 +290,12 @@ void WriteRomTree(const std::string& root, const std::vector<int32_t>& broken = 
 // Brings the sound table up inside a temporary working directory and takes it down again.
 class SoundTable : public ::testing::Test {
 protected:
+    ScratchFolder scratch{"velmora_audio"};
     std::string root;
 
     void Start(bool headless, const std::vector<int32_t>& broken = {}) {
-        root = TempDir();
+        ASSERT_FALSE(scratch.path.empty());
+        root = scratch.path;
         WriteRomTree(root, broken);
         ASSERT_EQ(chdir(root.c_str()), 0);
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -265,9 +309,6 @@ protected:
         AudioShutdown();
         run_options.headless = false;
         ASSERT_EQ(chdir(VELMORA_SOURCE_DIR), 0);
-        if (!root.empty()) {
-            ASSERT_EQ(system(("rm -rf " + root).c_str()), 0);
-        }
     }
 };
 
@@ -489,8 +530,9 @@ TEST_F(SoundTable, PlayedSoundReachesTheDeviceOutput) {
 // The whole game, headless: the title's start sound and the game's music reach the trace as the
 // table's own lines, the music's play and its lowered volume in the same frame.
 TEST(SoundTrace, TitleStartAndGameMusicAreTraced) {
-    std::string dir = TempDir();
-    ASSERT_EQ(symlink(VELMORA_SOURCE_DIR "/rom", (dir + "/rom").c_str()), 0);
+    ScratchFolder scratch("velmora_audio", true);
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
     {
         std::ofstream replay(dir + "/start.replay");
         replay << "# the right mouse button starts the game from the title\n40 mouse right down\n42 mouse right up\n";
@@ -507,14 +549,15 @@ TEST(SoundTrace, TitleStartAndGameMusicAreTraced) {
     std::string frame = sounds[1].substr(0, sounds[1].find(' '));
     EXPECT_EQ(sounds[1], frame + " sound play BGM/bgm0 1 1");
     EXPECT_EQ(sounds[2], frame + " sound volume BGM/bgm0 0.4");
-    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
 // `romcheck wav IN`: the format line on stdout, or exit status 1 and one line on stderr.
 TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
     const std::string romcheck = VELMORA_BINARY_DIR "/romcheck";
     if (access(romcheck.c_str(), X_OK) != 0) GTEST_SKIP() << "romcheck is not built at " << romcheck;
-    std::string dir = TempDir();
+    ScratchFolder scratch("velmora_audio");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
     WriteFile(dir + "/good.wav", Wav({1, 2, 22050, 16}, Zeros(20)));
     WriteFile(dir + "/bad.wav", Wav({1, 2, 0, 16}, Zeros(20)));
     struct ROMCHECK_CASE {
@@ -542,7 +585,6 @@ TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), c.err[0] ? 1 : 0) << e;
         EXPECT_NE(e.find(c.err), std::string::npos) << e;
     }
-    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "puzzle/block.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -44,13 +45,7 @@ protected:
 
         frame_counter = 0;
         object_update_delay = 0;
-        DamageRateTableBuild();
-        for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
-        ObjectVisualsBuild();
-        GameObjectTemplatesBuild();
-        MapCellPresetsBuild();
-        for (MAP_CELL& cell : map_cells) MapCellReset(cell);
-        CameraReset();
+        WorldRebuild();
     }
 
     void TearDown() override {

@@ -25,6 +25,7 @@
 #include "puzzle/block.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -56,13 +57,7 @@ const EDITOR_CELL* FindAt(const EDITOR_CELL* cells, int32_t x, int32_t y) {
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DamageRateTableBuild();
-        for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
-        ObjectVisualsBuild();
-        GameObjectTemplatesBuild();
-        for (MAP_CELL& cell : map_cells) MapCellReset(cell);
-        MapCellPresetsBuild();
-        CameraReset();
+        WorldRebuild();
         InputClear();
         std::memset(&mouse_live, 0, sizeof mouse_live);
         std::memset(&mouse_snapshot, 0, sizeof mouse_snapshot);
@@ -254,22 +249,15 @@ TEST_F(EditorTest, SizeOverlaysBlinkOffThreeFramesInThirty) {
 class EditorSaveTest : public EditorTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora-editor-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_EQ(getcwd(home, sizeof home), home);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_TRUE(scratch.Enter());
+        folder = scratch.path;
         ASSERT_EQ(mkdir("data", 0755), 0);
         EditorTest::SetUp();
     }
 
     void TearDown() override {
         EditorTest::TearDown();
-        std::remove("data/gameMap_dataFile.h");
-        std::remove("data/gameMap_dataFile.cpp");
-        rmdir("data");
-        ASSERT_EQ(chdir(home), 0);
-        rmdir(folder.c_str());
+        ASSERT_TRUE(scratch.Leave());
     }
 
     void HoldCtrlShift(bool down) {
@@ -280,8 +268,8 @@ protected:
 
     std::string Committed(const char* name) { return ReadFile(std::string(VELMORA_SOURCE_DIR) + "/data/" + name); }
 
+    ScratchFolder scratch{"velmora-editor"};
     std::string folder;
-    char home[4096];
 };
 
 TEST_F(EditorSaveTest, CtrlShiftHeldFourUpdatesSavesOnTheFirstAndTheThird) {
@@ -332,18 +320,17 @@ TEST_F(EditorSaveTest, AFailedSaveSaysSoAndKeepsTheOldSources) {
         std::ofstream old("data/gameMap_dataFile.h", std::ios::binary);
         old << "old header";
     }
-    // A read-only folder stops everyone but root, so that case only runs for other users.
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod("data", 0555), 0);
-        EXPECT_FALSE(MapSourceGenerate());
-        EXPECT_EQ(ReadFile("data/gameMap_dataFile.h"), "old header");
-        ASSERT_EQ(chmod("data", 0755), 0);
-    }
-    // A header that is a folder cannot be replaced by anyone; the source beside it still is.
+    // A folder the player made read-only is left alone, whoever runs the game.
+    ASSERT_EQ(chmod("data", 0555), 0);
+    EXPECT_FALSE(MapSourceGenerate());
+    EXPECT_EQ(ReadFile("data/gameMap_dataFile.h"), "old header");
+    ASSERT_EQ(chmod("data", 0755), 0);
+    // A header that is a folder cannot be replaced, and the save stops there: a source without its
+    // header would not build.
     std::remove("data/gameMap_dataFile.h");
     ASSERT_EQ(mkdir("data/gameMap_dataFile.h", 0755), 0);
     EXPECT_FALSE(MapSourceGenerate());
-    EXPECT_EQ(ReadFile("data/gameMap_dataFile.cpp"), Committed("gameMap_dataFile.cpp"));
+    EXPECT_FALSE(Exists("data/gameMap_dataFile.cpp"));
     ASSERT_EQ(rmdir("data/gameMap_dataFile.h"), 0);
 }
 
@@ -407,9 +394,9 @@ TEST(EditorWindowTest, ControlWindowShowsItsControls) {
     if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null && command -v xwininfo >/dev/null") != 0) {
         GTEST_SKIP() << "no X display or no xdotool/xwininfo: the control window cannot be shown here";
     }
-    char pattern[] = "/tmp/velmora-editor-window-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    ScratchFolder scratch("velmora-editor-window");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string folder = scratch.path;
     const std::string script =
         "cd " + folder + " && ln -s " VELMORA_SOURCE_DIR "/rom rom && "
         "{ SDL_AUDIODRIVER=dummy " VELMORA_EXE " --editor --frames 3000 >game.log 2>&1 & pid=$!; } && "

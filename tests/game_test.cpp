@@ -12,18 +12,13 @@
 #include "puzzle/block.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 namespace {
 
 // A fresh pool with the real templates and an empty board, as game initialisation leaves it.
 void WorldReset() {
-    for (GAME_OBJECT& object : game_objects) GameObjectReset(object);
-    DamageRateTableBuild();
-    ObjectVisualsBuild();
-    GameObjectTemplatesBuild();
-    MapCellPresetsBuild();
-    CameraReset();
-    for (MAP_CELL& cell : map_cells) cell.state = 0;
+    WorldRebuild();
     InputClear();
     pad_state = PAD_STATE{};
     for (int32_t& c : key_counters) c = 0;

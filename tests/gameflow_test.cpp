@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "tests/testSupport.h"
+
 namespace {
 
 struct TraceLine {
@@ -23,39 +25,21 @@ struct GameRun {
     std::string state;
 };
 
-std::string FileRead(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A scratch working directory with the game's rom/ beside it, removed again by the fixture.
 class GameFlow : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchFolder folder{"velmora_gameflow", true};
+    std::string dir = folder.path;
 
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora_gameflow_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_EQ(symlink(VELMORA_SOURCE_DIR "/rom", (dir + "/rom").c_str()), 0);
-    }
-
-    void TearDown() override {
-        if (!dir.empty()) {
-            ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
-        }
-    }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     GameRun Play(const char* replay, long frames, unsigned seed = 1) {
         GameRun run;
-        std::ostringstream command;
-        command << "cd '" << dir << "' && '" << VELMORA_EXE << "' --headless --frames " << frames << " --seed "
-                << seed << " --replay '" << VELMORA_SOURCE_DIR << "/tests/e2e/" << replay
-                << "' --trace trace.txt --state-out state.json";
-        run.status = std::system(command.str().c_str());
-        std::istringstream trace(FileRead(dir + "/trace.txt"));
+        std::ostringstream args;
+        args << "--headless --frames " << frames << " --seed " << seed << " --replay '" << VELMORA_SOURCE_DIR
+             << "/tests/e2e/" << replay << "' --trace trace.txt --state-out state.json";
+        run.status = folder.Run(args.str());
+        std::istringstream trace(FileReadAll(dir + "/trace.txt"));
         std::string line;
         while (std::getline(trace, line)) {
             TraceLine entry;
@@ -64,7 +48,7 @@ protected:
             entry.text = rest && *rest == ' ' ? rest + 1 : std::string(rest ? rest : "");
             run.trace.push_back(entry);
         }
-        run.state = FileRead(dir + "/state.json");
+        run.state = FileReadAll(dir + "/state.json");
         return run;
     }
 };
@@ -138,7 +122,7 @@ TEST_F(GameFlow, DeleteReturnsToTheTitleWithTheMusicPlayingAndNoScoreFiled) {
     EXPECT_EQ(FrameOf(run, "scene 2"), -1);
     EXPECT_EQ(StateInt(run.state, "current_scene"), 0);
     EXPECT_NE(run.state.find("\"block_manager\": null"), std::string::npos);
-    EXPECT_EQ(FileRead(dir + "/highscore.dat"), "500;400;300;200;100;");
+    EXPECT_EQ(FileReadAll(dir + "/highscore.dat"), "500;400;300;200;100;");
 }
 
 TEST_F(GameFlow, EnterPausesAndResumesWithTheirSoundsAndMusicLevels) {

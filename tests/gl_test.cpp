@@ -21,6 +21,7 @@
 
 #include "render/render.h"
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 // SDL's X11 start-up keeps a D-Bus buffer for the life of the process; that one is not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -81,9 +82,9 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
     // The shaders are read from rom/ of the source tree.
     ASSERT_EQ(chdir(VELMORA_SOURCE_DIR), 0);
 #endif
-    char pattern[] = "/tmp/velmora_gl_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    ScratchFolder scratch("velmora_gl");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
     const uint8_t gray[4] = {128, 128, 128, 255};
     const uint8_t white[4] = {255, 255, 255, 255};
     const uint8_t halfShape[8] = {0, 0, 255, 255, 0, 0, 0, 0};  // opaque red, then transparent
@@ -140,6 +141,4 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
     EXPECT_FALSE(RenderIsGL());
     // The window and SDL stay up until the process ends: unloading the GL driver would strand its own
     // small allocations, which the leak checker would then blame on this test.
-    std::string command = "rm -rf '" + dir + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
 }

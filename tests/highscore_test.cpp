@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -100,15 +102,12 @@ TEST(HighscoreFormat, FiveNumbersEachFollowedBySemicolon) {
 class HighscoreFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/velmora-highscore-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+        ASSERT_FALSE(scratch_.path.empty());
+        dir_ = scratch_.path;
         path_ = dir_ + "/highscore.dat";
     }
-    void TearDown() override {
-        chmod(dir_.c_str(), 0700);
-        std::system(("rm -rf " + dir_).c_str());
-    }
+    // A case may have taken the folder's rights away; give them back so that it can be removed.
+    void TearDown() override { chmod(dir_.c_str(), 0700); }
     void Write(const std::string& text) {
         FILE* f = fopen(path_.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -133,6 +132,7 @@ protected:
         pclose(p);
         return names;
     }
+    ScratchFolder scratch_{"velmora-highscore"};
     std::string dir_, path_;
 };
 
@@ -169,39 +169,144 @@ TEST_F(HighscoreFileTest, UnreadableFileKeepsTheTable) {
     EXPECT_EQ(Table(table), (std::vector<int32_t>{5, 4, 3, 2, 1}));
 }
 
-TEST_F(HighscoreFileTest, FailedWriteLeavesTheOldFileIntact) {
+// Things standing where highscore.dat should be that are no file to read: each is refused at once (in a
+// child under an alarm, so that a read that blocks fails the test instead of hanging it) and left as it was.
+TEST_F(HighscoreFileTest, WhatIsNoFileIsRefusedWithoutWaiting) {
+    struct {
+        const char* name;
+        bool (*arrange)(const std::string& path);
+    } cases[] = {
+        {"named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"link to an endless device", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }},
+        {"folder", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }},
+        {"a huge file",
+         [](const std::string& path) {
+             FILE* f = fopen(path.c_str(), "wb");
+             if (!f) return false;
+             // Sparse: the length of a gigabyte without its blocks.
+             const bool ok = fseek(f, 1l << 30, SEEK_SET) == 0 && fputs("1;2;3;4;5;", f) >= 0;
+             return fclose(f) == 0 && ok;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + path_ + "'").c_str());
+        ASSERT_TRUE(c.arrange(path_));
+        struct stat before;
+        ASSERT_EQ(lstat(path_.c_str(), &before), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            int32_t table[HIGHSCORE_COUNT] = {5, 4, 3, 2, 1};
+            const bool read = HighscoreReadFile(path_.c_str(), table);
+            bool kept = Table(table) == std::vector<int32_t>{5, 4, 3, 2, 1};
+            // The result scene's own load and save, in the folder the game would run in.
+            if (chdir(dir_.c_str()) != 0) _exit(2);
+            std::copy(table, table + HIGHSCORE_COUNT, highscores);
+            HighscoreLoad();
+            kept = kept && Table(highscores) == std::vector<int32_t>{5, 4, 3, 2, 1};
+            HighscoreMerge(highscores, 6);
+            HighscoreSave();
+            _exit(!read && kept ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "blocked (ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                       << ")";
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "read as a table, or the table changed";
+        struct stat after;
+        ASSERT_EQ(lstat(path_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+}
+
+// The save goes to a temporary name of its own, so no leftover can stand in its way, and what a killed
+// save of ours left behind is cleared once it is clearly abandoned.
+TEST_F(HighscoreFileTest, NoLeftoverBlocksTheSaveAndOurOwnAreCleared) {
+    Write("900;800;700;600;500;");
+    ASSERT_EQ(mkdir((dir_ + "/highscore.dat.tmp").c_str(), 0700), 0);  // not ours: stays
+    const std::string ours = dir_ + "/highscore.dat.tmp-k1ll3d";
+    FILE* f = fopen(ours.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("1;", f);
+    fclose(f);
+    const std::string young = dir_ + "/highscore.dat.tmp-s4v1ng";  // may be another game saving right now
+    f = fopen(young.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimes(ours.c_str(), old), 0);
+
+    const int32_t table[HIGHSCORE_COUNT] = {7777, 0, 0, 0, 0};
+    ASSERT_TRUE(HighscoreWriteFile(path_.c_str(), table));
+    EXPECT_EQ(Read(), "7777;0;0;0;0;");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"highscore.dat", "highscore.dat.tmp", "highscore.dat.tmp-s4v1ng"}));
+}
+
+// Who may write the file decides, not how the game gets at it.
+TEST_F(HighscoreFileTest, ReadOnlyFilesKeepTheirTableAndReadOnlyFoldersAreWrittenInPlace) {
     const int32_t table[HIGHSCORE_COUNT] = {7777, 0, 0, 0, 0};
     struct {
         const char* name;
-        // Makes the next write fail in this folder; false when that cannot be arranged here.
-        bool (*arrange)(const std::string& dir);
+        mode_t fileMode;
+        mode_t folderMode;
+        bool saved;
     } cases[] = {
-        {"read-only folder",
-         [](const std::string& dir) {
-             chmod(dir.c_str(), 0500);
-             // The superuser writes into read-only folders anyway.
-             const std::string probe = dir + "/probe";
-             FILE* f = fopen(probe.c_str(), "wb");
-             if (!f) return true;
-             fclose(f);
-             unlink(probe.c_str());
-             chmod(dir.c_str(), 0700);
-             return false;
-         }},
-        {"temporary name taken by a folder",
-         [](const std::string& dir) { return mkdir((dir + "/highscore.dat.tmp").c_str(), 0700) == 0; }},
+        {"a read-only file is left alone", 0444, 0700, false},
+        {"a read-only file in a read-only folder too", 0444, 0500, false},
+        {"a writable file in a read-only folder is updated where it is", 0644, 0500, true},
     };
     for (const auto& c : cases) {
-        Write("900;800;700;600;500;");
-        if (!c.arrange(dir_)) {
-            std::printf("note: %s cannot be arranged for this user; case not run\n", c.name);
-            continue;
-        }
-        EXPECT_FALSE(HighscoreWriteFile(path_.c_str(), table)) << c.name;
-        EXPECT_EQ(Read(), "900;800;700;600;500;") << c.name;
+        SCOPED_TRACE(c.name);
         chmod(dir_.c_str(), 0700);
-        rmdir((dir_ + "/highscore.dat.tmp").c_str());
+        unlink(path_.c_str());
+        Write("900;800;700;600;500;");
+        struct stat before;
+        ASSERT_EQ(stat(path_.c_str(), &before), 0);
+        ASSERT_EQ(chmod(path_.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(dir_.c_str(), c.folderMode), 0);
+        EXPECT_EQ(HighscoreWriteFile(path_.c_str(), table), c.saved);
+        EXPECT_EQ(Read(), c.saved ? "7777;0;0;0;0;" : "900;800;700;600;500;");
+        struct stat after;
+        ASSERT_EQ(stat(path_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 0777, c.fileMode);
+        chmod(dir_.c_str(), 0700);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"});
     }
+    // A read-only folder without the file: nothing can be made.
+    unlink(path_.c_str());
+    ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+    EXPECT_FALSE(HighscoreWriteFile(path_.c_str(), table));
+    chmod(dir_.c_str(), 0700);
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+// A highscore.dat that is a link keeps being one: the file it names is the one replaced.
+TEST_F(HighscoreFileTest, ALinkIsFollowedToTheFileItNames) {
+    ASSERT_EQ(mkdir((dir_ + "/saves").c_str(), 0700), 0);
+    const std::string target = dir_ + "/saves/scores.txt";
+    ASSERT_EQ(symlink("saves/scores.txt", path_.c_str()), 0);
+    const int32_t first[HIGHSCORE_COUNT] = {10, 0, 0, 0, 0};
+    // A link to nothing yet: the file it names is made.
+    ASSERT_TRUE(HighscoreWriteFile(path_.c_str(), first));
+    const int32_t second[HIGHSCORE_COUNT] = {20, 10, 0, 0, 0};
+    ASSERT_TRUE(HighscoreWriteFile(path_.c_str(), second));
+    struct stat info;
+    ASSERT_EQ(lstat(path_.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(Read(), "20;10;0;0;0;");
+    int32_t table[HIGHSCORE_COUNT] = {};
+    ASSERT_TRUE(HighscoreReadFile(path_.c_str(), table));
+    EXPECT_EQ(Table(table), (std::vector<int32_t>{20, 10, 0, 0, 0}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"highscore.dat", "saves"}));
+    // A loop of links is no file.
+    unlink(path_.c_str());
+    ASSERT_EQ(symlink("highscore.dat", path_.c_str()), 0);
+    EXPECT_FALSE(HighscoreWriteFile(path_.c_str(), second));
 }
 
 TEST_F(HighscoreFileTest, FullDiskLeavesTheOldFileIntact) {

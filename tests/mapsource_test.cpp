@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +18,7 @@
 
 #include "data/gameMap_dataFile.h"
 #include "editor/editor.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -54,28 +60,19 @@ std::string HeaderFor(const std::vector<std::string>& enumerators) {
     return Lines(lines);
 }
 
+// Kills a child at once and waits for it, as a power cut or a kill -9 would end the game.
+void KillAndReap(pid_t child) {
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
 std::string FileRead(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
 }
-
-// A fresh folder under the system's temporary directory, removed with its two files afterwards.
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char name[] = "/tmp/velmora_mapsource_XXXXXX";
-        const char* made = mkdtemp(name);
-        path = made != nullptr ? made : "";
-    }
-    ~TempFolder() {
-        unlink((path + "/gameMap_dataFile.h").c_str());
-        unlink((path + "/gameMap_dataFile.cpp").c_str());
-        rmdir((path + "/gameMap_dataFile.h").c_str());
-        rmdir(path.c_str());
-    }
-};
 
 TEST(MapSource, WorkedExampleMatchesEveryByte) {
     const MAP_SOURCE_SLOT blocks[] = {{true, 48, -48, 10}};
@@ -232,9 +229,9 @@ TEST(MapSource, CommittedMapDataRegeneratesByteForByte) {
     EXPECT_EQ(blocks[0].size(), 82u);
     EXPECT_TRUE(objects[0].empty());
 
-    TempFolder folder;
+    ScratchFolder folder("velmora_mapsource");
     ASSERT_FALSE(folder.path.empty());
-    MapSourceWrite(maps.data(), static_cast<int32_t>(maps.size()), folder.path.c_str());
+    ASSERT_TRUE(MapSourceSave(maps.data(), static_cast<int32_t>(maps.size()), folder.path.c_str()));
     const std::string dataDir = std::string(VELMORA_SOURCE_DIR) + "/data/";
     const std::string committedHeader = FileRead(dataDir + "gameMap_dataFile.h");
     const std::string committedSource = FileRead(dataDir + "gameMap_dataFile.cpp");
@@ -244,24 +241,8 @@ TEST(MapSource, CommittedMapDataRegeneratesByteForByte) {
     EXPECT_EQ(FileRead(folder.path + "/gameMap_dataFile.cpp"), committedSource);
 
     // Saving again without edits writes the same bytes.
-    MapSourceWrite(maps.data(), static_cast<int32_t>(maps.size()), (folder.path + "/").c_str());
+    ASSERT_TRUE(MapSourceSave(maps.data(), static_cast<int32_t>(maps.size()), (folder.path + "/").c_str()));
     EXPECT_EQ(FileRead(folder.path + "/gameMap_dataFile.cpp"), committedSource);
-}
-
-TEST(MapSource, AFileThatCannotBeOpenedIsSkipped) {
-    const MAP_SOURCE_MAP map = {"PAZZLE_MAP", nullptr, 0, nullptr, 0};
-    // A missing folder: nothing is written, nothing fails.
-    MapSourceWrite(&map, 1, "/tmp/velmora_no_such_folder/deeper");
-    struct stat info;
-    EXPECT_NE(stat("/tmp/velmora_no_such_folder", &info), 0);
-
-    // The header's name taken by a folder: the source is still written.
-    TempFolder folder;
-    ASSERT_EQ(mkdir((folder.path + "/gameMap_dataFile.h").c_str(), 0700), 0);
-    MapSourceWrite(&map, 1, folder.path.c_str());
-    std::string header, source;
-    MapSourceBuild(&map, 1, header, source);
-    EXPECT_EQ(FileRead(folder.path + "/gameMap_dataFile.cpp"), source);
 }
 
 TEST(MapSource, TypesOutsideTheNameTablesStillCompile) {
@@ -307,6 +288,175 @@ TEST(MapSource, NameTablesNameEveryValue) {
         std::snprintf(expected, sizeof expected, "(enum GAME_OBJECT_TYPE)0x%x", v);
         EXPECT_STREQ(game_object_type_names[v], expected);
     }
+}
+
+// Saving into a data/ folder of a scratch tree, through the game's own save path.
+class MapSourceSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(base.empty());
+        data = base + "/data";
+        ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+        MapSourceBuild(old_maps, 1, oldHeader, oldSource);
+        MapSourceBuild(new_maps, 2, newHeader, newSource);
+    }
+    // The cases make files and folders read-only; the scratch folder must be removable afterwards.
+    void TearDown() override { std::system(("chmod -R u+w '" + base + "' 2>/dev/null").c_str()); }
+    bool SaveOld() { return MapSourceSave(old_maps, 1, data.c_str()); }
+    bool SaveNew() { return MapSourceSave(new_maps, 2, data.c_str()); }
+    std::string Header() { return FileRead(data + "/gameMap_dataFile.h"); }
+    std::string Source() { return FileRead(data + "/gameMap_dataFile.cpp"); }
+    // Everything in the scratch tree's top folder but data/ itself.
+    std::vector<std::string> Leftovers() {
+        std::vector<std::string> names;
+        FILE* p = popen(("ls -A '" + base + "'").c_str(), "r");
+        char line[512];
+        while (p && fgets(line, sizeof line, p)) {
+            std::string name(line, strcspn(line, "\n"));
+            if (name != "data") names.push_back(name);
+        }
+        if (p) pclose(p);
+        return names;
+    }
+
+    static constexpr MAP_SOURCE_SLOT one_block[1] = {{true, 48, -48, 10}};
+    static constexpr MAP_SOURCE_MAP old_maps[1] = {{"WELL", one_block, 1, nullptr, 0}};
+    static constexpr MAP_SOURCE_MAP new_maps[2] = {{"WELL", one_block, 1, nullptr, 0}, {"ADDED", nullptr, 0, nullptr, 0}};
+    ScratchFolder scratch_{"velmora_mapsave"};
+    std::string base = scratch_.path, data;
+    std::string oldHeader, oldSource, newHeader, newSource;
+};
+
+// A kill at any moment of a save leaves both files of one save: the old maps or the new ones, never a
+// header of one beside the source of the other (which builds, but without the maps added since).
+TEST_F(MapSourceSaveTest, AKillAtAnyMomentLeavesAMatchingPair) {
+    ASSERT_TRUE(SaveOld());
+    int mixed = 0, missing = 0, newPairs = 0;
+    for (int round = 0; round < 200; round++) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                MapSourceSave(new_maps, 2, data.c_str());
+                MapSourceSave(old_maps, 1, data.c_str());
+            }
+        }
+        usleep(static_cast<useconds_t>(200 + (round * 7919) % 4000));
+        KillAndReap(child);
+        const std::string header = Header(), source = Source();
+        if (header.empty() || source.empty()) missing++;
+        else if (header == newHeader && source == newSource) newPairs++;
+        else if (!(header == oldHeader && source == oldSource)) mixed++;
+    }
+    EXPECT_EQ(mixed, 0) << "kills that left a header and a source of different saves";
+    EXPECT_EQ(missing, 0) << "kills that left a file missing";
+    EXPECT_GT(newPairs, 0) << "the saves never got through; the kills came too early to test anything";
+
+    // What the killed saves left beside data/ goes with the next save once it is clearly abandoned.
+    for (const std::string& name : Leftovers()) {
+        const std::string path = base + "/" + name;
+        struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+        utimes(path.c_str(), old);
+    }
+    ASSERT_TRUE(SaveNew());
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_EQ(Header(), newHeader);
+    EXPECT_EQ(Source(), newSource);
+}
+
+// Anything that stops the save stops it before either file changes, and the save says it failed.
+TEST_F(MapSourceSaveTest, ARefusedSaveChangesNeitherFile) {
+    struct Case {
+        const char* what;
+        void (*arrange)(const std::string& data);
+    };
+    const Case cases[] = {
+        {"header made read-only", [](const std::string& d) { chmod((d + "/gameMap_dataFile.h").c_str(), 0444); }},
+        {"source made read-only", [](const std::string& d) { chmod((d + "/gameMap_dataFile.cpp").c_str(), 0444); }},
+        {"folder made read-only", [](const std::string& d) { chmod(d.c_str(), 0555); }},
+        {"header replaced by a folder",
+         [](const std::string& d) {
+             unlink((d + "/gameMap_dataFile.h").c_str());
+             mkdir((d + "/gameMap_dataFile.h").c_str(), 0755);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SaveOld());
+        struct stat before;
+        ASSERT_EQ(stat((data + "/gameMap_dataFile.cpp").c_str(), &before), 0);
+        c.arrange(data);
+        EXPECT_FALSE(SaveNew());
+        EXPECT_EQ(Source(), oldSource);
+        struct stat after;
+        ASSERT_EQ(stat((data + "/gameMap_dataFile.cpp").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        std::system(("chmod -R u+w '" + data + "'; rm -rf '" + data + "/gameMap_dataFile.h'").c_str());
+    }
+    // No folder at all: nothing is made.
+    std::system(("rm -rf '" + data + "'").c_str());
+    EXPECT_FALSE(SaveNew());
+    struct stat info;
+    EXPECT_NE(stat(data.c_str(), &info), 0);
+}
+
+// The swap keeps what the player set up: permissions, other files in data/, and links.
+TEST_F(MapSourceSaveTest, ASaveKeepsPermissionsOtherFilesAndLinks) {
+    ASSERT_TRUE(SaveOld());
+    ASSERT_EQ(chmod((data + "/gameMap_dataFile.h").c_str(), 0640), 0);
+    ASSERT_EQ(chmod(data.c_str(), 0750), 0);
+    {
+        std::ofstream notes(data + "/notes.txt");
+        notes << "the player's own file";
+    }
+    ASSERT_EQ(symlink("notes.txt", (data + "/notes.link").c_str()), 0);
+    struct stat folderBefore;
+    ASSERT_EQ(stat(data.c_str(), &folderBefore), 0);
+    // Named with a trailing slash as well: still the folder itself that is rebuilt and swapped in.
+    ASSERT_TRUE(MapSourceSave(new_maps, 2, (data + "/").c_str()));
+    EXPECT_EQ(Header(), newHeader);
+    EXPECT_EQ(Source(), newSource);
+    EXPECT_EQ(FileRead(data + "/notes.txt"), "the player's own file");
+    EXPECT_EQ(FileRead(data + "/notes.link"), "the player's own file");
+    struct stat info;
+    ASSERT_EQ(stat((data + "/gameMap_dataFile.h").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    ASSERT_EQ(stat(data.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0750u);
+    EXPECT_NE(info.st_ino, folderBefore.st_ino);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    ASSERT_EQ(lstat((data + "/notes.link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// Map files, or the data folder, that are links into another tree: the files they point at are replaced
+// and the links stay links.
+TEST_F(MapSourceSaveTest, LinkedMapFilesReplaceTheirTargets) {
+    const std::string elsewhere = base + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    for (const char* name : {"gameMap_dataFile.h", "gameMap_dataFile.cpp"}) {
+        std::ofstream(elsewhere + "/" + name) << "old";
+        ASSERT_EQ(symlink(("../elsewhere/" + std::string(name)).c_str(), (data + "/" + name).c_str()), 0);
+    }
+    ASSERT_TRUE(SaveNew());
+    EXPECT_EQ(FileRead(elsewhere + "/gameMap_dataFile.h"), newHeader);
+    EXPECT_EQ(FileRead(elsewhere + "/gameMap_dataFile.cpp"), newSource);
+    struct stat info;
+    ASSERT_EQ(lstat((data + "/gameMap_dataFile.h").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+    // The whole folder a link: the folder it names is swapped, the link stays.
+    const std::string real = base + "/realdata";
+    ASSERT_EQ(rename(elsewhere.c_str(), (base + "/gone").c_str()), 0);
+    std::system(("rm -rf '" + data + "' '" + base + "/gone'").c_str());
+    ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
+    ASSERT_EQ(symlink("realdata", data.c_str()), 0);
+    ASSERT_TRUE(SaveOld());
+    EXPECT_EQ(FileRead(real + "/gameMap_dataFile.h"), oldHeader);
+    EXPECT_EQ(FileRead(real + "/gameMap_dataFile.cpp"), oldSource);
+    ASSERT_EQ(lstat(data.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 }  // namespace

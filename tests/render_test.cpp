@@ -15,6 +15,7 @@
 #include "objects/gameObject.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -228,11 +229,7 @@ TEST(RenderLetterbox, KeepsTheAspectAndCentres) {
 class TextureTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora_texture_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_TRUE(scratch_.Enter());
         TextureTableRelease();
     }
 
@@ -240,9 +237,7 @@ protected:
         TextureTableRelease();
         for (TEXTURE_RECORD& r : texture_records) r = TEXTURE_RECORD{};
         number_texture = TEXTURE_RECORD{};
-        EXPECT_EQ(chdir(previous_), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
+        EXPECT_TRUE(scratch_.Leave());
     }
 
     static void WriteTexture(const std::string& path) {
@@ -271,8 +266,7 @@ protected:
         return used;
     }
 
-    std::string dir_;
-    char previous_[4096];
+    ScratchFolder scratch_{"velmora_texture"};
 };
 
 TEST_F(TextureTable, EveryFilePresentGivesEachRecordTwoSlotsAfterGray) {
@@ -376,7 +370,7 @@ protected:
 
 TEST_F(ObjectDrawing, AtNearlyTheSameDepthTheLargerDrawOrderGoesUnderneath) {
     Make(0, 100, 0.0f, 100, 0);
-    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    ASSERT_TRUE(GameObjectIsLive(0));
     Make(1, 200, 0.04f, 700, 0);
     Make(2, 300, 50.0f, 0, 0);  // clearly deeper: first whatever its order
     Pass();
@@ -388,7 +382,7 @@ TEST_F(ObjectDrawing, AtNearlyTheSameDepthTheLargerDrawOrderGoesUnderneath) {
 
 TEST_F(ObjectDrawing, OutlineRingIsThirtyTwoDarkenedTintedSilhouettesUnderEverything) {
     Make(0, 0, 0, 600, 6);
-    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    ASSERT_TRUE(GameObjectIsLive(0));
     Make(1, 500, 0, 600, 0);  // no outline of its own
     Pass();
     ASSERT_EQ(RenderRecordedCount(), 32 + 2);
@@ -409,7 +403,7 @@ TEST_F(ObjectDrawing, OutlineRingIsThirtyTwoDarkenedTintedSilhouettesUnderEveryt
 
 TEST_F(ObjectDrawing, BlinksWhileInvulnerableOnTheLowHalfOfEverySixFrames) {
     GAME_OBJECT& o = Make(0, 0, 0, 600, 0);
-    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    ASSERT_TRUE(GameObjectIsLive(0));
     const struct {
         int32_t frames;
         bool blink;
@@ -427,7 +421,7 @@ TEST_F(ObjectDrawing, BlinksWhileInvulnerableOnTheLowHalfOfEverySixFrames) {
 
 TEST_F(ObjectDrawing, DamageShakeFlashesAndMovesInBothPasses) {
     GAME_OBJECT& o = Make(0, 0, 0, 600, 6);
-    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    ASSERT_TRUE(GameObjectIsLive(0));
     o.shakeTimer = 4;
     o.shakeTimerTotal = 8;
     camera.zoom = 2;
@@ -451,7 +445,7 @@ TEST_F(ObjectDrawing, DepthShrinksTheObjectDownToOnePercent) {
     } cases[] = {{0, 1}, {640, 0.5f}, {1280, 0.01f}, {5000, 0.01f}};
     for (const auto& c : cases) {
         Make(0, 0, c.z, 600, 0);
-        if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+        ASSERT_TRUE(GameObjectIsLive(0));
         Pass();
         ASSERT_EQ(RenderRecordedCount(), 1);
         EXPECT_NEAR(Width(0), 5 * c.factor, 1e-4) << c.z;
@@ -460,7 +454,7 @@ TEST_F(ObjectDrawing, DepthShrinksTheObjectDownToOnePercent) {
 
 TEST_F(ObjectDrawing, HiddenObjectsAndLayersDrawNothingAndTheLayerMirrorIsIgnored) {
     GAME_OBJECT& o = Make(0, 0, 0, 600, 6);
-    if (!GameObjectIsLive(0)) GTEST_SKIP() << "object pool not linked";
+    ASSERT_TRUE(GameObjectIsLive(0));
     o.visual.layers[0].mirrorX = true;
     Pass();
     ASSERT_EQ(RenderRecordedCount(), 33);

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -24,16 +27,9 @@ struct TRACE_LINE {
 class SceneFlowTest : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = NewFolder(); }
-    void TearDown() override {
-        for (const std::string& d : folders_) std::system(("rm -rf " + d).c_str());
-    }
     std::string NewFolder() {
-        char folder[] = "/tmp/velmora-flow-XXXXXX";
-        if (!mkdtemp(folder)) return "";
-        folders_.push_back(folder);
-        const std::string rom = std::string(VELMORA_SOURCE_DIR) + "/rom";
-        if (symlink(rom.c_str(), (std::string(folder) + "/rom").c_str()) != 0) return "";
-        return folder;
+        folders_.push_back(std::make_unique<ScratchFolder>("velmora-flow", true));
+        return folders_.back()->path;
     }
     static void WriteFile(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
@@ -78,7 +74,7 @@ protected:
         return m[1];
     }
     std::string dir_;
-    std::vector<std::string> folders_;
+    std::vector<std::unique_ptr<ScratchFolder>> folders_;
 };
 
 // In mouse mode, the scheme the game starts in, the right button starts from the title.

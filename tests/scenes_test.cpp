@@ -13,6 +13,7 @@
 #include "input/input.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -305,24 +306,16 @@ class ResultTest : public ScenesTest {
 protected:
     void SetUp() override {
         ScenesTest::SetUp();
-        char folder[] = "/tmp/velmora-result-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
-        ASSERT_EQ(getcwd(home_, sizeof home_), home_);
-        ASSERT_EQ(chdir(folder), 0);
+        ASSERT_TRUE(scratch_.Enter());
         for (int32_t& h : highscores) h = 0;
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(home_), 0);
-        std::system(("rm -rf " + dir_).c_str());
-    }
+    void TearDown() override { ASSERT_TRUE(scratch_.Leave()); }
     static void EnterUnderFade(int32_t runScore) {
         score = runScore;
         screen_fades[0].active = true;
         ResultEnter();
     }
-    std::string dir_;
-    char home_[4096];
+    ScratchFolder scratch_{"velmora-result"};
 };
 
 TEST_F(ResultTest, ConfirmDuringTheEntryFadeIsIgnoredAndTheFanfareWaits) {

@@ -2,11 +2,18 @@
 // is refused with a reason.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "render/render.h"
+#include "tests/testSupport.h"
 
 namespace {
 
@@ -213,6 +220,98 @@ std::vector<GOOD_CASE> GoodCases() {
     }
     cases.push_back({"footer with a gamma of 2.2", WithFooter(Plain32(), 22, 10, 3), full});
     return cases;
+}
+
+
+// A run-length greyscale image of width x height in 128-pixel runs: a few bytes per row that decode
+// into width * height * 4.
+Bytes GreyRuns(uint16_t width, uint16_t height) {
+    HEADER h;
+    h.imageType = 11;
+    h.bits = 8;
+    h.width = width;
+    h.height = height;
+    Bytes file = Header(h);
+    for (uint32_t row = 0; row < height; row++) {
+        for (uint32_t x = 0; x < width; x += 128) {
+            const uint32_t run = width - x < 128 ? width - x : 128;
+            file.push_back(static_cast<uint8_t>(0x80 | (run - 1)));
+            file.push_back(0x40);
+        }
+    }
+    return file;
+}
+
+// Images that pass the 2^35-bit rule yet could never be a texture are refused before their pixels are
+// allocated: wider or taller than the renderer takes, or more decoded bytes than any picture of the game.
+TEST(TgaDecoder, ImagesLargerThanATextureAreRefusedBeforeDecoding) {
+    struct {
+        const char* name;
+        Bytes file;
+        uint32_t sideMax;
+        const char* reason;  // nullptr: decoded
+    } cases[] = {
+        {"as wide as the renderer takes", GreyRuns(64, 2), 64, nullptr},
+        {"one wider", GreyRuns(65, 2), 64, "too wide or too tall"},
+        {"one taller", GreyRuns(2, 65), 64, "too wide or too tall"},
+        {"wider than any renderer", GreyRuns(16385, 1), TGA_SIDE_MAX, "too wide or too tall"},
+        {"just over 256 MiB decoded", GreyRuns(8192, 8193), TGA_SIDE_MAX, "256 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGA_IMAGE image;
+        const char* reason = nullptr;
+        const bool ok = TgaDecode(c.file.data(), c.file.size(), image, &reason, c.sideMax);
+        if (!c.reason) {
+            EXPECT_TRUE(ok) << reason;
+        } else {
+            EXPECT_FALSE(ok);
+            ASSERT_NE(reason, nullptr);
+            EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << reason;
+            EXPECT_EQ(image.pixels, nullptr);
+        }
+        TgaImageFree(image);
+    }
+}
+
+// What stands in place of a texture file and is no image file is refused at once; run in a child under
+// an alarm, so that an open or a read that blocks fails the test instead of hanging it.
+TEST(TgaDecoder, FileReaderRefusesPipesDevicesAndHugeFilesWithoutWaiting) {
+    ScratchFolder scratch("velmora_tga");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
+    ASSERT_EQ(mkfifo((dir + "/pipe.tga").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.tga").c_str()), 0);
+    FILE* f = fopen((dir + "/huge.tga").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    // Sparse: four gigabytes long without taking the disk.
+    ASSERT_EQ(ftruncate(fileno(f), 4ll << 30), 0);
+    fclose(f);
+    struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"pipe.tga", "not a regular file"},
+        {"zero.tga", "not a regular file"},
+        {"huge.tga", "larger than any texture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            TGA_IMAGE image;
+            const char* reason = nullptr;
+            const bool ok = TgaDecodeFile((dir + "/" + c.file).c_str(), image, &reason);
+            _exit(!ok && reason && std::strstr(reason, c.reason) && !image.pixels ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "blocked or crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                       << ")";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused with the reason " << c.reason;
+    }
 }
 
 }  // namespace

@@ -409,6 +409,11 @@ static void* D3D11ContextGet() { return nullptr; }
 
 static void D3D11MakeCurrentGame() {}
 
+// Every feature level 11_0 device takes 16384 texels a side.
+static uint32_t D3D11TextureSizeMax() {
+    return D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION < TGA_SIDE_MAX ? D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION : TGA_SIDE_MAX;
+}
+
 const RENDER_BACKEND render_d3d11_backend = {
     .deviceInit = D3D11DeviceInit,
     .pipelineInit = D3D11PipelineInit,
@@ -424,4 +429,5 @@ const RENDER_BACKEND render_d3d11_backend = {
     // The editor's control window draws with real Win32 controls and shares nothing.
     .glContext = D3D11ContextGet,
     .makeCurrentGame = D3D11MakeCurrentGame,
+    .textureSizeMax = D3D11TextureSizeMax,
 };

@@ -1,5 +1,6 @@
 // PNG writing for screenshots, through stb_image_write compiled into this one unit.
 #include <cstdint>
+#include <cstdio>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -13,6 +14,22 @@
 
 #include "render/gl/glRender.h"
 
+struct GL_PNG_FILE {
+    FILE* file;
+    bool failed;
+};
+
+static void GLPngWriteBytes(void* context, void* data, int size) {
+    GL_PNG_FILE* out = static_cast<GL_PNG_FILE*>(context);
+    if (size > 0 && fwrite(data, 1, static_cast<size_t>(size), out->file) != static_cast<size_t>(size)) out->failed = true;
+}
+
+// Every write and the close are checked: a full disk must not pass for a written screenshot.
 bool GLPngWrite(const char* path, int32_t width, int32_t height, const uint8_t* rgb) {
-    return stbi_write_png(path, width, height, 3, rgb, width * 3) != 0;
+    GL_PNG_FILE out = {fopen(path, "wb"), false};
+    if (!out.file) return false;
+    const bool encoded = stbi_write_png_to_func(GLPngWriteBytes, &out, width, height, 3, rgb, width * 3) != 0;
+    bool ok = encoded && !out.failed && fflush(out.file) == 0 && !ferror(out.file);
+    ok = fclose(out.file) == 0 && ok;
+    return ok;
 }

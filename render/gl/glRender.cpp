@@ -363,6 +363,13 @@ static void GLShutdown() {
     gl_window = nullptr;
 }
 
+static uint32_t GLTextureSizeMax() {
+    GLMakeCurrent();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return maxSize > 0 && static_cast<uint32_t>(maxSize) < TGA_SIDE_MAX ? static_cast<uint32_t>(maxSize) : TGA_SIDE_MAX;
+}
+
 static void* GLContextGet() { return gl_context; }
 
 static void GLMakeCurrentGame() {
@@ -383,4 +390,5 @@ const RENDER_BACKEND render_gl_backend = {
     .shutdown = GLShutdown,
     .glContext = GLContextGet,
     .makeCurrentGame = GLMakeCurrentGame,
+    .textureSizeMax = GLTextureSizeMax,
 };

@@ -49,6 +49,7 @@ static void NullPresent() {}
 static void NullShutdown() {}
 static void* NullGLContext() { return nullptr; }
 static void NullMakeCurrentGame() {}
+static uint32_t NullTextureSizeMax() { return TGA_SIDE_MAX; }
 
 const RENDER_BACKEND render_null_backend = {
     .deviceInit = NullDeviceInit,
@@ -64,4 +65,5 @@ const RENDER_BACKEND render_null_backend = {
     .shutdown = NullShutdown,
     .glContext = NullGLContext,
     .makeCurrentGame = NullMakeCurrentGame,
+    .textureSizeMax = NullTextureSizeMax,
 };

@@ -1,0 +1,492 @@
+// Files on POSIX systems: reads that cannot block, whole-file replacement, and the swap of a folder of files.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Links are followed at most this many times, as the system itself does, so a loop of links ends.
+constexpr int FILE_LINK_HOPS_MAX = 40;
+// A leftover younger than this may be another game's save in progress; a save takes milliseconds.
+constexpr time_t FILE_LEFTOVER_AGE_SECONDS = 60;
+constexpr int FILE_UNIQUE_TRIES = 100;
+
+// Writable by the player: the system allows it and some write bit is set. The superuser passes every
+// permission check, yet a file or folder whose write bits were all cleared was made read-only on purpose.
+bool FileWritable(const std::string& path, const struct stat& info) {
+    return access(path.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
+}
+
+std::string FileFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string FileBaseOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FileJoin(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// The path of the file that `path` finally names, links followed; it may not exist yet (a new file,
+// or a link whose target is still to be made). False for a loop of links.
+bool FileResolve(const char* path, std::string& out) {
+    std::string current = path;
+    // "data/" names the folder itself, not an empty name inside it.
+    while (current.size() > 1 && current.back() == '/') current.pop_back();
+    for (int hop = 0; hop < FILE_LINK_HOPS_MAX; hop++) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            out = current;
+            return true;
+        }
+        char target[4096];
+        const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+        if (length <= 0) return false;
+        target[length] = '\0';
+        current = target[0] == '/' ? std::string(target) : FileJoin(FileFolderOf(current), target);
+    }
+    return false;
+}
+
+bool FileWriteAll(int fd, const void* bytes, size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = write(fd, at, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        at += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Makes a rename inside the folder durable; a folder that cannot be synced is no reason to fail.
+void FileFolderSync(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Six letters or digits that differ between calls and between processes.
+std::string FileUniqueSuffix() {
+    static uint32_t counter;
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t mix = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                   (static_cast<uint64_t>(now.tv_sec) << 20) ^ (static_cast<uint64_t>(++counter) * 0x9E3779B97F4A7C15ull);
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix(6, 'a');
+    for (char& ch : suffix) {
+        mix ^= mix >> 29;
+        mix *= 0xBF58476D1CE4E5B9ull;
+        ch = digits[(mix >> 40) % 36];
+    }
+    return suffix;
+}
+
+// The new file takes the old one's permissions, and its owner when the superuser saves the player's file.
+void FileModeCopy(int fd, const struct stat* old) {
+    if (!old) return;
+    fchmod(fd, old->st_mode & 07777);
+    if (geteuid() == 0 && (old->st_uid != 0 || old->st_gid != 0)) {
+        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Keeping root as the owner still leaves a working file.
+        }
+    }
+}
+
+// Writes bytes to a fresh file "<prefix>XXXXXX" (never an existing name, so no leftover can block it),
+// synced to the disk. On success `made` names it; on failure nothing is left.
+bool FileWriteFresh(const std::string& prefix, const void* bytes, size_t size, const struct stat* modeFrom,
+                    std::string& made) {
+    for (int attempt = 0; attempt < FILE_UNIQUE_TRIES; attempt++) {
+        const std::string name = prefix + FileUniqueSuffix();
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        FileModeCopy(fd, modeFrom);
+        bool ok = FileWriteAll(fd, bytes, size);
+        ok = ok && fsync(fd) == 0;
+        ok = close(fd) == 0 && ok;
+        if (!ok) {
+            unlink(name.c_str());
+            return false;
+        }
+        made = name;
+        return true;
+    }
+    return false;
+}
+
+bool FileOldEnough(const struct stat& info) {
+    return time(nullptr) - info.st_mtime >= FILE_LEFTOVER_AGE_SECONDS;
+}
+
+bool FileIsOurs(const char* entry, const std::string& prefix) {
+    return std::strncmp(entry, prefix.c_str(), prefix.size()) == 0 && std::strlen(entry) == prefix.size() + 6;
+}
+
+// Empties a folder this unit made and removes it: only files and links are taken, never a folder inside.
+void FileFolderRemove(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir) {
+        while (const struct dirent* entry = readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+            const std::string path = FileJoin(folder, entry->d_name);
+            struct stat info;
+            if (lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(path.c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
+}
+
+// Removes what a killed save of ours left in `folder`: entries named prefix + six characters, older than a
+// minute, files (or, for folder swaps, folders of files).
+void FileLeftoversRemove(const std::string& folder, const std::string& prefix, bool folders) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> found;
+    while (const struct dirent* entry = readdir(dir)) {
+        if (FileIsOurs(entry->d_name, prefix)) found.push_back(FileJoin(folder, entry->d_name));
+    }
+    closedir(dir);
+    for (const std::string& path : found) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !FileOldEnough(info)) continue;
+        if (!folders && S_ISREG(info.st_mode)) unlink(path.c_str());
+        if (folders && S_ISDIR(info.st_mode)) FileFolderRemove(path);
+    }
+}
+
+// Overwrites an existing file where it stands, for a folder the player made read-only. The bytes go
+// first and the cut after, so a crash in between leaves the new text followed by the old one's tail.
+PLATFORM_FILE_RESULT FileOverwrite(const std::string& path, const void* bytes, size_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return PLATFORM_FILE_FAILED;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ok = ok && FileWriteAll(fd, bytes, size);
+    ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
+}
+
+enum FILE_SWAP_RESULT {
+    FILE_SWAP_DONE,
+    FILE_SWAP_FAILED,
+    FILE_SWAP_UNSUPPORTED,  // the folder cannot be rebuilt or swapped here: replace the files one by one
+};
+
+// Rebuilds `folder` beside itself with the new files (other entries carried over as links) and swaps the
+// two folders in one rename, so that the folder holds the whole old set or the whole new set at any moment.
+FILE_SWAP_RESULT FileFolderSwap(const std::string& folder, const struct stat& folderInfo,
+                                const PLATFORM_FILE_PART* files, int32_t count, int32_t* failed) {
+    const std::string parent = FileFolderOf(folder);
+    struct stat parentInfo;
+    if (stat(parent.c_str(), &parentInfo) != 0 || !FileWritable(parent, parentInfo)) return FILE_SWAP_UNSUPPORTED;
+    const std::string prefix = "." + FileBaseOf(folder) + ".save-";
+    FileLeftoversRemove(parent, prefix, true);
+
+    std::string fresh;
+    for (int attempt = 0; attempt < FILE_UNIQUE_TRIES && fresh.empty(); attempt++) {
+        const std::string name = FileJoin(parent, prefix + FileUniqueSuffix());
+        if (mkdir(name.c_str(), 0700) == 0) fresh = name;
+        else if (errno != EEXIST) return FILE_SWAP_UNSUPPORTED;
+    }
+    if (fresh.empty()) return FILE_SWAP_UNSUPPORTED;
+    chmod(fresh.c_str(), folderInfo.st_mode & 07777);
+    if (geteuid() == 0 && lchown(fresh.c_str(), folderInfo.st_uid, folderInfo.st_gid) != 0) {
+        // The swapped-in folder then belongs to root, which still works.
+    }
+
+    // Everything else in the folder comes along unchanged: files as hard links, links as links.
+    FILE_SWAP_RESULT result = FILE_SWAP_DONE;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) result = FILE_SWAP_UNSUPPORTED;
+    while (dir && result == FILE_SWAP_DONE) {
+        const struct dirent* entry = readdir(dir);
+        if (!entry) break;
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        bool replaced = false;
+        for (int32_t i = 0; i < count; i++) replaced = replaced || std::strcmp(files[i].name, name) == 0;
+        if (replaced) continue;
+        const std::string from = FileJoin(folder, name), to = FileJoin(fresh, name);
+        struct stat info;
+        if (lstat(from.c_str(), &info) != 0) {
+            result = FILE_SWAP_UNSUPPORTED;
+        } else if (S_ISREG(info.st_mode)) {
+            if (link(from.c_str(), to.c_str()) != 0) result = FILE_SWAP_UNSUPPORTED;
+        } else if (S_ISLNK(info.st_mode)) {
+            char target[4096];
+            const ssize_t length = readlink(from.c_str(), target, sizeof target - 1);
+            if (length <= 0) {
+                result = FILE_SWAP_UNSUPPORTED;
+            } else {
+                target[length] = '\0';
+                if (symlink(target, to.c_str()) != 0) result = FILE_SWAP_UNSUPPORTED;
+            }
+        } else {
+            result = FILE_SWAP_UNSUPPORTED;
+        }
+    }
+    if (dir) closedir(dir);
+
+    for (int32_t i = 0; i < count && result == FILE_SWAP_DONE; i++) {
+        struct stat old;
+        const bool hadOld = stat(FileJoin(folder, files[i].name).c_str(), &old) == 0;
+        const std::string path = FileJoin(fresh, files[i].name);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        bool ok = fd >= 0;
+        if (ok) FileModeCopy(fd, hadOld ? &old : nullptr);
+        ok = ok && FileWriteAll(fd, files[i].bytes, files[i].size);
+        ok = ok && fsync(fd) == 0;
+        if (fd >= 0) ok = close(fd) == 0 && ok;
+        if (!ok) {
+            *failed = i;
+            result = FILE_SWAP_FAILED;
+        }
+    }
+    if (result == FILE_SWAP_DONE) {
+        FileFolderSync(fresh);
+        if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) != 0) {
+            // File systems without the exchange say so with one of these; anything else is a real failure.
+            const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == EXDEV || errno == ENOTSUP ||
+                                     errno == EPERM || errno == EBUSY;
+            result = unsupported ? FILE_SWAP_UNSUPPORTED : FILE_SWAP_FAILED;
+        } else {
+            FileFolderSync(parent);
+        }
+    }
+    // After the swap `fresh` names the old set; before it, the unfinished new one. Either way it goes.
+    FileFolderRemove(fresh);
+    return result;
+}
+
+PLATFORM_FILE_RESULT FileCheckReplaceable(const std::string& target) {
+    struct stat info;
+    if (lstat(target.c_str(), &info) != 0) return errno == ENOENT ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
+    if (!S_ISREG(info.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
+    if (!FileWritable(target, info)) return PLATFORM_FILE_READ_ONLY;
+    return PLATFORM_FILE_OK;
+}
+
+}  // namespace
+
+const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
+    switch (result) {
+    case PLATFORM_FILE_OK: return "done";
+    case PLATFORM_FILE_MISSING: return "missing";
+    case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
+    case PLATFORM_FILE_TOO_LARGE: return "too large";
+    case PLATFORM_FILE_READ_ONLY: return "read-only";
+    default: return "cannot be read or written";
+    }
+}
+
+// Opens for reading without blocking (a pipe or a device would wait for a writer or for data) and takes
+// only a regular file of at most `limit` bytes; *fd is open on success.
+static PLATFORM_FILE_RESULT FileOpenRead(const char* path, size_t limit, int* fd, size_t* length) {
+    if (!path) return PLATFORM_FILE_MISSING;
+    struct stat info;
+    // Looked at before opening too, so that opening a device cannot set it going.
+    if (stat(path, &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
+    if (!S_ISREG(info.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
+    *fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (*fd < 0) return errno == ENOENT ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
+    PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
+    if (fstat(*fd, &info) != 0) result = PLATFORM_FILE_FAILED;
+    else if (!S_ISREG(info.st_mode)) result = PLATFORM_FILE_NOT_REGULAR;
+    else if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > limit) result = PLATFORM_FILE_TOO_LARGE;
+    if (result != PLATFORM_FILE_OK) {
+        close(*fd);
+        *fd = -1;
+        return result;
+    }
+    *length = static_cast<size_t>(info.st_size);
+    return PLATFORM_FILE_OK;
+}
+
+// Reads until `capacity` bytes are in or the file ends; false on a read error.
+static bool FileReadUpTo(int fd, uint8_t* buffer, size_t capacity, size_t* got) {
+    *got = 0;
+    while (*got < capacity) {
+        const ssize_t n = read(fd, buffer + *got, capacity - *got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        *got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t capacity, size_t* size) {
+    *size = 0;
+    int fd = -1;
+    size_t length = 0;
+    PLATFORM_FILE_RESULT result = FileOpenRead(path, capacity, &fd, &length);
+    if (result != PLATFORM_FILE_OK) return result;
+    size_t got = 0;
+    if (!FileReadUpTo(fd, static_cast<uint8_t*>(buffer), capacity, &got)) result = PLATFORM_FILE_FAILED;
+    // A file that grew past the limit since it was looked at is refused like one that was too large.
+    uint8_t more;
+    size_t extra = 0;
+    if (result == PLATFORM_FILE_OK && got == capacity && FileReadUpTo(fd, &more, 1, &extra) && extra > 0)
+        result = PLATFORM_FILE_TOO_LARGE;
+    close(fd);
+    if (result == PLATFORM_FILE_OK) *size = got;
+    return result;
+}
+
+PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8_t** data, size_t* size) {
+    *data = nullptr;
+    *size = 0;
+    int fd = -1;
+    size_t length = 0;
+    PLATFORM_FILE_RESULT result = FileOpenRead(path, limit, &fd, &length);
+    if (result != PLATFORM_FILE_OK) return result;
+    // Sized by the file's length, which the limit bounds; a file that grows meanwhile is read as it was.
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length > 0 ? length : 1));
+    size_t got = 0;
+    if (!bytes || !FileReadUpTo(fd, bytes, length, &got)) result = PLATFORM_FILE_FAILED;
+    close(fd);
+    if (result != PLATFORM_FILE_OK) {
+        std::free(bytes);
+        return result;
+    }
+    *data = bytes;
+    *size = got;
+    return PLATFORM_FILE_OK;
+}
+
+bool PlatformFileSame(const char* a, const char* b) {
+    struct stat first, second;
+    if (!a || !b || stat(a, &first) != 0 || stat(b, &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, size_t size) {
+    std::string target;
+    if (!path || !FileResolve(path, target)) return PLATFORM_FILE_FAILED;
+    const PLATFORM_FILE_RESULT state = FileCheckReplaceable(target);
+    if (state != PLATFORM_FILE_OK && state != PLATFORM_FILE_MISSING) return state;
+    const bool exists = state == PLATFORM_FILE_OK;
+
+    const std::string folder = FileFolderOf(target);
+    struct stat folderInfo;
+    if (stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) return PLATFORM_FILE_MISSING;
+    if (!FileWritable(folder, folderInfo)) {
+        // A read-only folder takes no new file, but a file in it that the player left writable is theirs to update.
+        return exists ? FileOverwrite(target, bytes, size) : PLATFORM_FILE_READ_ONLY;
+    }
+
+    const std::string prefix = FileBaseOf(target) + ".tmp-";
+    FileLeftoversRemove(folder, prefix, false);
+    struct stat old;
+    const bool hadOld = exists && stat(target.c_str(), &old) == 0;
+    std::string temporary;
+    if (!FileWriteFresh(FileJoin(folder, prefix), bytes, size, hadOld ? &old : nullptr, temporary))
+        return PLATFORM_FILE_FAILED;
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return PLATFORM_FILE_FAILED;
+    }
+    FileFolderSync(folder);
+    return PLATFORM_FILE_OK;
+}
+
+PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
+                                          int32_t* failed) {
+    int32_t failedScratch = -1;
+    if (!failed) failed = &failedScratch;
+    *failed = -1;
+    std::string real;
+    if (!folder || !FileResolve(folder, real)) return PLATFORM_FILE_FAILED;
+    struct stat folderInfo;
+    if (stat(real.c_str(), &folderInfo) != 0) return PLATFORM_FILE_MISSING;
+    if (!S_ISDIR(folderInfo.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
+    if (!FileWritable(real, folderInfo)) return PLATFORM_FILE_READ_ONLY;
+
+    // Every file is checked before anything is written, so a refusal leaves the whole set as it was.
+    std::vector<std::string> targets(static_cast<size_t>(count));
+    bool linked = false;
+    for (int32_t i = 0; i < count; i++) {
+        const std::string path = FileJoin(real, files[i].name);
+        if (!FileResolve(path.c_str(), targets[i])) {
+            *failed = i;
+            return PLATFORM_FILE_FAILED;
+        }
+        linked = linked || targets[i] != path;
+        const PLATFORM_FILE_RESULT state = FileCheckReplaceable(targets[i]);
+        if (state != PLATFORM_FILE_OK && state != PLATFORM_FILE_MISSING) {
+            *failed = i;
+            return state;
+        }
+    }
+
+    // A file linked from elsewhere is not in the folder to swap: its target is replaced where it is.
+    if (!linked) {
+        const FILE_SWAP_RESULT swap = FileFolderSwap(real, folderInfo, files, count, failed);
+        if (swap == FILE_SWAP_DONE) return PLATFORM_FILE_OK;
+        if (swap == FILE_SWAP_FAILED) return PLATFORM_FILE_FAILED;
+    }
+
+    // One by one: every new file is written and synced first, then the renames follow back to back, so
+    // only a kill between two renames mixes the sets.
+    std::vector<std::string> temporaries;
+    PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
+    for (int32_t i = 0; i < count && result == PLATFORM_FILE_OK; i++) {
+        struct stat old;
+        const bool hadOld = stat(targets[i].c_str(), &old) == 0;
+        const std::string prefix = FileJoin(FileFolderOf(targets[i]), FileBaseOf(targets[i]) + ".tmp-");
+        FileLeftoversRemove(FileFolderOf(targets[i]), FileBaseOf(targets[i]) + ".tmp-", false);
+        std::string temporary;
+        if (!FileWriteFresh(prefix, files[i].bytes, files[i].size, hadOld ? &old : nullptr, temporary)) {
+            *failed = i;
+            result = PLATFORM_FILE_FAILED;
+        } else {
+            temporaries.push_back(temporary);
+        }
+    }
+    for (size_t i = 0; i < temporaries.size() && result == PLATFORM_FILE_OK; i++) {
+        if (rename(temporaries[i].c_str(), targets[i].c_str()) != 0) {
+            *failed = static_cast<int32_t>(i);
+            result = PLATFORM_FILE_FAILED;
+        } else {
+            temporaries[i].clear();
+            FileFolderSync(FileFolderOf(targets[i]));
+        }
+    }
+    for (const std::string& temporary : temporaries) {
+        if (!temporary.empty()) unlink(temporary.c_str());
+    }
+    return result;
+}
