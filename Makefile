@@ -18,7 +18,19 @@ ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool
 WIN_BUILD ?= build-win
 
-SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Installs the Debian packages named in $(1) that are missing: as root directly, else through sudo.
+# Without either it says in one line what to run, and stops.
+define install_missing
+	@missing=""; for p in $(1); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
+	[ -n "$$missing" ] || exit 0; \
+	if [ "$$(id -u)" = 0 ]; then sudo=""; \
+	elif command -v sudo >/dev/null 2>&1; then sudo=sudo; \
+	else echo "Missing packages:$$missing; installing them needs root: run 'su -c \"apt-get update && apt-get install --no-install-recommends$$missing\"' (or ask your administrator), then this again." >&2; exit 1; fi; \
+	echo "Installing missing packages:$$missing"; \
+	$$sudo apt-get update -qq && $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing
+endef
+
 # Tests that need a display run under Xvfb; SDL's sound goes to its silent dummy driver. Expanded when
 # used, so an Xvfb that `make deps` has just installed is found.
 XVFB = $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24'")
@@ -27,12 +39,7 @@ TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 .PHONY: deps build run test bench clean assets fuzz asan-test windows-deps windows windows-test windows-dist windows-shaders
 
 deps: windows-deps
-	@missing=""; for p in $(DEPS); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing missing packages:$$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	$(call install_missing,$(DEPS))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -49,12 +56,7 @@ test: build
 
 # ---- The Windows version, cross-built with MinGW-w64 and tested under Wine.
 windows-deps:
-	@missing=""; for p in $(WINDOWS_DEPS); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing missing packages:$$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	$(call install_missing,$(WINDOWS_DEPS))
 
 windows: windows-deps
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -113,9 +115,7 @@ bench: build
 
 # Regenerates the committed textures and sounds of rom/.
 assets:
-	@missing=""; for p in $(ASSET_DEPS); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; fi
+	$(call install_missing,$(ASSET_DEPS))
 	python3 tools/assets/make_assets.py
 
 clean:

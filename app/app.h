@@ -37,7 +37,7 @@ extern SCREEN_FADE screen_fades[SCREEN_FADE_COUNT];
 extern SOUND_REQUEST sound_requests[SOUND_REQUEST_COUNT];
 
 // Start-up and shut-down, in the order the process runs them.
-bool StartUp();
+void StartUp();
 void GameInitialise();
 // The part of GameInitialise that builds the object world: the damage table, the pool, the looks and
 // templates, the board cells and their presets.
@@ -81,3 +81,5 @@ extern const PLATFORM_CALLBACKS app_platform_callbacks;
 
 // Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
 int AppRun();
+// After each frame: the system pointer hides over the game window only while the crosshair stands for it.
+void PointerVisibilityUpdate();

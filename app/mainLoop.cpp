@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "input/input.h"
 #include "platform/platform.h"
+#include "scenes/scenes.h"
 
 // At most one frame per 16 ms, and after a stall the next frame is 16 ms after this one, not sooner.
 constexpr uint32_t FRAME_INTERVAL_MS = 16;
@@ -12,10 +13,25 @@ static bool FrameLimitReached(int64_t framesRun) {
     return run_options.frames >= 0 && framesRun >= run_options.frames;
 }
 
+// The crosshair stands for the system pointer only in play with the mouse; everywhere else (title,
+// result, editor, the pause veil, keyboard-and-pad play) the pointer shows.
+void PointerVisibilityUpdate() {
+    PlatformPointerShow(!(current_scene == SCENE_ID_GAME && input_mode && !game_paused));
+}
+
+// A terminal signal ends the loop as a confirmed close would, with the shell's code for it.
+static bool SignalQuit() {
+    const int32_t signal = PlatformSignalReceived();
+    if (signal == 0) return false;
+    PlatformQuitPost(128 + signal);
+    return true;
+}
+
 static void FrameRun(int64_t& framesRun) {
     ReplayDeliver(frame_counter);
-    if (PlatformQuitPending()) return;
+    if (PlatformQuitPending() || SignalQuit()) return;
     FrameTick();
+    PointerVisibilityUpdate();
     PlatformFrameDone();
     framesRun += 1;
     if (FrameLimitReached(framesRun)) PlatformQuitPost(0);
@@ -27,12 +43,15 @@ static bool WindowsCreate() {
         if (run_options.headless) return false;
         PLATFORM_MSGBOX_ANSWER answer =
             PlatformMessageBox("ウィンドウを作成できませんでした。", "kakunin", PLATFORM_MSGBOX_RETRYCANCEL);
-        if (answer != PLATFORM_MSGBOX_ANSWER_RETRY) return false;
+        if (answer != PLATFORM_MSGBOX_ANSWER_RETRY || PlatformSignalReceived()) return false;
     }
     return true;
 }
 
 int AppRun() {
+    // The game process answers terminal signals itself; programs that only drive frames (tests,
+    // fuzzers) keep their own handling.
+    PlatformSignalsInstall();
     if (!PlatformInit(app_platform_callbacks)) {
         PlatformShutdown();
         return 1;
@@ -48,7 +67,7 @@ int AppRun() {
     int64_t framesRun = 0;
     if (FrameLimitReached(framesRun)) PlatformQuitPost(0);
     uint32_t last = PlatformTicks();
-    while (!PlatformQuitPending()) {
+    while (!PlatformQuitPending() && !SignalQuit()) {
         if (PlatformPumpOne()) continue;
         if (run_options.headless) {
             FrameRun(framesRun);

@@ -10,7 +10,7 @@
 #include "scenes/scenes.h"
 
 // A failing piece reports itself with its own message box and falls back; start-up goes on.
-bool StartUp() {
+void StartUp() {
     RenderDeviceInit();
     RenderPipelineInit();
     AudioInit();
@@ -18,7 +18,6 @@ bool StartUp() {
     TextureTableInit();
     SpriteQuadInit();
     GameInitialise();
-    return true;
 }
 
 void GameWorldBuild() {
@@ -56,6 +55,7 @@ void ShutDown() {
     } else if (current_scene == SCENE_ID_EDITOR) {
         EditorLeave();
     }
+    SpriteQuadRelease();
     TextureTableRelease();
     AudioShutdown();
     RenderShutdown();

@@ -26,7 +26,26 @@ static bool IsMouseMessage(uint32_t message) {
     }
 }
 
+static bool IsButtonDownMessage(uint32_t message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_XBUTTONDOWN;
+}
+
+// The frame in which the game last became active; a press in that frame is the click that brought
+// the window back, which only activates it: no attack, no resume.
+static uint32_t main_window_activated_frame = UINT32_MAX;
+static bool main_window_active = true;
+
 int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
+    if (message == WM_ACTIVATEAPP) {
+        if (wParam != 0 && !main_window_active) main_window_activated_frame = frame_counter;
+        main_window_active = wParam != 0;
+    }
+    if (IsButtonDownMessage(message) && frame_counter == main_window_activated_frame) {
+        // The press still says where the pointer is.
+        MouseProcessMessage(WM_MOUSEMOVE, wParam, lParam);
+        return 0;
+    }
     if (IsKeyboardMessage(message) || message == WM_ACTIVATEAPP) KeyboardProcessMessage(message, wParam, lParam);
     if (IsMouseMessage(message) || message == WM_ACTIVATEAPP) MouseProcessMessage(message, wParam, lParam);
 

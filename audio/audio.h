@@ -68,8 +68,8 @@ extern SOUND_VOICE sound_voices[SOUND_VOICE_COUNT];
 bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info);
 bool WavLoadFile(const char* path, WAV_INFO* info, uint8_t** samples);
 
-// Start-up. AudioInit always lets the game go on: with --headless or no sound device it runs silent.
-bool AudioInit();
+// Start-up. The game always goes on: with --headless or no sound device AudioInit leaves it silent.
+void AudioInit();
 void SoundTableInit();
 int32_t SoundLoadWav(const char* path);
 

@@ -40,14 +40,13 @@ static const AUDIO_BACKEND* const audio_backend_device = &audio_backend_xaudio2;
 static const AUDIO_BACKEND* const audio_backend_device = &audio_backend_sdl;
 #endif
 
-bool AudioInit() {
+void AudioInit() {
     audio_backend = &audio_backend_null;
     if (!run_options.headless && audio_backend_device->open()) {
         audio_backend = audio_backend_device;
-        return true;
+        return;
     }
     audio_backend_null.open();
-    return true;
 }
 
 void SoundTableInit() {

@@ -19,3 +19,6 @@ struct COLOR4 {
 // The logical screen every position is given in (origin at its centre, y down).
 constexpr int LOGICAL_SCREEN_WIDTH = 1920;
 constexpr int LOGICAL_SCREEN_HEIGHT = 1080;
+
+// The game's own factor from radians to degrees, a little above 180 / pi; effect angles depend on it.
+constexpr double DEGREES_PER_RADIAN = 57.29746936176985;

@@ -99,15 +99,16 @@ void EditorEnter() {
     editor_controls.visible = true;
     PlatformShowWindow(PLATFORM_WINDOW_EDITOR, true);
     EditorMapListRefresh();
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
     EditorBoardClear();
 }
 
 // The frame's mouse position seen through the camera, with the grid's exact rounding.
 static void EditorMouseWorld(float& wx, float& wy) {
-    const double toLogical = 1.4285714285714286;
-    float sx = static_cast<float>(mouse_snapshot.x * toLogical);
-    float sy = static_cast<float>(mouse_snapshot.y * toLogical);
+    double screenX, screenY;
+    MouseScreenPosition(&screenX, &screenY);
+    float sx = static_cast<float>(screenX);
+    float sy = static_cast<float>(screenY);
     wx = static_cast<float>((sx - 960.0f) * (1.0 / camera.scaleX) * (1.0 / camera.zoom) + camera.x);
     wy = static_cast<float>((sy - 540.0f) * (1.0 / camera.scaleY) * (1.0 / camera.zoom) + camera.y);
 }

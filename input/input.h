@@ -51,6 +51,9 @@ extern PAD_STATE pad_state;
 extern int32_t pad_counters[INPUT_PAD_COUNT];
 extern bool input_mode;  // true: mouse mode; false: keyboard and pad
 
+// The frame's mouse position on the logical screen (client pixels scaled by 10 / 7), origin top left.
+void MouseScreenPosition(double* x, double* y);
+
 void InputClear();
 void InputModeSet(bool mouseMode);  // game initialisation and the title's mode switch
 void InputUpdate();

@@ -31,3 +31,9 @@ void MouseProcessMessage(uint32_t message, uint64_t wParam, int64_t lParam) {
     mouse_live.x = mouse_live.lastX = static_cast<int16_t>(lParam & 0xFFFF);
     mouse_live.y = mouse_live.lastY = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
 }
+
+void MouseScreenPosition(double* x, double* y) {
+    const double clientToScreen = 10.0 / 7.0;
+    *x = mouse_snapshot.x * clientToScreen;
+    *y = mouse_snapshot.y * clientToScreen;
+}

@@ -8,8 +8,6 @@ bool dummy_placed = false;
 
 namespace {
 
-constexpr double DEGREES_PER_RADIAN = 57.29746936176985;
-
 bool IndexValid(int32_t index) { return index >= 0 && index < GAME_OBJECT_COUNT; }
 
 }  // namespace

@@ -1,10 +1,21 @@
-// Effect spawners: a dressed-on-first-update effect of a kind, and the fading afterimage of an object.
+// Effect spawners: a dressed-on-first-update effect of a kind (also placed, scaled and timed), and the
+// fading afterimage of an object.
 #include "objects/gameObject.h"
 
 GAME_OBJECT* EffectSpawn(int32_t kind) {
     GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_EFFECT];
     GAME_OBJECT* effect = GameObjectSpawn(prepared);
     if (effect != nullptr) effect->effectKind = kind;
+    return effect;
+}
+
+GAME_OBJECT* EffectSpawnAt(int32_t kind, FLOAT3 position, FLOAT2 scale, float rotation, int32_t lifetime) {
+    GAME_OBJECT* effect = EffectSpawn(kind);
+    if (effect == nullptr) return nullptr;
+    effect->pos = position;
+    effect->scale = scale;
+    effect->rotation = rotation;
+    effect->lifetime = effect->lifetimeTotal = lifetime;
     return effect;
 }
 
@@ -28,7 +39,7 @@ GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint) {
     image->visual.outlineWidth = 0.0f;
     image->pos = pos;
     image->scale = scale;
-    image->effectKind = 9;
+    image->effectKind = EFFECT_KIND_AFTERIMAGE;
     image->lifetime = image->lifetimeTotal = 90;
     // Removed together with the object it was copied from.
     image->parentIndex = sourceIndex;

@@ -24,7 +24,7 @@ void GameObjectReset(GAME_OBJECT& object) {
     object.targetFreeze = 3;
     object.rehitInterval = 60;
     object.hitRadius = 10;
-    object.hurtByTeams[0] = true;
+    object.hurtByTeams[GAME_OBJECT_TEAM_ANY] = true;
     object.hp = 1;
     object.hpMax = 1;
     object.visual.visualId = 0;

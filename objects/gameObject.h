@@ -32,6 +32,63 @@ constexpr int GAME_OBJECT_TEAM_COUNT = 8;
 constexpr int SPRITE_LAYER_COUNT = 8;
 constexpr int DAMAGE_RATE_COUNT = 7;
 
+// Damage teams (team, attackTeams, hurtByTeams): entry 0 of either list lets every team through.
+enum GAME_OBJECT_TEAM : int32_t {
+    GAME_OBJECT_TEAM_ANY = 0,
+    GAME_OBJECT_TEAM_PLAYER = 1,
+    GAME_OBJECT_TEAM_PLAYER_ATTACK = 2,  // the player's attacks and the explosions
+    GAME_OBJECT_TEAM_FALLING_BLOCK = 3,
+    GAME_OBJECT_TEAM_LANDED_BLOCK = 4,
+    GAME_OBJECT_TEAM_NEUTRAL = 6,        // everything else
+};
+
+// Defence classes index damage_rate_table; the game uses two of its seven rates.
+enum DEFENCE_CLASS : int32_t {
+    DEFENCE_CLASS_NORMAL = 0,  // full damage
+    DEFENCE_CLASS_IMMUNE = 4,  // hits are registered but take no hit points
+};
+
+// The looks of object_visuals, one per object type's default picture and four effect pictures.
+enum OBJECT_LOOK : int32_t {
+    OBJECT_LOOK_VOID = 0,
+    OBJECT_LOOK_CURSOR = 1,
+    OBJECT_LOOK_DUMMY = 2,
+    OBJECT_LOOK_BLOCK_RED = 3,  // 3 ... 10: the eight block pictures in block type order
+    OBJECT_LOOK_BLOCK_YELLOW = 4,
+    OBJECT_LOOK_BLOCK_GREEN = 5,
+    OBJECT_LOOK_BLOCK_BLUE = 6,
+    OBJECT_LOOK_BLOCK_PURPLE = 7,
+    OBJECT_LOOK_BLOCK_WALL = 8,
+    OBJECT_LOOK_BLOCK_SUPER = 9,
+    OBJECT_LOOK_BLOCK_BOMB = 10,
+    OBJECT_LOOK_FLASH_RING = 11,
+    OBJECT_LOOK_FLASH_GENERAL = 12,
+    OBJECT_LOOK_TWINKLE = 13,
+    OBJECT_LOOK_SPARK = 14,
+};
+
+// What an effect object (type 14) shows; the enemy kinds take the enemy-coloured textures.
+enum EFFECT_KIND : int32_t {
+    EFFECT_KIND_FLASH = 1,               // a flash ring growing from nothing
+    EFFECT_KIND_RING = 2,                // seven streaks widening
+    EFFECT_KIND_CLOSING_RING = 3,        // three streaks closing in
+    EFFECT_KIND_FLASH_ENEMY = 4,
+    EFFECT_KIND_RING_ENEMY = 5,
+    EFFECT_KIND_CLOSING_RING_ENEMY = 6,
+    EFFECT_KIND_TWINKLE = 7,
+    EFFECT_KIND_SPARK = 8,
+    EFFECT_KIND_AFTERIMAGE = 9,          // a still copy of a block's picture
+};
+
+// Where a touching object lies, seen from the object whose contact list holds it.
+enum CONTACT_SIDE : int32_t {
+    CONTACT_SIDE_NONE = -1,  // overlapping without a side
+    CONTACT_SIDE_ABOVE = 0,
+    CONTACT_SIDE_LEFT = 1,
+    CONTACT_SIDE_BELOW = 2,
+    CONTACT_SIDE_RIGHT = 3,
+};
+
 // One quad of an object's picture.
 struct SPRITE_LAYER {
     bool enabled;
@@ -62,7 +119,7 @@ struct GAME_OBJECT_VISUAL {
     SPRITE_LAYER layers[SPRITE_LAYER_COUNT];
 };
 
-// side: 0 the other object is above, 1 left, 2 below, 3 right, -1 overlapping without a side.
+// side: a CONTACT_SIDE.
 struct GAME_OBJECT_CONTACT {
     int32_t index;
     int32_t stamp;
@@ -201,6 +258,9 @@ void ObjectDraw(const GAME_OBJECT& object, bool outlinePass, FLOAT2 extraOffset,
                 FLOAT2 scaleFactor, COLOR4 addedColour, COLOR4 colourFactor);
 void VisualDraw(const GAME_OBJECT_VISUAL& visual, FLOAT2 position, float rotation, FLOAT2 scale, COLOR4 addedColour,
                 COLOR4 colourFactor, int32_t drawMode, bool outlinePass);
+// The part of its texture a layer's frame shows: the frame's cell of the columns x rows atlas grid (an
+// empty grid counts as one cell, the whole texture).
+void SpriteLayerAtlasCell(const SPRITE_LAYER& layer, FLOAT2* uvOffset, FLOAT2* uvScale);
 void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale, int32_t drawMode);
 
 // The player cursor (type 1) and its slots: the cursor object and its attack cooldown.
@@ -228,6 +288,9 @@ extern bool dummy_placed;  // the first test dummy of the run has been put at th
 
 // Effects (type 14).
 GAME_OBJECT* EffectSpawn(int32_t kind);
+// An effect of a kind at a position, scaled and turned, living for a number of passes (the streaks,
+// flashes and rings of attacks and explosions); nullptr when the pool is full.
+GAME_OBJECT* EffectSpawnAt(int32_t kind, FLOAT3 position, FLOAT2 scale, float rotation, int32_t lifetime);
 GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint);
 
 // ---- The board's side of the update pass and the templates (kept by puzzle/): the board cells every

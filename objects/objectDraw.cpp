@@ -158,11 +158,17 @@ void VisualDraw(const GAME_OBJECT_VISUAL& visual, FLOAT2 position, float rotatio
     }
 }
 
-void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale, int32_t drawMode) {
-    if (layer.hidden) return;
+void SpriteLayerAtlasCell(const SPRITE_LAYER& layer, FLOAT2* uvOffset, FLOAT2* uvScale) {
     // An empty atlas grid would divide by zero; it shows the whole texture as one cell.
     const uint32_t columns = layer.columns ? layer.columns : 1;
     const uint32_t rows = layer.rows ? layer.rows : 1;
+    *uvOffset = FLOAT2{static_cast<float>(layer.frame % columns) / static_cast<float>(columns),
+                       static_cast<float>(layer.frame / columns) / static_cast<float>(rows)};
+    *uvScale = FLOAT2{1.0f / static_cast<float>(columns), 1.0f / static_cast<float>(rows)};
+}
+
+void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale, int32_t drawMode) {
+    if (layer.hidden) return;
     SPRITE_DRAW_PARAM param;
     param.position = layer.offset;
     param.size = layer.size;
@@ -170,9 +176,7 @@ void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation,
     param.color = layer.color;
     param.textureSlot = drawMode == SPRITE_DRAW_MODE_ALT ? layer.texture.altSlot : layer.texture.slot;
     param.drawMode = drawMode;
-    param.uvOffset = FLOAT2{static_cast<float>(layer.frame % columns) / static_cast<float>(columns),
-                            static_cast<float>(layer.frame / columns) / static_cast<float>(rows)};
-    param.uvScale = FLOAT2{1.0f / static_cast<float>(columns), 1.0f / static_cast<float>(rows)};
+    SpriteLayerAtlasCell(layer, &param.uvOffset, &param.uvScale);
     param.parentPosition = position;
     param.parentRotation = rotation;
     param.parentScale = scale;

@@ -7,7 +7,7 @@ float damage_rate_table[DAMAGE_RATE_COUNT];
 GAME_OBJECT_VISUAL object_visuals[GAME_OBJECT_TYPE_MAX];
 GAME_OBJECT game_object_templates[GAME_OBJECT_TYPE_MAX];
 
-// Class 4 is immune: its hits are still registered but take no hit points.
+// DEFENCE_CLASS_IMMUNE: its hits are still registered but take no hit points.
 void DamageRateTableBuild() {
     static const float rates[DAMAGE_RATE_COUNT] = {1.0f, 0.7f, 0.5f, 0.2f, 0.0f, 1.2f, 1.5f};
     for (int i = 0; i < DAMAGE_RATE_COUNT; ++i) damage_rate_table[i] = rates[i];
@@ -65,7 +65,7 @@ void ObjectVisualsBuild() {
         look.hidden = false;
     }
     // The test dummy carries a spark beside its grey diamond.
-    LookLayerSet(object_visuals[2], 1, TEXTURE_ID_SPARK, {80, 80}, {200, 0}, 45);
+    LookLayerSet(object_visuals[OBJECT_LOOK_DUMMY], 1, TEXTURE_ID_SPARK, {80, 80}, {200, 0}, 45);
 }
 
 // Managers and effects draw nothing of their own picture.
@@ -95,9 +95,9 @@ static void BlockManagerTemplate(GAME_OBJECT& t) {
     t.knockFriction = 0;
     t.ignoresCells = true;
     t.alwaysUpdate = true;
-    t.team = 6;
+    t.team = GAME_OBJECT_TEAM_NEUTRAL;
     HpSet(t, 1);
-    t.defenceClass = 4;
+    t.defenceClass = DEFENCE_CLASS_IMMUNE;
     t.callbacks = Callbacks(BlockManagerCreate, NoOp, NoOp, BlockManagerUpdate, BlockManagerDraw, NoOp, nullptr,
                             nullptr, nullptr);
 }
@@ -108,7 +108,7 @@ static GAME_OBJECT_CALLBACKS BlockCallbacks() {
 }
 
 static void RedBlockTemplate(GAME_OBJECT& t) {
-    t.visual = object_visuals[3];
+    t.visual = object_visuals[OBJECT_LOOK_BLOCK_RED];
     t.drawOrder = 600;
     t.size = {86, 86};
     t.scale = {1, 1};
@@ -122,14 +122,14 @@ static void RedBlockTemplate(GAME_OBJECT& t) {
     t.maxFallSpeed = 0;
     t.hittable = true;
     t.hitRadius = t.size.x * 0.5f;
-    t.team = 3;
+    t.team = GAME_OBJECT_TEAM_FALLING_BLOCK;
     HpSet(t, 100);
-    t.defenceClass = 0;
+    t.defenceClass = DEFENCE_CLASS_NORMAL;
     t.callbacks = BlockCallbacks();
 }
 
 static void PlayerTemplate(GAME_OBJECT& t) {
-    t.visual = object_visuals[1];
+    t.visual = object_visuals[OBJECT_LOOK_CURSOR];
     t.drawOrder = 400;
     t.size = {60, 60};
     t.friction = 0.24f;
@@ -139,16 +139,16 @@ static void PlayerTemplate(GAME_OBJECT& t) {
     t.alwaysUpdate = true;
     t.hittable = true;
     t.hitRadius = 30;
-    t.team = 1;
+    t.team = GAME_OBJECT_TEAM_PLAYER;
     HpSet(t, 100);
-    t.defenceClass = 0;
+    t.defenceClass = DEFENCE_CLASS_NORMAL;
     t.callbacks = Callbacks(NoOp, NoOp, PlayerEveryPass, PlayerUpdate, PlayerDraw, NoOp, PlayerDefeated, NoOpHit,
                             PlayerHitTaken);
 }
 
 // The player's attack and the bomb's explosion are the same hit circle; the explosion is far stronger.
 static void AttackTemplate(GAME_OBJECT& t, int32_t power) {
-    t.visual = object_visuals[11];
+    t.visual = object_visuals[OBJECT_LOOK_FLASH_RING];
     t.drawOrder = 400;
     t.size = {60, 60};
     t.friction = 0;
@@ -161,15 +161,15 @@ static void AttackTemplate(GAME_OBJECT& t, int32_t power) {
     t.attackerFreeze = 3;
     t.targetFreeze = 8;
     t.rehitInterval = 60;
-    t.attackTeams[3] = true;
-    t.team = 2;
+    t.attackTeams[GAME_OBJECT_TEAM_FALLING_BLOCK] = true;
+    t.team = GAME_OBJECT_TEAM_PLAYER_ATTACK;
     HpSet(t, 100);
-    t.defenceClass = 4;
+    t.defenceClass = DEFENCE_CLASS_IMMUNE;
     t.callbacks = Callbacks(NoOp, NoOp, AttackEveryPass, AttackUpdate, nullptr, NoOp, nullptr, AttackHitGiven, NoOpHit);
 }
 
 static void TestDummyTemplate(GAME_OBJECT& t) {
-    t.visual = object_visuals[2];
+    t.visual = object_visuals[OBJECT_LOOK_DUMMY];
     t.drawOrder = 500;
     t.size = {96, 96};
     t.friction = 1;
@@ -180,12 +180,12 @@ static void TestDummyTemplate(GAME_OBJECT& t) {
     t.attackerFreeze = 3;
     t.targetFreeze = 3;
     t.rehitInterval = 60;
-    t.attackTeams[1] = true;
+    t.attackTeams[GAME_OBJECT_TEAM_PLAYER] = true;
     t.hittable = true;
     t.hitRadius = 30;
-    t.team = 6;
+    t.team = GAME_OBJECT_TEAM_NEUTRAL;
     HpSet(t, 1000);
-    t.defenceClass = 0;
+    t.defenceClass = DEFENCE_CLASS_NORMAL;
     t.callbacks = Callbacks(NoOp, DummyFirstUpdate, DummyEveryPass, DummyUpdate, nullptr, NoOp, nullptr, NoOpHit,
                             NoOpHit);
 }
@@ -198,23 +198,23 @@ static void EffectTemplate(GAME_OBJECT& t) {
     t.knockFriction = 0;
     t.ignoresCells = true;
     t.alwaysUpdate = true;
-    t.team = 6;
+    t.team = GAME_OBJECT_TEAM_NEUTRAL;
     HpSet(t, 1);
-    t.defenceClass = 4;
+    t.defenceClass = DEFENCE_CLASS_IMMUNE;
     t.lifetime = 60;
     t.lifetimeTotal = 60;
     t.callbacks = BlockCallbacks();
 }
 
 static void VoidTemplate(GAME_OBJECT& t) {
-    t.visual = object_visuals[0];
+    t.visual = object_visuals[OBJECT_LOOK_VOID];
     t.drawOrder = 600;
     t.size = {96, 96};
     t.friction = 1;
     t.knockFriction = 0;
-    t.team = 0;
+    t.team = GAME_OBJECT_TEAM_ANY;
     HpSet(t, 1);
-    t.defenceClass = 0;
+    t.defenceClass = DEFENCE_CLASS_NORMAL;
 }
 
 void GameObjectTemplatesBuild() {
@@ -230,7 +230,7 @@ void GameObjectTemplatesBuild() {
         GAME_OBJECT& t = game_object_templates[type];
         t = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED];
         t.type = type;
-        t.visual = object_visuals[3 + (type - GAME_OBJECT_TYPE_BLOCK_RED)];
+        t.visual = object_visuals[OBJECT_LOOK_BLOCK_RED + (type - GAME_OBJECT_TYPE_BLOCK_RED)];
     }
     GAME_OBJECT& wall = game_object_templates[GAME_OBJECT_TYPE_BLOCK_WALL];
     wall.size = {94, 96};
@@ -243,7 +243,7 @@ void GameObjectTemplatesBuild() {
     PlayerTemplate(game_object_templates[GAME_OBJECT_TYPE_PLAYER]);
     AttackTemplate(game_object_templates[GAME_OBJECT_TYPE_PLAYER_ATTACK], 1);
     AttackTemplate(game_object_templates[GAME_OBJECT_TYPE_BLOCK_EXPL], 100);
-    game_object_templates[GAME_OBJECT_TYPE_BLOCK_EXPL].attackTeams[4] = true;
+    game_object_templates[GAME_OBJECT_TYPE_BLOCK_EXPL].attackTeams[GAME_OBJECT_TEAM_LANDED_BLOCK] = true;
     TestDummyTemplate(game_object_templates[GAME_OBJECT_TYPE_TEST]);
     EffectTemplate(game_object_templates[GAME_OBJECT_TYPE_EFFECT]);
     VoidTemplate(game_object_templates[GAME_OBJECT_TYPE_VOID]);

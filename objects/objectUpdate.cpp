@@ -20,7 +20,7 @@ static void ListsEmpty(GAME_OBJECT& object) {
 
 // A team list lets a team in when its own entry or the "every team" entry 0 is set.
 static bool TeamAllowed(const bool (&teams)[GAME_OBJECT_TEAM_COUNT], int32_t team) {
-    if (teams[0]) return true;
+    if (teams[GAME_OBJECT_TEAM_ANY]) return true;
     return team >= 0 && team < GAME_OBJECT_TEAM_COUNT && teams[team];
 }
 
@@ -142,28 +142,28 @@ static void PushOut(GAME_OBJECT& o, int32_t index) {
         const float bottom = other.pos.y + otherSize.y * 0.5f;
         const float left = other.pos.x - otherSize.x * 0.5f;
         const float right = other.pos.x + otherSize.x * 0.5f;
-        int32_t side = -1;
+        int32_t side = CONTACT_SIDE_NONE;
         if (prevTop >= bottom && bottom >= y - h * 0.5f) {
             o.pos.y = bottom + h * 0.5f;
             o.velocity.y = 0;
-            side = 0;
+            side = CONTACT_SIDE_ABOVE;
         }
         if (top >= prevBottom && y + h * 0.5f >= top) {
             o.velocity.y = 0;
             o.fallSpeed = 0;
             if (other.landed) o.landedNow = 1;
             o.pos.y = top - h * 0.5f;
-            side = 2;
+            side = CONTACT_SIDE_BELOW;
         }
         if (left >= prevRight && x + w * 0.5f >= left) {
             o.pos.x = left - w * 0.5f - 1;
             o.velocity.x = 0;
-            side = 3;
+            side = CONTACT_SIDE_RIGHT;
         }
         if (prevLeft >= right && right >= x - w * 0.5f) {
             o.pos.x = right + w * 0.5f + 1;
             o.velocity.x = 0;
-            side = 1;
+            side = CONTACT_SIDE_LEFT;
         }
         for (GAME_OBJECT_CONTACT& contact : o.contacts) {
             if (contact.index == -1) {

@@ -41,9 +41,10 @@ static void PlayerSteer(GAME_OBJECT& player) {
 
     if (!input_mode) return;
     // Glide a quarter of the way to the pointer: client pixels to the logical screen, then unzoomed.
-    const double clientToScreen = 10.0 / 7.0;
-    const float targetX = static_cast<float>((mouse_snapshot.x * clientToScreen - 960.0) / camera.zoom);
-    const float targetY = static_cast<float>((mouse_snapshot.y * clientToScreen - 540.0) / camera.zoom);
+    double screenX, screenY;
+    MouseScreenPosition(&screenX, &screenY);
+    const float targetX = static_cast<float>((screenX - 960.0) / camera.zoom);
+    const float targetY = static_cast<float>((screenY - 540.0) / camera.zoom);
     player.pos.x += (targetX - player.pos.x) * 0.25f;
     player.pos.y += (targetY - player.pos.y) * 0.25f;
 }
@@ -55,13 +56,8 @@ static bool AttackPressed() {
 
 static void AttackEffectSpawn(const GAME_OBJECT& player, int32_t kind, FLOAT2 scale, float rotation,
                               int32_t lifetime) {
-    GAME_OBJECT* effect = EffectSpawn(kind);
-    if (!effect) return;
-    effect->pos = player.pos;
-    effect->visual.tint = {1.0f, 1.0f, 1.0f, 1.0f};
-    effect->scale = scale;
-    effect->rotation = rotation;
-    effect->lifetime = effect->lifetimeTotal = lifetime;
+    GAME_OBJECT* effect = EffectSpawnAt(kind, player.pos, scale, rotation, lifetime);
+    if (effect) effect->visual.tint = {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 static void PlayerAttack(const GAME_OBJECT& player, PLAYER_SLOT& slot) {
@@ -79,11 +75,11 @@ static void PlayerAttack(const GAME_OBJECT& player, PLAYER_SLOT& slot) {
     // Three streaks a third of a turn apart, a flash and two widening rings.
     for (int32_t j = 0; j < 3; ++j) {
         const double a = j * 120 * 3.1415 / 180;
-        AttackEffectSpawn(player, 2, {0.3f, 2.0f}, static_cast<float>(a * 57.29746936176985), 16);
+        AttackEffectSpawn(player, EFFECT_KIND_RING, {0.3f, 2.0f}, static_cast<float>(a * DEGREES_PER_RADIAN), 16);
     }
-    AttackEffectSpawn(player, 7, {1.5f, 1.5f}, 0.0f, 10);
-    AttackEffectSpawn(player, 1, {3.0f, 3.0f}, 0.0f, 16);
-    AttackEffectSpawn(player, 1, {5.0f, 5.0f}, 0.0f, 16);
+    AttackEffectSpawn(player, EFFECT_KIND_TWINKLE, {1.5f, 1.5f}, 0.0f, 10);
+    AttackEffectSpawn(player, EFFECT_KIND_FLASH, {3.0f, 3.0f}, 0.0f, 16);
+    AttackEffectSpawn(player, EFFECT_KIND_FLASH, {5.0f, 5.0f}, 0.0f, 16);
 }
 
 void PlayerUpdate(int32_t index) {
@@ -143,10 +139,10 @@ void PlayerDefeated(int32_t index) {
     if (index < 0 || index >= GAME_OBJECT_COUNT) return;
     GAME_OBJECT& player = game_objects[index];
     PendingSceneSet(SCENE_ID_RESULT, 0);
-    player.defenceClass = 4;
+    player.defenceClass = DEFENCE_CLASS_IMMUNE;
     player.invulnerableFrames = 0;
     player.shakeTimer = player.shakeTimerTotal = 0;
-    if (bgm_sound >= 0 && bgm_sound < sound_count) SoundStop(bgm_sound);
+    if (GameMusicIsValid()) SoundStop(bgm_sound);
     ObjectUpdateDelaySet(90);
     ScreenFlash({10.0f, 0.0f, 0.0f, 0.5f});
     CameraShake(16.0f, 35);

@@ -50,7 +50,7 @@ struct RUN_OPTIONS {
 
 extern RUN_OPTIONS run_options;
 
-// ---- Trace: one line per sound call, message box, scene entry and save, prefixed by frame_counter.
+// ---- Trace: one line per sound call, message box, scene entry and save, prefixed by the frame number.
 // Does nothing unless --trace was given.
 void TraceWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -80,6 +80,43 @@ enum PLATFORM_WINDOW : int32_t {
 void* PlatformWindowHandle(PLATFORM_WINDOW window);
 void PlatformShowWindow(PLATFORM_WINDOW window, bool show);
 bool PlatformWindowIsForeground(PLATFORM_WINDOW window);  // headless: the game window always is
+
+// Where the game window opens and how it was left: set before the windows are created (the player's
+// remembered placement), read back for saving. A width or height of 0 means "fit the screen".
+struct PLATFORM_WINDOW_PLACEMENT {
+    bool fullscreen;
+    int32_t width, height;  // client area in windowed mode
+};
+
+// Kept current by the backend as the player resizes or toggles fullscreen (F11).
+extern PLATFORM_WINDOW_PLACEMENT platform_window_placement;
+
+void PlatformWindowPlacementSet(const PLATFORM_WINDOW_PLACEMENT& placement);
+PLATFORM_WINDOW_PLACEMENT PlatformWindowPlacementGet();
+
+struct PLATFORM_RECT {
+    int32_t x, y, width, height;
+};
+
+// The client rectangle the game window opens with: the wanted size (1344 x 756 unless a remembered
+// one is given) where the usable area holds it with its frame, else the largest 16:9 area that fits;
+// the framed window centred in the usable area.
+struct PLATFORM_FRAME {
+    int32_t left, top, right, bottom;  // the window manager's decorations around the client area
+};
+
+PLATFORM_RECT PlatformWindowFit(const PLATFORM_RECT& usable, const PLATFORM_FRAME& frame, int32_t wantWidth,
+                                int32_t wantHeight);
+
+// The system pointer over the game window: hidden only while the game's crosshair stands for it.
+void PlatformPointerShow(bool show);
+bool PlatformPointerShown();
+
+// ---- Terminal signals. SIGTERM and SIGINT end the loop after the current message; a message box
+// that is open when one comes is closed (answered as the window's close button would).
+void PlatformSignalsInstall();
+int32_t PlatformSignalReceived();  // the signal number, or 0
+void PlatformMessageBoxOpen(bool open);  // around a native box, so that a signal can take it down
 
 // ---- Window messages: native events arrive as these Win32-shaped messages (same numbers and
 // wParam / lParam packing as Win32), so the window procedure and the input handlers read them as-is.
@@ -137,8 +174,8 @@ struct PLATFORM_EVENT {
     int32_t delta;
 };
 
-// Turns an event into its window messages for MainWindowProc (pad events move the scripted pad) and
-// writes it to the --record file first.
+// Turns an event into its window messages for the game's window procedure (pad events move the
+// scripted pad) and writes it to the --record file first.
 void PlatformEventDeliver(const PLATFORM_EVENT& event);
 // Writes an event to the --record file only (the live pad, which is read by polling).
 void PlatformEventRecord(const PLATFORM_EVENT& event);
@@ -222,6 +259,8 @@ struct PLATFORM_BACKEND {
     void (*frameDone)();
     // Destroys the windows and stops the native layer; safe after a failed init.
     void (*shutdown)();
+    // Shows or hides the system pointer over the game window; optional (headless has none).
+    void (*pointerShow)(bool show);
 };
 
 extern const PLATFORM_BACKEND platform_backend_sdl;

@@ -8,18 +8,6 @@
 
 namespace {
 
-// Looks 3 ... 10 of the object visuals are the eight block pictures, in block type order.
-enum BLOCK_LOOK : int32_t {
-    BLOCK_LOOK_RED = 3,
-    BLOCK_LOOK_YELLOW,
-    BLOCK_LOOK_GREEN,
-    BLOCK_LOOK_BLUE,
-    BLOCK_LOOK_PURPLE,
-    BLOCK_LOOK_WALL,
-    BLOCK_LOOK_SUPER,
-    BLOCK_LOOK_BOMB,
-};
-
 // A fall longer than this ends in a thud.
 constexpr float BLOCK_THUD_FALL = 144.0f;
 constexpr int32_t BLOCK_AFTERIMAGE_INTERVAL = 30;
@@ -32,7 +20,7 @@ bool IsEffect(const GAME_OBJECT& object) { return !object.solid && object.type =
 void BlockThud(const GAME_OBJECT& block) {
     const float sx = block.scale.x;
     const float sy = block.scale.y;
-    GAME_OBJECT* flash = EffectSpawn(4);
+    GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_ENEMY);
     if (flash != nullptr) {
         flash->pos = {block.pos.x, block.pos.y + block.size.y * 0.5f * sy, block.pos.z};
         flash->size = {1.8f * sx, 0.6f * sy};
@@ -54,7 +42,7 @@ void BlockLand(int32_t index) {
     // Once down, a block falls only slowly when pushed off an edge, and only explosions can hurt it.
     b.gravity = 0.1f;
     b.maxFallSpeed = 10.0f;
-    b.team = 4;
+    b.team = GAME_OBJECT_TEAM_LANDED_BLOCK;
     b.airFrames = 0;
     b.fallDistance = 0.0f;
 
@@ -69,16 +57,16 @@ void BlockLand(int32_t index) {
 COLOR4 BlockOutlineColor(int32_t visualId, int32_t activeAge) {
     const float t = static_cast<float>(activeAge);
     switch (visualId) {
-        case BLOCK_LOOK_RED: return {2.0f, 0.0f, 0.0f, 1.0f};
-        case BLOCK_LOOK_YELLOW: return {2.0f, 2.0f, 0.0f, 1.0f};
-        case BLOCK_LOOK_GREEN: return {0.0f, 2.0f, 0.0f, 1.0f};
-        case BLOCK_LOOK_BLUE: return {0.0f, 0.0f, 2.0f, 1.0f};
-        case BLOCK_LOOK_PURPLE: return {2.0f, 0.0f, 2.0f, 1.0f};
-        case BLOCK_LOOK_WALL: return {0.8f, 0.8f, 0.8f, 1.0f};
-        case BLOCK_LOOK_SUPER:
+        case OBJECT_LOOK_BLOCK_RED: return {2.0f, 0.0f, 0.0f, 1.0f};
+        case OBJECT_LOOK_BLOCK_YELLOW: return {2.0f, 2.0f, 0.0f, 1.0f};
+        case OBJECT_LOOK_BLOCK_GREEN: return {0.0f, 2.0f, 0.0f, 1.0f};
+        case OBJECT_LOOK_BLOCK_BLUE: return {0.0f, 0.0f, 2.0f, 1.0f};
+        case OBJECT_LOOK_BLOCK_PURPLE: return {2.0f, 0.0f, 2.0f, 1.0f};
+        case OBJECT_LOOK_BLOCK_WALL: return {0.8f, 0.8f, 0.8f, 1.0f};
+        case OBJECT_LOOK_BLOCK_SUPER:
             return {std::sin(t / 120.0f) + 1.0f, std::sin(t / 120.0f + 2.09433f) + 1.0f,
                     std::sin(t / 120.0f + 4.18867f) + 1.0f, 1.0f};
-        case BLOCK_LOOK_BOMB: {
+        case OBJECT_LOOK_BLOCK_BOMB: {
             const float v = std::sin(t / 12.0f) + 1.0f;
             return {v, v, v, 1.0f};
         }
@@ -132,7 +120,7 @@ void BlockBreak(int32_t index) {
     const float sx = b.scale.x;
     const float sy = b.scale.y;
     for (int32_t i = 0; i < 2; ++i) {
-        GAME_OBJECT* flash = EffectSpawn(4);
+        GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_ENEMY);
         if (flash == nullptr) continue;
         flash->pos = b.pos;
         flash->size = {2.0f * sx, sy};
@@ -140,7 +128,7 @@ void BlockBreak(int32_t index) {
         flash->lifetime = flash->lifetimeTotal = 24;
         flash->rotation = 90.0f * static_cast<float>(i) - 45.0f;
     }
-    GAME_OBJECT* twinkle = EffectSpawn(7);
+    GAME_OBJECT* twinkle = EffectSpawn(EFFECT_KIND_TWINKLE);
     if (twinkle != nullptr) {
         twinkle->pos = b.pos;
         twinkle->scale = {1.2f * sx, 1.2f * sy};

@@ -37,10 +37,6 @@ static bool RefIsLive(const OBJECT_REF& ref) {
     return ObjectRefGet(ref) && GameObjectIsLive(ref.index);
 }
 
-static bool SoundIsValid(int32_t id) {
-    return id >= 0 && id < sound_count;
-}
-
 BLOCK_MANAGER_DATA* BlockManagerDataGet() {
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) {
         const GAME_OBJECT& object = game_objects[i];
@@ -137,7 +133,7 @@ void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
         }
         block->hp = block->hpMax;
         // A block waiting in the NEXT column cannot be damaged.
-        block->defenceClass = 4;
+        block->defenceClass = DEFENCE_CLASS_IMMUNE;
     }
 }
 
@@ -164,13 +160,13 @@ void BlockManagerDropStart(BLOCK_MANAGER_DATA& d) {
         block->freezeTimer = block->freezeTimerTotal = 80 * (i + 1);
         block->gravity = q * 0.08f / n;
         block->maxFallSpeed = q * 4.0f / n;
-        block->defenceClass = 0;
+        block->defenceClass = DEFENCE_CLASS_NORMAL;
     }
 }
 
 static void WallThrowIn(BLOCK_MANAGER_DATA& d, float x, float y, int32_t freeze) {
     GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_BLOCK_WALL];
-    prepared.defenceClass = 4;
+    prepared.defenceClass = DEFENCE_CLASS_IMMUNE;
     prepared.gravity = 0.1f;
     prepared.maxFallSpeed = 10.0f;
     prepared.pos = {x, y, 0.0f};
@@ -220,7 +216,7 @@ void BlockManagerGameOver(BLOCK_MANAGER_DATA& d) {
     }
     PendingSceneSet(SCENE_ID_RESULT, 120);
     SoundRequest(sound_ids[SOUND_ID_CLASH], 0.9f);
-    if (SoundIsValid(bgm_sound)) SoundStop(bgm_sound);
+    if (GameMusicIsValid()) SoundStop(bgm_sound);
     ScreenFlash({0.0f, 0.0f, 10.0f, 0.4f});
     CameraShake(16.0f, 35);
     MapCellsRemoveBelow(480.0f);

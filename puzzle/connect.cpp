@@ -55,7 +55,7 @@ void BlockConnectStep(BLOCK_MANAGER_DATA& d) {
             if (m >= 0 && m < GAME_OBJECT_COUNT) {
                 GAME_OBJECT& member = game_objects[m];
                 member.vanishing = true;
-                member.defenceClass = 4;
+                member.defenceClass = DEFENCE_CLASS_IMMUNE;
                 member.invulnerableFrames = 0;
                 member.shakeTimer = 0;
                 member.shakeTimerTotal = 0;

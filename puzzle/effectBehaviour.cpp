@@ -5,14 +5,6 @@
 
 namespace {
 
-// Looks of the object visuals the effect kinds take.
-constexpr int32_t LOOK_FLASH_RING = 11;
-constexpr int32_t LOOK_FLASH_GENERAL = 12;
-constexpr int32_t LOOK_TWINKLE = 13;
-constexpr int32_t LOOK_SPARK = 14;
-
-constexpr double DEGREES_PER_RADIAN = 57.29746936176985;
-
 // Progress of an effect's life: 1 when spawned, falling towards 0.
 float EffectProgress(const GAME_OBJECT& effect) {
     if (effect.lifetimeTotal <= 0) return 1.0f;
@@ -21,7 +13,7 @@ float EffectProgress(const GAME_OBJECT& effect) {
 
 // The streak picture repeated into layers 1 ... count - 1, optionally in the enemy colour.
 void EffectStreaksDress(GAME_OBJECT& effect, int32_t count, bool enemy) {
-    effect.visual = object_visuals[LOOK_FLASH_GENERAL];
+    effect.visual = object_visuals[OBJECT_LOOK_FLASH_GENERAL];
     for (int32_t l = 1; l < count && l < SPRITE_LAYER_COUNT; ++l) {
         effect.visual.layers[l] = effect.visual.layers[0];
         if (enemy) effect.visual.layers[l].texture = texture_records[TEXTURE_ID_FLASH_GENERAL_ENEM];
@@ -58,30 +50,32 @@ void EffectDress(int32_t index) {
     if (index < 0 || index >= GAME_OBJECT_COUNT) return;
     GAME_OBJECT& effect = game_objects[index];
     switch (effect.effectKind) {
-        case 1:
-        case 4:
+        case EFFECT_KIND_FLASH:
+        case EFFECT_KIND_FLASH_ENEMY:
             effect.size = {0.0f, 0.0f};
-            effect.visual = object_visuals[LOOK_FLASH_RING];
-            if (effect.effectKind == 4) effect.visual.layers[0].texture = texture_records[TEXTURE_ID_FLASH_RING_ENEM];
+            effect.visual = object_visuals[OBJECT_LOOK_FLASH_RING];
+            if (effect.effectKind == EFFECT_KIND_FLASH_ENEMY) {
+                effect.visual.layers[0].texture = texture_records[TEXTURE_ID_FLASH_RING_ENEM];
+            }
             break;
-        case 2:
-        case 5:
-            EffectStreaksDress(effect, 7, effect.effectKind == 5);
+        case EFFECT_KIND_RING:
+        case EFFECT_KIND_RING_ENEMY:
+            EffectStreaksDress(effect, 7, effect.effectKind == EFFECT_KIND_RING_ENEMY);
             break;
-        case 3:
-        case 6:
-            EffectStreaksDress(effect, 3, effect.effectKind == 6);
+        case EFFECT_KIND_CLOSING_RING:
+        case EFFECT_KIND_CLOSING_RING_ENEMY:
+            EffectStreaksDress(effect, 3, effect.effectKind == EFFECT_KIND_CLOSING_RING_ENEMY);
             break;
-        case 7:
-            effect.visual = object_visuals[LOOK_TWINKLE];
+        case EFFECT_KIND_TWINKLE:
+            effect.visual = object_visuals[OBJECT_LOOK_TWINKLE];
             effect.visual.layers[0].rotation = static_cast<float>(effect.spawnStamp) * -3.0f;
             break;
-        case 8:
-            effect.visual = object_visuals[LOOK_SPARK];
+        case EFFECT_KIND_SPARK:
+            effect.visual = object_visuals[OBJECT_LOOK_SPARK];
             effect.visual.layers[0].rotation = static_cast<float>(effect.spawnStamp) * 9.0f;
             break;
         default:
-            // Kind 9 keeps the block picture copied at its spawn; unknown kinds are only shown.
+            // An afterimage keeps the block picture copied at its spawn; unknown kinds are only shown.
             break;
     }
     effect.visual.hidden = false;
@@ -92,25 +86,25 @@ void EffectAnimate(int32_t index) {
     GAME_OBJECT& effect = game_objects[index];
     const float p = EffectProgress(effect);
     switch (effect.effectKind) {
-        case 1:
-        case 4:
+        case EFFECT_KIND_FLASH:
+        case EFFECT_KIND_FLASH_ENEMY:
             // Grows from nothing to full size while it fades out.
             effect.visual.opacity = p;
             effect.visual.visualScale = {1.0f - p + effect.size.x, 1.0f - p + effect.size.y};
             break;
-        case 2:
-        case 5:
+        case EFFECT_KIND_RING:
+        case EFFECT_KIND_RING_ENEMY:
             EffectRingAnimate(effect, 0.6f, 1.0f, 80.0, (1.0f - p) * 40.0f + 40.0f);
             effect.visual.opacity = p;
             break;
-        case 3:
-        case 6:
+        case EFFECT_KIND_CLOSING_RING:
+        case EFFECT_KIND_CLOSING_RING_ENEMY:
             EffectRingAnimate(effect, 0.65f, 0.65f, 3.0, p * 160.0f);
             effect.visual.opacity = p;
             break;
-        case 7:
-        case 8:
-        case 9:
+        case EFFECT_KIND_TWINKLE:
+        case EFFECT_KIND_SPARK:
+        case EFFECT_KIND_AFTERIMAGE:
             effect.visual.opacity = p;
             break;
         default:

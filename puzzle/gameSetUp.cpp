@@ -19,7 +19,7 @@ void GameSetUp() {
     MapCellsClear();
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
     GameMapPlace();
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
     HudStart();
 
     // Spawned first, so the manager holds the lowest pool index and scores each group once.
@@ -31,7 +31,7 @@ void GameSetUp() {
 
     // The music restarts from its beginning with every game.
     SoundPlay(bgm_sound, 1.0f, true);
-    if (bgm_sound >= 0 && bgm_sound < sound_count) SoundSetVolume(bgm_sound, 0.4f);
+    if (GameMusicIsValid()) SoundSetVolume(bgm_sound, 0.4f);
 }
 
 void GameTearDown() {

@@ -97,10 +97,6 @@ void MapCellDraw(const MAP_CELL& cell) {
     layer.color.g += pulse;
     layer.color.b += pulse;
 
-    // A zeroed cell has no atlas grid; draw it as a single cell rather than dividing by zero.
-    const uint32_t columns = layer.columns > 0 ? layer.columns : 1;
-    const uint32_t rows = layer.rows > 0 ? layer.rows : 1;
-
     SPRITE_DRAW_PARAM param = {};
     param.position = cell.pos;
     param.size = layer.size;
@@ -108,9 +104,8 @@ void MapCellDraw(const MAP_CELL& cell) {
     param.color = layer.color;
     param.textureSlot = layer.texture.slot;
     param.drawMode = SPRITE_DRAW_MODE_NORMAL;
-    param.uvOffset = {static_cast<float>(layer.frame % columns) / static_cast<float>(columns),
-                      static_cast<float>(layer.frame / columns) / static_cast<float>(rows)};
-    param.uvScale = {1.0f / static_cast<float>(columns), 1.0f / static_cast<float>(rows)};
+    // A zeroed cell has no atlas grid and is drawn as a single cell.
+    SpriteLayerAtlasCell(layer, &param.uvOffset, &param.uvScale);
     param.parentPosition = {0.0f, 0.0f};
     param.parentRotation = 0.0f;
     param.parentScale = {1.0f, 1.0f};

@@ -19,11 +19,11 @@ void NeighbourScan(int32_t index) {
             continue;
         }
         // A side is found only when the widened edge reached the other's facing edge in this move.
-        int32_t side = -1;
-        if (p.y - hh >= o.pos.y + oh && o.pos.y + oh >= self.pos.y - hh) side = 0;
-        if (p.y + hh <= o.pos.y - oh && o.pos.y - oh <= self.pos.y + hh) side = 2;
-        if (p.x + hw <= o.pos.x - ow && o.pos.x - ow <= self.pos.x + hw) side = 3;
-        if (p.x - hw >= o.pos.x + ow && o.pos.x + ow >= self.pos.x - hw) side = 1;
+        int32_t side = CONTACT_SIDE_NONE;
+        if (p.y - hh >= o.pos.y + oh && o.pos.y + oh >= self.pos.y - hh) side = CONTACT_SIDE_ABOVE;
+        if (p.y + hh <= o.pos.y - oh && o.pos.y - oh <= self.pos.y + hh) side = CONTACT_SIDE_BELOW;
+        if (p.x + hw <= o.pos.x - ow && o.pos.x - ow <= self.pos.x + hw) side = CONTACT_SIDE_RIGHT;
+        if (p.x - hw >= o.pos.x + ow && o.pos.x + ow >= self.pos.x - hw) side = CONTACT_SIDE_LEFT;
         for (GAME_OBJECT_CONTACT& entry : self.neighbours) {
             if (entry.index == -1) {
                 entry = {k, o.spawnStamp, side};

@@ -7,18 +7,12 @@
 namespace {
 
 constexpr int32_t BOMB_ARMING_FREEZE = 30;
-constexpr double DEGREES_PER_RADIAN = 57.29746936176985;
 
 // One flash, ring or twinkle of the explosion, centred on the bomb; a full pool leaves it out.
 void BombEffectSpawn(const GAME_OBJECT& bomb, int32_t kind, const FLOAT2* size, FLOAT2 scale, float rotation,
                      int32_t lifetime) {
-    GAME_OBJECT* effect = EffectSpawn(kind);
-    if (effect == nullptr) return;
-    effect->pos = bomb.pos;
-    if (size != nullptr) effect->size = *size;
-    effect->scale = scale;
-    effect->rotation = rotation;
-    effect->lifetime = effect->lifetimeTotal = lifetime;
+    GAME_OBJECT* effect = EffectSpawnAt(kind, bomb.pos, scale, rotation, lifetime);
+    if (effect != nullptr && size != nullptr) effect->size = *size;
 }
 
 }  // namespace
@@ -28,7 +22,7 @@ bool WallCrush(int32_t index) {
     GAME_OBJECT& wall = game_objects[index];
     bool crushed = false;
     for (const GAME_OBJECT_CONTACT& contact : wall.contacts) {
-        if (contact.side != 2) continue;
+        if (contact.side != CONTACT_SIDE_BELOW) continue;
         if (!GameObjectIsLive(contact.index)) continue;
         GAME_OBJECT& below = game_objects[contact.index];
         // Walls never crush walls, so a row of walls stops on the one beneath.
@@ -64,15 +58,15 @@ void BombExplode(int32_t index) {
 
     const FLOAT2 s = bomb.scale;
     const FLOAT2 crossSize = {2.4f * s.x, 1.2f * s.y};
-    BombEffectSpawn(bomb, 4, &crossSize, {4.8f * s.x, 2.4f * s.y}, -45.0f, 24);
-    BombEffectSpawn(bomb, 4, &crossSize, {4.8f * s.x, 2.4f * s.y}, 45.0f, 24);
+    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_ENEMY, &crossSize, {4.8f * s.x, 2.4f * s.y}, -45.0f, 24);
+    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_ENEMY, &crossSize, {4.8f * s.x, 2.4f * s.y}, 45.0f, 24);
     for (int32_t j = 0; j < 3; ++j) {
         const double angle = j * 120 * 3.1415 / 180;
-        BombEffectSpawn(bomb, 5, nullptr, {0.36f * s.x, 2.4f * s.y}, static_cast<float>(angle * DEGREES_PER_RADIAN), 16);
+        BombEffectSpawn(bomb, EFFECT_KIND_RING_ENEMY, nullptr, {0.36f * s.x, 2.4f * s.y}, static_cast<float>(angle * DEGREES_PER_RADIAN), 16);
     }
-    BombEffectSpawn(bomb, 7, nullptr, {1.8f * s.x, 1.8f * s.y}, 0.0f, 10);
-    BombEffectSpawn(bomb, 4, nullptr, {3.6f * s.x, 3.6f * s.y}, 0.0f, 16);
-    BombEffectSpawn(bomb, 4, nullptr, {6.0f * s.x, 6.0f * s.y}, 0.0f, 16);
+    BombEffectSpawn(bomb, EFFECT_KIND_TWINKLE, nullptr, {1.8f * s.x, 1.8f * s.y}, 0.0f, 10);
+    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_ENEMY, nullptr, {3.6f * s.x, 3.6f * s.y}, 0.0f, 16);
+    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_ENEMY, nullptr, {6.0f * s.x, 6.0f * s.y}, 0.0f, 16);
 
     if (bomb.active && bomb.releaseDelay <= 0) GameObjectDestroy(index);
 }

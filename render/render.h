@@ -92,11 +92,20 @@ extern TEXTURE_RECORD texture_records[TEXTURE_ID_MAX];
 extern TEXTURE_RECORD number_texture;
 
 // Start-up, in the order the window shell calls them.
-bool RenderDeviceInit();
-bool RenderPipelineInit();
+// Neither failure stops the game: each shows its message box and leaves drawing to the null renderer.
+void RenderDeviceInit();
+void RenderPipelineInit();
 int32_t TextureLoad(const char* path);
 void TextureTableInit();
 void SpriteQuadInit();
+
+// A veil over the whole screen is drawn one pixel beyond the logical screen on every side, so that no
+// edge is left uncovered: its top left corner and size.
+struct SCREEN_RECT {
+    float x, y;
+    float width, height;
+};
+constexpr SCREEN_RECT SCREEN_VEIL_RECT = {-1.0f, -1.0f, LOGICAL_SCREEN_WIDTH + 2.0f, LOGICAL_SCREEN_HEIGHT + 2.0f};
 
 // The camera's view of the world, handed over once per frame before anything is drawn: a world
 // sprite is moved by the offset, then turned by the rotation and scaled about the screen centre.
@@ -126,6 +135,7 @@ void RenderScreenshotRequest(const char* path);  // written after the current fr
 bool RenderScreenshotsReport();
 
 // Shut-down: the quad and every texture, then the device.
+void SpriteQuadRelease();
 void TextureTableRelease();
 void RenderShutdown();
 

@@ -34,6 +34,8 @@ struct RENDER_BACKEND {
     void* (*glContext)();
     // Makes the game window's context current again after the editor window drew with it.
     void (*makeCurrentGame)();
+    // Frees the shared quad with the game's textures, ahead of the sound and the device; optional.
+    void (*quadRelease)();
     // The widest or tallest texture the device takes, so a bigger image is refused before it is decoded.
     uint32_t (*textureSizeMax)();
 };

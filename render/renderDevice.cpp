@@ -41,25 +41,28 @@ bool RenderDeviceInitWindow(void* window) {
     return false;
 }
 
-bool RenderDeviceInit() { return RenderDeviceInitWindow(PlatformWindowHandle(PLATFORM_WINDOW_GAME)); }
+void RenderDeviceInit() { RenderDeviceInitWindow(PlatformWindowHandle(PLATFORM_WINDOW_GAME)); }
 
 bool RenderIsGL() { return render_backend == render_window_backend; }
 
-bool RenderPipelineInit() {
+void RenderPipelineInit() {
     if (!render_device_ok) {
         PlatformMessageBox("deviceかdevice_contextがない", "kakunin", PLATFORM_MSGBOX_OK);
-        return false;
+        return;
     }
-    if (render_backend->pipelineInit()) return true;
+    if (render_backend->pipelineInit()) return;
     // The shaders could not be had: fall back to drawing nothing rather than drawing garbage.
     render_backend->shutdown();
     render_backend = &render_null_backend;
-    return false;
 }
 
 void SpriteQuadInit() {
     render_backend->quadInit();
     number_texture = texture_records[TEXTURE_ID_NUMBER];
+}
+
+void SpriteQuadRelease() {
+    if (render_backend->quadRelease) render_backend->quadRelease();
 }
 
 void RenderClear() { render_backend->clear(); }

@@ -16,7 +16,7 @@ static constexpr float BACKGROUND_TILE = 96.0f;
 static constexpr int32_t BACKGROUND_ROW_SHIFT_UPDATES = 65;
 
 void BackgroundInit() {
-    BackgroundSelect(0);
+    BackgroundSelect(BACKGROUND_VARIANT_BLACK);
     background_plain_texture = texture_records[TEXTURE_ID_GRAY];
     background_tile_texture = texture_records[TEXTURE_ID_BLOCK_GENERAL];
 }
@@ -27,7 +27,7 @@ void BackgroundSelect(int32_t variant) {
 }
 
 void BackgroundDraw() {
-    if (background_variant != 4) {
+    if (background_variant != BACKGROUND_VARIANT_FIELD) {
         const COLOR4 black = {0.0f, 0.0f, 0.0f, 1.0f};
         SpriteDraw(0.0f, 0.0f, 1920.0f, 1080.0f, 0.0f, black, background_plain_texture.slot, FLOAT2{0.0f, 0.0f},
                    FLOAT2{1.0f, 1.0f});

@@ -121,6 +121,6 @@ void FlashOverlayDraw() {
     const float alpha = camera.flashColor.a * (static_cast<float>(camera.flashRemaining) /
                                                static_cast<float>(camera.flashDuration));
     const COLOR4 color = {camera.flashColor.r, camera.flashColor.g, camera.flashColor.b, alpha};
-    SpriteDraw(-1.0f, -1.0f, 1922.0f, 1082.0f, 0.0f, color, texture_records[TEXTURE_ID_GRAY].slot, FLOAT2{0.0f, 0.0f},
-               FLOAT2{1.0f, 1.0f});
+    SpriteDraw(SCREEN_VEIL_RECT.x, SCREEN_VEIL_RECT.y, SCREEN_VEIL_RECT.width, SCREEN_VEIL_RECT.height, 0.0f, color,
+               texture_records[TEXTURE_ID_GRAY].slot, FLOAT2{0.0f, 0.0f}, FLOAT2{1.0f, 1.0f});
 }

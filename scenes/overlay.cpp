@@ -24,7 +24,8 @@ static void OverlayQuad(float x, float y, float w, float h, const COLOR4& color,
 void PauseOverlayDraw() {
     if (!game_paused) return;
     // The strongly negative colour saturates to black: a half-transparent dark veil over the screen.
-    OverlayQuad(-1.0f, -1.0f, 1922.0f, 1082.0f, COLOR4{-10.0f, -10.0f, -10.0f, 0.5f}, 0);
+    OverlayQuad(SCREEN_VEIL_RECT.x, SCREEN_VEIL_RECT.y, SCREEN_VEIL_RECT.width, SCREEN_VEIL_RECT.height,
+                COLOR4{-10.0f, -10.0f, -10.0f, 0.5f}, 0);
     const float bob = 20.0f * std::sin(static_cast<float>(frame_counter) / 60.0f);
     OverlayQuad(768.0f, 432.0f + bob, 400.0f, 400.0f, COLOR4{1.0f, 1.0f, 1.0f, 1.0f}, pause_caption_texture.slot);
 }

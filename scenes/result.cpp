@@ -32,7 +32,7 @@ void ResultEnter() {
     HudReset();
     CameraFocusStop(1.0f);
     ObjectUpdateDelaySet(0);
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
 
     result_label_texture = texture_records[TEXTURE_ID_SCORE_TEXT];
     result_heading_texture = texture_records[TEXTURE_ID_R_HIGHSCORE];

@@ -39,6 +39,8 @@ extern int32_t score;
 extern int32_t score_gain;
 extern int32_t bgm_sound;
 extern bool game_paused;
+// Whether bgm_sound names a loaded sound, checked before every music call.
+bool GameMusicIsValid();
 
 // Game initialisation pieces, in the order it runs them.
 void GameSceneFlowReset();  // game_paused, score_gain, score
@@ -97,7 +99,12 @@ void HighscoreLoad();
 void HighscoreSave();
 
 // ---- Background, overlays and the heads-up display.
-extern int32_t background_variant;  // 4: the tiled field; anything else: black
+// Only the tiled field has a picture; every other variant is plain black.
+enum BACKGROUND_VARIANT : int32_t {
+    BACKGROUND_VARIANT_BLACK = 0,
+    BACKGROUND_VARIANT_FIELD = 4,
+};
+extern int32_t background_variant;  // a BACKGROUND_VARIANT
 
 struct SCORE_POPUP {
     bool active;

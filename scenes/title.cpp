@@ -38,7 +38,7 @@ void TitleEnter() {
     HudReset();
     CameraReset();
     ObjectUpdateDelaySet(0);
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
 
     title_logo_texture = texture_records[TEXTURE_ID_TITLE];
     title_start_keyboard_texture = texture_records[TEXTURE_ID_TITLE_START];
@@ -135,7 +135,8 @@ void TitleDraw() {
     const COLOR4 hint = {1.0f, 1.0f, 1.0f, 0.75f};
     if (title_howto) {
         // The strongly negative colour saturates to an 80 % black veil.
-        TitleQuad(-1.0f, -1.0f, 1922.0f, 1082.0f, COLOR4{-10.0f, -10.0f, -10.0f, 0.8f}, 0);
+        TitleQuad(SCREEN_VEIL_RECT.x, SCREEN_VEIL_RECT.y, SCREEN_VEIL_RECT.width, SCREEN_VEIL_RECT.height,
+                  COLOR4{-10.0f, -10.0f, -10.0f, 0.8f}, 0);
         TitleQuad(-192.0f, -108.0f, 1000.0f, 1000.0f, COLOR4{1.0f, 1.0f, 1.0f, 0.9f},
                   input_mode ? title_rule_mouse_texture.slot : title_rule_keyboard_texture.slot);
         TitleQuad(768.0f, 486.0f, 360.0f, 360.0f, hint,

@@ -76,7 +76,7 @@ protected:
         const int32_t index = BlockSpawn(type, x, y, 0.1f, 10.0f);
         if (index >= 0) {
             game_objects[index].landed = true;
-            game_objects[index].team = 4;
+            game_objects[index].team = GAME_OBJECT_TEAM_LANDED_BLOCK;
         }
         return index;
     }
@@ -301,7 +301,7 @@ TEST_F(Board, DroppedBlockRestsOnTheFloorAndThuds) {
     EXPECT_EQ(block.pos.x, 0.0f);
     ExpectRestingAt(block.pos.y, RED_REST_Y);
     EXPECT_TRUE(block.landed);
-    EXPECT_EQ(block.team, 4);
+    EXPECT_EQ(block.team, GAME_OBJECT_TEAM_LANDED_BLOCK);
     EXPECT_FLOAT_EQ(block.gravity, 0.1f);
     EXPECT_FLOAT_EQ(block.maxFallSpeed, 10.0f);
     EXPECT_LT(block.fallDistance, 1.0f);
@@ -327,7 +327,7 @@ TEST_F(Board, ThudOnlyAfterAFallOfMoreThan144) {
         Passes(1);
         EXPECT_TRUE(game_objects[b].landed) << c.fallDistance;
         EXPECT_EQ(SoundCount(SOUND_DOSUN), c.thud ? 1 : 0) << c.fallDistance;
-        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 4), c.thud ? 1 : 0) << c.fallDistance;
+        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), c.thud ? 1 : 0) << c.fallDistance;
         if (!c.thud) continue;
         // The flash sits on the middle of the block's bottom edge, flattened to its shape.
         for (const GAME_OBJECT& o : game_objects) {
@@ -352,7 +352,7 @@ TEST_F(Board, FallingBlockCountsItsFallUntilItLands) {
     EXPECT_FALSE(block.landed);
     EXPECT_EQ(block.airFrames, 10);
     EXPECT_FLOAT_EQ(block.fallDistance, block.pos.y);
-    EXPECT_EQ(block.team, 3);
+    EXPECT_EQ(block.team, GAME_OBJECT_TEAM_FALLING_BLOCK);
 }
 
 TEST_F(Board, OutlineColourTellsTheBlockKindsApart) {
@@ -402,14 +402,14 @@ TEST_F(Board, BreakPlaysItsSoundFlashesAndDestroysTheBlockOnce) {
     Passes(1);
     EXPECT_EQ(game_objects[b].releaseDelay, 2);
     EXPECT_EQ(SoundCount(SOUND_BLOCKBREAK), 1);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 4), 2);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 7), 1);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), 2);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_TWINKLE), 1);
     float rotations = 0.0f;
     for (const GAME_OBJECT& o : game_objects) {
         if (!o.active || o.type != GAME_OBJECT_TYPE_EFFECT) continue;
         EXPECT_EQ(o.pos.x, 100.0f);
         EXPECT_EQ(o.pos.y, 50.0f);
-        if (o.effectKind == 4) {
+        if (o.effectKind == EFFECT_KIND_FLASH_ENEMY) {
             rotations += std::fabs(o.rotation);
             EXPECT_EQ(o.lifetimeTotal, 24);
             EXPECT_FLOAT_EQ(o.scale.x, 8.0f);
@@ -434,7 +434,7 @@ TEST_F(Board, WallCrushesAColumnOfThreeAndEndsOnTheFloor) {
     Ref column[3];
     for (int32_t i = 0; i < 3; ++i) column[i] = RefOf(LandedBlockSpawn(GAME_OBJECT_TYPE_BLOCK_RED, 0.0f, RED_REST_Y - 86.0f * i));
     const int32_t wall = BlockSpawn(GAME_OBJECT_TYPE_BLOCK_WALL, 0.0f, 100.0f, 0.1f, 10.0f);
-    game_objects[wall].defenceClass = 4;
+    game_objects[wall].defenceClass = DEFENCE_CLASS_IMMUNE;
 
     int32_t brokenBeforeLanding = -1;
     for (int32_t pass = 0; pass < 600 && !game_objects[wall].landed; ++pass) {
@@ -490,7 +490,7 @@ TEST_F(Board, WallBreaksABombWithoutAnExplosion) {
     for (int32_t pass = 0; pass < 200; ++pass) {
         Passes(1);
         EXPECT_EQ(Count(GAME_OBJECT_TYPE_BLOCK_EXPL), 0);
-        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 5), 0);
+        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_ENEMY), 0);
     }
     EXPECT_FALSE(Alive(bombRef));
     EXPECT_TRUE(game_objects[wall].landed);
@@ -524,9 +524,9 @@ TEST_F(Board, BombFreezesTheWorldThenExplodesAndBreaksLandedBlocks) {
     Passes(1);
     EXPECT_EQ(game_objects[bomb].releaseDelay, 2);
     EXPECT_EQ(Count(GAME_OBJECT_TYPE_BLOCK_EXPL), 1);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 4), 4 + 1);  // the explosion's four, the landing thud
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 5), 3);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 7), 1);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), 4 + 1);  // the explosion's four, the landing thud
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_ENEMY), 3);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_TWINKLE), 1);
     EXPECT_FLOAT_EQ(camera.shakeMagnitude, 16.0f);
     EXPECT_EQ(camera.shakeDuration, 35);
     for (const GAME_OBJECT& o : game_objects) {
@@ -550,7 +550,7 @@ TEST_F(Board, BombExplosionRingsStandAtThirdTurns) {
     float rotations[3];
     int32_t n = 0;
     for (const GAME_OBJECT& o : game_objects) {
-        if (o.active && o.type == GAME_OBJECT_TYPE_EFFECT && o.effectKind == 5 && n < 3) rotations[n++] = o.rotation;
+        if (o.active && o.type == GAME_OBJECT_TYPE_EFFECT && o.effectKind == EFFECT_KIND_RING_ENEMY && n < 3) rotations[n++] = o.rotation;
     }
     ASSERT_EQ(n, 3);
     EXPECT_FLOAT_EQ(rotations[0], 0.0f);
@@ -676,7 +676,7 @@ TEST_F(Board, DummyTakesTheOriginOnceAndCannotBeDestroyed) {
     EXPECT_EQ(game_objects[dummies[0]].hp, 1000);
     EXPECT_TRUE(Alive(RefOf(dummies[0])));
     EXPECT_FLOAT_EQ(game_objects[dummies[1]].rotation, -1.0f);
-    EXPECT_FLOAT_EQ(game_objects[dummies[1]].visual.layers[1].rotation, object_visuals[2].layers[1].rotation + 2.0f);
+    EXPECT_FLOAT_EQ(game_objects[dummies[1]].visual.layers[1].rotation, object_visuals[OBJECT_LOOK_DUMMY].layers[1].rotation + 2.0f);
 }
 
 // ---- Effects
@@ -689,12 +689,12 @@ TEST_F(Board, FlashEffectGrowsFromNothingAndFades) {
     flash->lifetime = flash->lifetimeTotal = 24;
     flash->size = {3.0f, 3.0f};  // the dress clears the caller's size
     EXPECT_TRUE(flash->visual.hidden);
-    EXPECT_EQ(flash->effectKind, 4);
+    EXPECT_EQ(flash->effectKind, EFFECT_KIND_FLASH_ENEMY);
 
     Passes(1);
     const GAME_OBJECT& o = game_objects[e];
     EXPECT_FALSE(o.visual.hidden);
-    EXPECT_EQ(o.visual.visualId, 11);
+    EXPECT_EQ(o.visual.visualId, OBJECT_LOOK_FLASH_RING);
     EXPECT_EQ(o.visual.layers[0].texture.slot, texture_records[TEXTURE_ID_FLASH_RING_ENEM].slot);
     EXPECT_EQ(o.visual.visualScale.x, 0.0f);
     EXPECT_EQ(o.visual.visualScale.y, 0.0f);
@@ -715,10 +715,14 @@ TEST_F(Board, EffectKindsDressTheirPicture) {
         TEXTURE_ID lastLayerTexture;
     };
     const Case cases[] = {
-        {1, 11, 1, TEXTURE_ID_FLASH_RING},    {2, 12, 7, TEXTURE_ID_FLASH_GENERAL},
-        {3, 12, 3, TEXTURE_ID_FLASH_GENERAL}, {4, 11, 1, TEXTURE_ID_FLASH_RING_ENEM},
-        {5, 12, 7, TEXTURE_ID_FLASH_GENERAL_ENEM}, {6, 12, 3, TEXTURE_ID_FLASH_GENERAL_ENEM},
-        {7, 13, 1, TEXTURE_ID_TWINKLE},       {8, 14, 1, TEXTURE_ID_SPARK},
+        {EFFECT_KIND_FLASH, OBJECT_LOOK_FLASH_RING, 1, TEXTURE_ID_FLASH_RING},
+        {EFFECT_KIND_RING, OBJECT_LOOK_FLASH_GENERAL, 7, TEXTURE_ID_FLASH_GENERAL},
+        {EFFECT_KIND_CLOSING_RING, OBJECT_LOOK_FLASH_GENERAL, 3, TEXTURE_ID_FLASH_GENERAL},
+        {EFFECT_KIND_FLASH_ENEMY, OBJECT_LOOK_FLASH_RING, 1, TEXTURE_ID_FLASH_RING_ENEM},
+        {EFFECT_KIND_RING_ENEMY, OBJECT_LOOK_FLASH_GENERAL, 7, TEXTURE_ID_FLASH_GENERAL_ENEM},
+        {EFFECT_KIND_CLOSING_RING_ENEMY, OBJECT_LOOK_FLASH_GENERAL, 3, TEXTURE_ID_FLASH_GENERAL_ENEM},
+        {EFFECT_KIND_TWINKLE, OBJECT_LOOK_TWINKLE, 1, TEXTURE_ID_TWINKLE},
+        {EFFECT_KIND_SPARK, OBJECT_LOOK_SPARK, 1, TEXTURE_ID_SPARK},
     };
     AnchorSpawn();
     frame_counter = 10;
@@ -796,10 +800,10 @@ TEST_F(Board, MovingBlockLeavesAnAfterimageThatLeavesWithIt) {
     game_objects[b].velocity = {4.0f, 0.0f};
     game_objects[b].friction = 0.0f;
     Passes(1);
-    ASSERT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 9), 1);
+    ASSERT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_AFTERIMAGE), 1);
     const GAME_OBJECT* image = nullptr;
     for (const GAME_OBJECT& o : game_objects) {
-        if (o.active && o.type == GAME_OBJECT_TYPE_EFFECT && o.effectKind == 9) image = &o;
+        if (o.active && o.type == GAME_OBJECT_TYPE_EFFECT && o.effectKind == EFFECT_KIND_AFTERIMAGE) image = &o;
     }
     ASSERT_NE(image, nullptr);
     const int32_t imageIndex = static_cast<int32_t>(image - game_objects);
@@ -814,13 +818,13 @@ TEST_F(Board, MovingBlockLeavesAnAfterimageThatLeavesWithIt) {
 
     // One every 30 passes while it moves.
     Passes(29);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 9), 1);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_AFTERIMAGE), 1);
     Passes(1);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 9), 2);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_AFTERIMAGE), 2);
 
     GameObjectDestroy(b);
     Passes(2);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, 9), 0);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_AFTERIMAGE), 0);
     EXPECT_NE(game_objects[imageIndex].releaseDelay, 0);
 }
 

@@ -1,15 +1,32 @@
 // End-to-end runs of the game binary, headless, in a scratch working directory.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/platform.h"
 #include "tests/testSupport.h"
+
+// Only the window-pixel reader below uses Xlib's types; its macro names would clash with the test
+// framework's, so it comes last and they are dropped.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef None
+#undef Bool
+#undef True
+#undef False
+#undef Success
 
 namespace {
 
@@ -117,6 +134,296 @@ TEST_F(E2eTest, ReplayedInputIsRecordedWithItsFrames) {
     EXPECT_EQ(Run("--headless --frames 10 --replay out.replay"), 0) << Read("stderr.txt");
 }
 
+// ---- The game in a window (or without one), run as a process of its own so that signals can be sent.
+struct GAME_PROCESS {
+    pid_t pid = -1;
+    bool windowed = true;
+
+    // Starts the game in dir with the variables of unset removed from its environment.
+    void Start(const std::string& dir, const std::vector<std::string>& args, const std::vector<const char*>& unset) {
+        pid = fork();
+        if (pid != 0) return;
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        for (const char* name : unset) unsetenv(name);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // In a sanitizer build the X and GL drivers, unloaded by the time the leak check runs, leave
+        // allocations it cannot name and would turn the exit status into 1; the game's own leaks are
+        // checked by the headless runs.
+        if (windowed && std::getenv("ASAN_OPTIONS")) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (!freopen("stdout.txt", "w", stdout) || !freopen("stderr.txt", "w", stderr)) _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VELMORA_EXE));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VELMORA_EXE, argv.data());
+        _exit(127);
+    }
+
+    // The exit status (128 + n for a death by signal n), or -1 if it is still running after timeoutMs.
+    int Wait(int timeoutMs) {
+        for (int waited = 0; waited <= timeoutMs; waited += 20) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    ~GAME_PROCESS() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+std::string Output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+bool HaveDisplayTools() {
+    const char* display = std::getenv("DISPLAY");
+    return display && display[0] &&
+           std::system("command -v xwininfo >/dev/null && command -v xprop >/dev/null && "
+                       "command -v xdotool >/dev/null") == 0;
+}
+
+// The line of `xwininfo -root -tree` for the first top-level window whose line holds `text`, polled
+// until it shows up (or timeoutMs passes). Names are read in UTF-8 whatever the test's locale.
+std::string WindowLine(const std::string& text, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        std::istringstream lines(Output("LANG=C.UTF-8 xwininfo -root -tree 2>/dev/null"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find(text) != std::string::npos && line.find("0x") != std::string::npos) return line;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+std::string WindowId(const std::string& line) {
+    const size_t start = line.find("0x");
+    if (start == std::string::npos) return "";
+    return line.substr(start, line.find(' ', start) - start);
+}
+
+// Pixels of a window as the X server holds them; libX11 is opened here, as SDL opens it.
+struct WINDOW_PIXELS {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+bool WindowPixelsRead(const std::string& id, WINDOW_PIXELS* out) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11) return false;
+    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    auto attributes = reinterpret_cast<Status (*)(Display*, Window, XWindowAttributes*)>(
+        dlsym(x11, "XGetWindowAttributes"));
+    auto image = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
+        dlsym(x11, "XGetImage"));
+    bool ok = false;
+    Display* display = open && close && attributes && image ? open(nullptr) : nullptr;
+    if (display) {
+        const Window window = std::stoul(id, nullptr, 16);
+        XWindowAttributes a = {};
+        XImage* picture = nullptr;
+        if (attributes(display, window, &a) && (picture = image(display, window, 0, 0, a.width, a.height, AllPlanes,
+                                                                 ZPixmap)) != nullptr) {
+            out->width = a.width;
+            out->height = a.height;
+            out->rgb.resize(static_cast<size_t>(a.width) * a.height);
+            for (int y = 0; y < a.height; y++) {
+                for (int x = 0; x < a.width; x++) out->rgb[static_cast<size_t>(y) * a.width + x] = XGetPixel(picture, x, y);
+            }
+            XDestroyImage(picture);
+            ok = true;
+        }
+        close(display);
+    }
+    dlclose(x11);
+    return ok;
+}
+
+TEST_F(E2eTest, NoDisplayWithoutHeadlessSaysSoInOneLineAndFails) {
+    GAME_PROCESS game;
+    game.Start(dir, {"--frames", "30"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const int status = game.Wait(20000);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1) << "the game kept running without a display";
+    const std::string error = Read("stderr.txt");
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
+}
+
+// SIGTERM and SIGINT end a run as a confirmed close does: the state is written, the files closed.
+TEST_F(E2eTest, TerminalSignalsEndAHeadlessRunCleanly) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        GAME_PROCESS game;
+        game.windowed = false;
+        std::remove((dir + "/s.json").c_str());
+        std::remove((dir + "/t.txt").c_str());
+        game.Start(dir, {"--headless", "--frames", "2000000000", "--trace", "t.txt", "--state-out", "s.json"}, {});
+        // Once the title has been entered the loop is running; the signal comes somewhere after that.
+        for (int i = 0; i < 600 && Read("t.txt").find(" scene 0\n") == std::string::npos; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(game.pid, sig);
+        EXPECT_EQ(game.Wait(10000), 128 + sig) << strsignal(sig);
+        EXPECT_NE(Read("s.json").find("\"frame_counter\""), std::string::npos) << strsignal(sig);
+        EXPECT_NE(Read("t.txt").find(" scene 0\n"), std::string::npos) << strsignal(sig);
+    }
+}
+
+// The quit question with LANG and LC_ALL unset: the box shows its Japanese text, and a terminal
+// signal takes the box down and ends the game cleanly instead of leaving it waiting for a click.
+TEST_F(E2eTest, QuitBoxShowsItsTextWithoutALocaleAndASignalEndsTheGame) {
+    if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or no xwininfo/xprop/xdotool";
+    FileWriteAll(dir + "/close.replay", "20 close\n");
+    for (int sig : {SIGTERM, SIGINT}) {
+        GAME_PROCESS game;
+        game.Start(dir, {"--replay", "close.replay", "--frames", "100000", "--trace", "t.txt", "--state-out", "s.json"},
+                   {"LANG", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"});
+        const std::string box = WindowLine("\"確認\"", 60000);
+        ASSERT_FALSE(box.empty()) << "no quit box; " << Read("stderr.txt");
+        if (sig == SIGTERM) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            WINDOW_PIXELS pixels;
+            ASSERT_TRUE(WindowPixelsRead(WindowId(box), &pixels));
+            // The question is drawn in the band above the buttons; a box without its font has none.
+            const uint32_t background = pixels.At(2, 2);
+            int ink = 0;
+            for (int y = 0; y < pixels.height * 2 / 5; y++) {
+                for (int x = 0; x < pixels.width; x++) ink += pixels.At(x, y) != background ? 1 : 0;
+            }
+            EXPECT_GT(ink, 40) << "the question is blank (" << pixels.width << " x " << pixels.height << ")";
+        }
+        kill(game.pid, sig);
+        EXPECT_EQ(game.Wait(10000), 128 + sig) << strsignal(sig) << ": " << Read("stderr.txt");
+        EXPECT_TRUE(WindowLine("\"確認\"", 0).empty()) << "the box outlived the game";
+        EXPECT_NE(Read("t.txt").find("20 msgbox \"確認\" \"終了しますか？\" cancel\n"), std::string::npos)
+            << Read("t.txt");
+        EXPECT_NE(Read("s.json").find("\"frame_counter\": 20"), std::string::npos) << Read("s.json");
+        EXPECT_EQ(Read("stderr.txt").find("確認"), std::string::npos) << Read("stderr.txt");
+    }
+}
+
+// The control window has no caption, is owned by the game window, and stays above it when the game
+// window is raised and clicked.
+TEST_F(E2eTest, EditorControlWindowIsCaptionlessAndStaysAboveTheGameWindow) {
+    if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or no xwininfo/xprop/xdotool";
+    GAME_PROCESS game;
+    game.Start(dir, {"--editor", "--frames", "100000"}, {});
+    const std::string gameId = WindowId(WindowLine("\"DirectX Velmora\"", 60000));
+    ASSERT_FALSE(gameId.empty()) << Read("stderr.txt");
+    std::string editorLine;
+    for (int i = 0; i < 600 && editorLine.empty(); i++) {
+        const std::string line = WindowLine("540x640+", 100);
+        if (!line.empty() && Output("xwininfo -id " + WindowId(line)).find("IsViewable") != std::string::npos)
+            editorLine = line;
+    }
+    ASSERT_FALSE(editorLine.empty()) << "the control window was not shown";
+    const std::string editorId = WindowId(editorLine);
+    EXPECT_EQ(editorLine.find("GameWindow_Edit"), std::string::npos) << editorLine;
+    const std::string names = Output("LANG=C.UTF-8 xprop -id " + editorId + " WM_NAME _NET_WM_NAME");
+    EXPECT_EQ(names.find("GameWindow_Edit"), std::string::npos) << names;
+    const std::string owner = Output("xprop -id " + editorId + " WM_TRANSIENT_FOR");
+    EXPECT_NE(owner.find(gameId), std::string::npos)
+        << owner << " (game window " << gameId << ")";
+
+    // Stacking, top first: the line of the control window comes before the game window's.
+    auto editorOnTop = [&]() {
+        const std::string tree = Output("xwininfo -root -tree");
+        return tree.find(editorId + " ") < tree.find(gameId + " ");
+    };
+    ASSERT_EQ(std::system(("xdotool windowraise " + gameId).c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(editorOnTop()) << "raising the game window did not cover the control window";
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + gameId + " 700 400 click 1").c_str()), 0);
+    bool onTop = false;
+    for (int i = 0; i < 30 && !onTop; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        onTop = editorOnTop();
+    }
+    EXPECT_TRUE(onTop) << Output("xwininfo -root -tree");
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(game.Wait(10000), 128 + SIGTERM);
+}
+
+// The window on a screen too small for 1344 x 756 takes the largest 16:9 area that fits, centred;
+// resized, the picture is letterboxed and the pointer still maps onto the game's client space.
+TEST_F(E2eTest, WindowFitsA1280x1024ScreenAndFollowsResizing) {
+    if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && "
+                    "command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "no xvfb-run, xwininfo or xdotool";
+    FileWriteAll(dir + "/fit.sh",
+              "[ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=detect_leaks=0\n"
+              "SDL_AUDIODRIVER=dummy '" VELMORA_EXE "' --frames 100000 --record rec.txt --trace t.txt "
+              ">stdout.txt 2>stderr.txt &\n"
+              "pid=$!\n"
+              "for i in $(seq 1 600); do grep -q ' scene 0' t.txt 2>/dev/null && break; sleep 0.1; done\n"
+              "line=$(xwininfo -root -tree | grep '\"DirectX Velmora\"')\n"
+              "win=$(echo $line | awk '{print $1}')\n"
+              "sleep 0.5; xwininfo -id $win >opened.txt\n"
+              "xdotool windowsize $win 1000 378; sleep 0.7; xwininfo -id $win >resized.txt\n"
+              "xdotool mousemove --window $win 500 189; sleep 0.3; xdotool mousemove --window $win 164 0; sleep 0.5\n"
+              "kill -TERM $pid; wait $pid; echo $? >status.txt\n");
+    const std::string command = "cd '" + dir + "' && xvfb-run -a -s '-screen 0 1280x1024x24' sh fit.sh";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto field = [](const std::string& info, const std::string& name) {
+        const size_t at = info.find(name);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+    };
+    const std::string opened = Read("opened.txt");
+    EXPECT_EQ(field(opened, "Width:"), 1280) << opened;
+    EXPECT_EQ(field(opened, "Height:"), 720) << opened;
+    EXPECT_EQ(field(opened, "Absolute upper-left X:"), 0) << opened;
+    EXPECT_EQ(field(opened, "Absolute upper-left Y:"), 152) << opened;
+    const std::string resized = Read("resized.txt");
+    EXPECT_EQ(field(resized, "Width:"), 1000) << resized;
+    EXPECT_EQ(Read("status.txt"), "143\n") << Read("stderr.txt");
+    // 1000 x 378 shows the game 672 x 378 wide from x 164: the middle is the middle of the client space.
+    const std::string recorded = Read("rec.txt");
+    EXPECT_NE(recorded.find(" mouse move 672 378\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(" mouse move 0 0\n"), std::string::npos) << recorded;
+}
+
+TEST(WindowFitTest, KeepsTheSizeThatFitsElseTheLargest16By9AreaCentred) {
+    struct {
+        const char* name;
+        PLATFORM_RECT usable;
+        PLATFORM_FRAME frame;
+        int32_t wantWidth, wantHeight;
+        PLATFORM_RECT client;
+    } cases[] = {
+        {"full HD with a title bar", {0, 0, 1920, 1050}, {1, 30, 1, 1}, 0, 0, {288, 161, 1344, 756}},
+        {"1280 x 1024, no frame", {0, 0, 1280, 1024}, {}, 0, 0, {0, 152, 1280, 720}},
+        {"1366 x 768 with a panel and a title bar", {0, 32, 1366, 736}, {0, 30, 0, 0}, 0, 0, {59, 64, 1248, 702}},
+        {"1366 x 768, a taller panel", {0, 40, 1366, 728}, {2, 28, 2, 2}, 0, 0, {67, 70, 1232, 693}},
+        {"a remembered size that fits", {0, 0, 1920, 1080}, {}, 1600, 900, {160, 90, 1600, 900}},
+        {"a remembered size that no longer fits", {0, 0, 1280, 800}, {}, 1920, 1080, {0, 40, 1280, 720}},
+        {"a second screen to the right", {1920, 0, 1280, 1024}, {}, 0, 0, {1920, 152, 1280, 720}},
+        {"a screen smaller than the least size", {0, 0, 200, 100}, {}, 0, 0, {0, 0, 320, 180}},
+    };
+    for (const auto& c : cases) {
+        const PLATFORM_RECT r = PlatformWindowFit(c.usable, c.frame, c.wantWidth, c.wantHeight);
+        EXPECT_EQ(r.x, c.client.x) << c.name;
+        EXPECT_EQ(r.y, c.client.y) << c.name;
+        EXPECT_EQ(r.width, c.client.width) << c.name;
+        EXPECT_EQ(r.height, c.client.height) << c.name;
+    }
+}
 
 // The game's own rom/ as a tree of links, so single files can be swapped for things that are no file.
 void RomTreeOfLinks(const std::string& dir) {

@@ -400,7 +400,7 @@ TEST(EditorWindowTest, ControlWindowShowsItsControls) {
     const std::string script =
         "cd " + folder + " && ln -s " VELMORA_SOURCE_DIR "/rom rom && "
         "{ SDL_AUDIODRIVER=dummy " VELMORA_EXE " --editor --frames 3000 >game.log 2>&1 & pid=$!; } && "
-        "for i in $(seq 1 200); do win=$(xwininfo -root -tree | grep 'GameWindow_Edit' | awk '{print $1}' | head -n 1); "
+        "for i in $(seq 1 200); do win=$(xwininfo -root -tree | grep '\"velmora\".* 540x640+' | awk '{print $1}' | head -n 1); "
         "[ -n \"$win\" ] && xwininfo -id $win | grep -q IsViewable && break; sleep 0.1; done; sleep 1; "
         "xdotool windowfocus --sync $win key F12 && "
         "for i in $(seq 1 100); do [ -s editor_screenshot_0000.png ] && break; sleep 0.1; done; sleep 0.5; "

@@ -132,7 +132,7 @@ TEST_F(GameTest, NextListNeverRepeatsAColourAndPlacesItsBlocks) {
             previous = block->type;
             EXPECT_FLOAT_EQ(block->pos.x, 735.36f);
             EXPECT_FLOAT_EQ(block->pos.y, l * 192.0f - 194.4f);
-            EXPECT_EQ(block->defenceClass, 4);
+            EXPECT_EQ(block->defenceClass, DEFENCE_CLASS_IMMUNE);
             EXPECT_EQ(block->hp, block->hpMax);
             if (d.level % 13 == 0) {
                 EXPECT_EQ(block->type, GAME_OBJECT_TYPE_BLOCK_SUPER);
@@ -241,7 +241,7 @@ TEST_F(GameTest, DropReleasePositionsAndGravity) {
             EXPECT_NEAR(block->maxFallSpeed, c.maxFall, 1e-4f) << "level " << c.level;
             EXPECT_EQ(block->freezeTimer, 80 * (i + 1));
             EXPECT_EQ(block->invulnerableFrames, 1);
-            EXPECT_EQ(block->defenceClass, 0);
+            EXPECT_EQ(block->defenceClass, DEFENCE_CLASS_NORMAL);
         }
         for (int32_t i = 0; i < d.dropCount; ++i) GameObjectDestroy(d.dropBlocks[i].index);
         d.dropCount = 0;
@@ -301,7 +301,7 @@ TEST_F(GameTest, LandedDropFinishesAndLevelEventsThrowInWalls) {
             const GAME_OBJECT* wall = ObjectRefGet(d.wallBlocks[i]);
             ASSERT_NE(wall, nullptr);
             EXPECT_EQ(wall->type, GAME_OBJECT_TYPE_BLOCK_WALL);
-            EXPECT_EQ(wall->defenceClass, 4);
+            EXPECT_EQ(wall->defenceClass, DEFENCE_CLASS_IMMUNE);
             EXPECT_FLOAT_EQ(wall->gravity, 0.1f);
         }
         if (c.walls == 30) {
@@ -433,7 +433,7 @@ TEST_F(GameTest, ConnectStepFindsGroups) {
         for (GAME_OBJECT* block : blocks) {
             if (!block->vanishing) continue;
             ++vanishing;
-            EXPECT_EQ(block->defenceClass, 4) << c.name;
+            EXPECT_EQ(block->defenceClass, DEFENCE_CLASS_IMMUNE) << c.name;
         }
         for (int32_t member : d.group) {
             if (member >= 0) ++inGroup;
@@ -792,7 +792,7 @@ TEST_F(PlayerTest, DefeatEndsTheRunAndStopsSteering) {
     EXPECT_EQ(pending_scene, SCENE_ID_RESULT);
     EXPECT_EQ(pending_scene_updates, 0);
     EXPECT_EQ(object_update_delay, 90);
-    EXPECT_EQ(P().defenceClass, 4);
+    EXPECT_EQ(P().defenceClass, DEFENCE_CLASS_IMMUNE);
     EXPECT_TRUE(camera.focusOn);
     EXPECT_EQ(camera.focusObject, player);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "app/app.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 #include "tests/testSupport.h"
@@ -91,7 +93,8 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
 
     ASSERT_TRUE(RenderDeviceInitWindow(window));
     ASSERT_TRUE(RenderIsGL());
-    ASSERT_TRUE(RenderPipelineInit());
+    RenderPipelineInit();
+    ASSERT_TRUE(RenderIsGL());
     ASSERT_EQ(TextureLoad(WriteTga(dir, "gray.tga", 1, gray).c_str()), 0);
     const int32_t whiteSlot = TextureLoad(WriteTga(dir, "white.tga", 1, white).c_str());
     const int32_t shapeSlot = TextureLoad(WriteTga(dir, "shape.tga", 2, halfShape).c_str());
@@ -136,9 +139,93 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
     ExpectPixel(image, 1919, 1079, PIXEL{0, 0, 128}, "bottom-right corner covered");
     stbi_image_free(image);
 
+    // Shut-down releases the shared quad with the textures, ahead of the sound and the device: from
+    // then on a sprite draws nothing, while the device still clears and writes screenshots.
+    SpriteQuadRelease();
+    RenderClear();
+    SpriteDraw(0, 0, 1920, 1080, 0, COLOR4{1, 1, 1, 1}, whiteSlot, o, one);
+    const std::string after = dir + "/after.png";
+    RenderScreenshotRequest(after.c_str());
+    RenderPresent();
+    image = stbi_load(after.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(image, nullptr) << "no screenshot written after the quad was released";
+    ExpectPixel(image, 960, 540, PIXEL{0, 0, 0}, "nothing drawn without the quad");
+    stbi_image_free(image);
+
     TextureTableRelease();
     RenderShutdown();
     EXPECT_FALSE(RenderIsGL());
     // The window and SDL stay up until the process ends: unloading the GL driver would strand its own
     // small allocations, which the leak checker would then blame on this test.
+}
+
+// A shader pair that cannot be used shows the message of a shader that cannot be read, whether a file
+// is missing, does not compile, or the two compile and do not link; the game then draws nothing.
+TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display for GL: " << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* window = SDL_CreateWindow("gl_test", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) GTEST_SKIP() << "no GL window: " << SDL_GetError();
+    SDL_GLContext probe = SDL_GL_CreateContext(window);
+    if (!probe) GTEST_SKIP() << "no OpenGL 3.3 core context: " << SDL_GetError();
+    SDL_GL_DeleteContext(probe);
+
+    const char* const vs = "#version 330 core\nlayout(location = 0) in vec3 p;\nout vec4 color;\n"
+                           "void main() { gl_Position = vec4(p, 1.0); color = vec4(1.0); }\n";
+    const char* const ps = "#version 330 core\nin vec4 color;\nout vec4 pixel;\nvoid main() { pixel = color; }\n";
+    // Compiles on its own, but takes the colour as a different type than the vertex shader gives it.
+    const char* const unlinked =
+        "#version 330 core\nin vec3 color;\nout vec4 pixel;\nvoid main() { pixel = vec4(color, 1.0); }\n";
+    const char* const broken = "#version 330 core\nvoid main() { this is not GLSL }\n";
+    struct {
+        const char* name;
+        const char* vs;
+        const char* ps;
+        const char* message;  // the one box shown, as the trace writes it
+    } cases[] = {
+        {"a pair that works", vs, ps, nullptr},
+        {"no pixel shader file", vs, nullptr, "\"PS\" \"PS.cso 読み込み失敗\" ok"},
+        {"a vertex shader that does not compile", broken, ps, "\"VS\" \"VS.cso 読み込み失敗\" ok"},
+        {"a pair that compiles and does not link", vs, unlinked, "\"PS\" \"PS.cso 読み込み失敗\" ok"},
+    };
+    char pattern[] = "/tmp/velmora_gl_shaders_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_EQ(mkdir("rom", 0755), 0);
+    for (const auto& c : cases) {
+        std::remove("rom/shaderVS.glsl");
+        std::remove("rom/shaderPS.glsl");
+        for (const auto& file : {std::make_pair("rom/shaderVS.glsl", c.vs), std::make_pair("rom/shaderPS.glsl", c.ps)}) {
+            if (!file.second) continue;
+            FILE* f = fopen(file.first, "w");
+            ASSERT_NE(f, nullptr);
+            fputs(file.second, f);
+            fclose(f);
+        }
+        ASSERT_TRUE(TraceOpen("trace.txt"));
+        ASSERT_TRUE(RenderDeviceInitWindow(window)) << c.name;
+        RenderPipelineInit();
+        EXPECT_EQ(RenderIsGL(), c.message == nullptr) << c.name;
+        RenderShutdown();
+        TraceClose();
+        FILE* f = fopen("trace.txt", "r");
+        ASSERT_NE(f, nullptr);
+        char text[1024] = {};
+        text[fread(text, 1, sizeof text - 1, f)] = 0;
+        fclose(f);
+        const std::string trace = text;
+        if (c.message) {
+            EXPECT_NE(trace.find(std::string("msgbox ") + c.message + "\n"), std::string::npos) << c.name << ": " << trace;
+            EXPECT_EQ(trace.find("msgbox"), trace.rfind("msgbox")) << c.name << ": one box expected: " << trace;
+        } else {
+            EXPECT_EQ(trace, "") << c.name;
+        }
+    }
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }

@@ -250,7 +250,7 @@ TEST_P(ObjectDamageTest, RateScalesDamageFreezeAndShake) {
     target.callbacks.onHitTaken = LogHitTaken;
     GAME_OBJECT& attacker = Place(1, 20, 0);
     attacker.attacks = true;
-    attacker.attackTeams[0] = true;
+    attacker.attackTeams[GAME_OBJECT_TEAM_ANY] = true;
     attacker.attackPower = c.attackPower;
     attacker.targetFreeze = c.targetFreeze;
     attacker.callbacks.onHitGiven = LogHitGiven;
@@ -272,10 +272,10 @@ TEST_P(ObjectDamageTest, RateScalesDamageFreezeAndShake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ObjectDamageTest,
-                         testing::Values(DAMAGE_CASE{4, 100, 8, 0, 0, 0},  // immune
+                         testing::Values(DAMAGE_CASE{DEFENCE_CLASS_IMMUNE, 100, 8, 0, 0, 0},  // immune
                                          DAMAGE_CASE{3, 1, 3, 1, 0, 20},   // 0.2: never below 1
                                          DAMAGE_CASE{1, 5, 3, 3, 2, 22},   // 0.7: 3.5 truncated
-                                         DAMAGE_CASE{0, 1, 8, 1, 8, 28},   // 1.0
+                                         DAMAGE_CASE{DEFENCE_CLASS_NORMAL, 1, 8, 1, 8, 28},   // 1.0
                                          DAMAGE_CASE{2, 1, 8, 1, 4, 24},   // 0.5
                                          DAMAGE_CASE{5, 1, 8, 1, 8, 28})); // 1.2: freeze capped
 
@@ -286,7 +286,7 @@ TEST_F(ObjectsTest, SameAttackerHitsATargetOncePerRehitIntervalAndANewOccupantAt
     target.callbacks.onHitTaken = LogHitTaken;
     GAME_OBJECT& attacker = Place(1, 0, 0);
     attacker.attacks = true;
-    attacker.attackTeams[0] = true;
+    attacker.attackTeams[GAME_OBJECT_TEAM_ANY] = true;
     attacker.rehitInterval = 60;
 
     int hitsAt[4] = {};
@@ -311,21 +311,21 @@ TEST_F(ObjectsTest, TeamsAndReachDecideWhoHitsWhom) {
     GAME_OBJECT& target = Place(0, 0, 0);
     target.hittable = true;
     target.hitRadius = 30;
-    target.team = 4;
+    target.team = GAME_OBJECT_TEAM_LANDED_BLOCK;
     target.callbacks.onHitTaken = LogHitTaken;
     GAME_OBJECT& attack = Place(1, 0, 0);
     attack.attacks = true;
     attack.attackRadius = 48;
-    attack.attackTeams[3] = true;  // falling blocks only
+    attack.attackTeams[GAME_OBJECT_TEAM_FALLING_BLOCK] = true;  // falling blocks only
 
     ObjectDamageStep(0);
     EXPECT_EQ(log_.hitTaken, 0);
-    target.team = 3;
-    target.hurtByTeams[0] = false;
-    target.hurtByTeams[2] = true;
+    target.team = GAME_OBJECT_TEAM_FALLING_BLOCK;
+    target.hurtByTeams[GAME_OBJECT_TEAM_ANY] = false;
+    target.hurtByTeams[GAME_OBJECT_TEAM_PLAYER_ATTACK] = true;
     ObjectDamageStep(0);
-    EXPECT_EQ(log_.hitTaken, 0);  // the attack is team 0, not 2
-    attack.team = 2;
+    EXPECT_EQ(log_.hitTaken, 0);  // the attack still has team 0, which only entry 0 lets through
+    attack.team = GAME_OBJECT_TEAM_PLAYER_ATTACK;
     attack.pos = {0, 79, 0};  // beyond 48 + 30 in y
     ObjectDamageStep(0);
     EXPECT_EQ(log_.hitTaken, 0);
@@ -466,7 +466,7 @@ TEST_F(ObjectsTest, TouchingObjectPushesOneUnitClearSidewaysAndIsRecorded) {
     EXPECT_EQ(mover.velocity.x, 0.0f);
     EXPECT_EQ(mover.contacts[0].index, 1);
     EXPECT_EQ(mover.contacts[0].stamp, wall.spawnStamp);
-    EXPECT_EQ(mover.contacts[0].side, 3);
+    EXPECT_EQ(mover.contacts[0].side, CONTACT_SIDE_RIGHT);
     EXPECT_EQ(wall.pos.x, 10.0f);  // the other object is never moved
 
     // A ghost is left out of object push-out.
@@ -513,7 +513,7 @@ TEST_P(ObjectStackTest, BlockFallingOntoABlockStopsFlush) {
     }
     ASSERT_TRUE(stopped);
     EXPECT_FLOAT_EQ(upper.pos.y, 300 - 43 - 43);
-    EXPECT_EQ(upper.contacts[0].side, 2);
+    EXPECT_EQ(upper.contacts[0].side, CONTACT_SIDE_BELOW);
     EXPECT_EQ(upper.contacts[0].stamp, lower.spawnStamp);
     EXPECT_EQ(upper.fallSpeed, 0.0f);
     EXPECT_EQ(landedNow, lowerLanded ? 1.0f : 0.0f);
@@ -617,7 +617,7 @@ TEST_F(ObjectTemplatesTest, BlocksShareTheRedBlockHitRadius) {
     const GAME_OBJECT& red = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED];
     EXPECT_EQ(red.hitRadius, 43.0f);
     EXPECT_EQ(red.size.x, 86.0f);
-    EXPECT_EQ(red.visual.visualId, 3);
+    EXPECT_EQ(red.visual.visualId, OBJECT_LOOK_BLOCK_RED);
     const GAME_OBJECT& wall = game_object_templates[GAME_OBJECT_TYPE_BLOCK_WALL];
     EXPECT_EQ(wall.size.x, 94.0f);
     EXPECT_EQ(wall.size.y, 96.0f);
@@ -629,7 +629,7 @@ TEST_F(ObjectTemplatesTest, BlocksShareTheRedBlockHitRadius) {
     for (int type = GAME_OBJECT_TYPE_BLOCK_RED; type <= GAME_OBJECT_TYPE_BLOCK_BOMB; ++type) {
         const GAME_OBJECT& t = game_object_templates[type];
         EXPECT_EQ(t.type, type);
-        EXPECT_EQ(t.visual.visualId, type - 2);
+        EXPECT_EQ(t.visual.visualId, OBJECT_LOOK_BLOCK_RED + (type - GAME_OBJECT_TYPE_BLOCK_RED));
         EXPECT_EQ(t.callbacks.onUpdate, &BlockUpdate);
         EXPECT_EQ(t.callbacks.onHpZero, &BlockBreak);
         EXPECT_TRUE(t.solid && t.collidesWithObjects && t.alwaysUpdate && t.hittable);
@@ -641,11 +641,11 @@ TEST_F(ObjectTemplatesTest, ExplosionIsTheAttackWithMorePowerAndTeamFour) {
     GAME_OBJECT explosion = game_object_templates[GAME_OBJECT_TYPE_BLOCK_EXPL];
     EXPECT_EQ(attack.attackPower, 1);
     EXPECT_EQ(explosion.attackPower, 100);
-    EXPECT_FALSE(attack.attackTeams[4]);
-    EXPECT_TRUE(explosion.attackTeams[4]);
-    EXPECT_TRUE(explosion.attackTeams[3]);
+    EXPECT_FALSE(attack.attackTeams[GAME_OBJECT_TEAM_LANDED_BLOCK]);
+    EXPECT_TRUE(explosion.attackTeams[GAME_OBJECT_TEAM_LANDED_BLOCK]);
+    EXPECT_TRUE(explosion.attackTeams[GAME_OBJECT_TEAM_FALLING_BLOCK]);
     explosion.attackPower = attack.attackPower;
-    explosion.attackTeams[4] = false;
+    explosion.attackTeams[GAME_OBJECT_TEAM_LANDED_BLOCK] = false;
     explosion.type = attack.type;
     // Both were built field by field over a zeroed record, so they compare byte for byte.
     EXPECT_EQ(std::memcmp(&attack, &explosion, sizeof(GAME_OBJECT)), 0);
@@ -655,7 +655,7 @@ TEST_F(ObjectTemplatesTest, ManagerAndEffectsDrawNoPictureAndLooksAreWhite) {
     EXPECT_TRUE(game_object_templates[GAME_OBJECT_TYPE_BLOCK_MANAGER].visual.hidden);
     EXPECT_TRUE(game_object_templates[GAME_OBJECT_TYPE_EFFECT].visual.hidden);
     EXPECT_EQ(game_object_templates[GAME_OBJECT_TYPE_EFFECT].lifetime, 60);
-    const GAME_OBJECT_VISUAL& dummy = object_visuals[2];
+    const GAME_OBJECT_VISUAL& dummy = object_visuals[OBJECT_LOOK_DUMMY];
     EXPECT_TRUE(dummy.layers[1].enabled);
     EXPECT_EQ(dummy.layers[1].offset.x, 200.0f);
     EXPECT_FALSE(dummy.layers[2].enabled);

@@ -1,24 +1,15 @@
 // Whole games and editor sessions under random input: no crash, no hang, no sanitizer report, and
 // the same seed and replay always give the same trace, snapshot and files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "tests/fuzz/randomReplay.h"
+#include "tests/testSupport.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct RANDOM_RUN {
     int status;
@@ -52,33 +43,28 @@ int RandomGameCount(int fallback, int sanitized) {
 
 // One run in a fresh scratch folder holding rom/ (and data/ for the editor), under a time limit.
 RANDOM_RUN RandomRunOnce(uint32_t seed, const RANDOM_CASE& kind, const std::string& replay) {
-    char pattern[] = "/tmp/velmora_random_XXXXXX";
+    ScratchFolder folder("velmora_random", true);
     RANDOM_RUN run = {};
-    if (!mkdtemp(pattern)) {
-        run.status = -1;
+    run.status = -1;
+    if (folder.path.empty()) return run;
+    if (kind.editor &&
+        std::system(("mkdir '" + folder.File("data") + "' && cp '" VELMORA_SOURCE_DIR "/data/'* '" + folder.File("data") + "/'").c_str()) != 0)
         return run;
-    }
-    std::string dir = pattern;
-    std::string source = VELMORA_SOURCE_DIR;
-    std::string setup = "ln -s '" + source + "/rom' '" + dir + "/rom'";
-    if (kind.editor) setup += " && mkdir '" + dir + "/data' && cp '" + source + "/data/'* '" + dir + "/data/'";
-    std::ofstream(dir + "/input.replay", std::ios::binary) << replay;
-    std::string command = setup + " && cd '" + dir + "' && timeout -k 5 120 '" VELMORA_EXE "' --headless" +
+    FileWriteAll(folder.File("input.replay"), replay);
+    std::string command = "cd '" + folder.path + "' && timeout -k 5 120 '" VELMORA_EXE "' --headless" +
                           (kind.editor ? " --editor" : "") + " --frames " + std::to_string(kind.frames) +
                           " --seed " + std::to_string(seed) +
                           " --replay input.replay --trace trace.txt --state-out state.json >stdout.txt 2>stderr.txt";
     int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = ReadFile(dir + "/stderr.txt");
-    run.trace = ReadFile(dir + "/trace.txt");
-    run.state = ReadFile(dir + "/state.json");
-    run.highscores = ReadFile(dir + "/highscore.dat");
+    run.errors = FileReadAll(folder.File("stderr.txt"));
+    run.trace = FileReadAll(folder.File("trace.txt"));
+    run.state = FileReadAll(folder.File("state.json"));
+    run.highscores = FileReadAll(folder.File("highscore.dat"));
     if (kind.editor) {
-        run.mapHeader = ReadFile(dir + "/data/gameMap_dataFile.h");
-        run.mapSource = ReadFile(dir + "/data/gameMap_dataFile.cpp");
+        run.mapHeader = FileReadAll(folder.File("data/gameMap_dataFile.h"));
+        run.mapSource = FileReadAll(folder.File("data/gameMap_dataFile.cpp"));
     }
-    if (run.status == 0) std::system(("rm -rf '" + dir + "'").c_str());
-    else fprintf(stderr, "random run kept in %s\n", dir.c_str());
     return run;
 }
 

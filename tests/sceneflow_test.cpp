@@ -171,4 +171,61 @@ TEST_F(SceneFlowTest, RunQuitWithDeleteLeavesTheTableUntouched) {
     EXPECT_EQ(ReadFile(dir_ + "/highscore.dat"), stored);
 }
 
+// Leaving the window during play pauses the run exactly as the pause button does (its sound, the music
+// halved), and coming back leaves it paused; the press that brings the window back is no command.
+TEST_F(SceneFlowTest, FocusLossPausesLikeThePauseButtonAndStaysPaused) {
+    struct {
+        const char* name;
+        const char* replay;
+        std::vector<long> pauses, resumes;
+        const char* pausedAtEnd;
+    } cases[] = {
+        {"the pause button, for comparison", "150 mouse right down\n151 mouse right up\n", {150}, {}, "true"},
+        {"focus lost in play, back with a right click that does not resume",
+         "150 focus lost\n200 focus gained\n200 mouse right down\n201 mouse right up\n", {150}, {}, "true"},
+        {"a later right click resumes",
+         "150 focus lost\n200 focus gained\n200 mouse right down\n201 mouse right up\n"
+         "230 mouse right down\n231 mouse right up\n",
+         {150}, {230}, "false"},
+        {"focus lost during the fade into the game pauses once it has cleared", "80 focus lost\n", {89}, {}, "true"},
+        {"focus lost and back during the fade: no pause", "80 focus lost\n84 focus gained\n", {}, {}, "false"},
+        {"focus lost while paused changes nothing",
+         "150 mouse right down\n151 mouse right up\n160 focus lost\n170 focus gained\n", {150}, {}, "true"},
+        {"focus lost on the title does not pause the game that follows", "40 focus lost\n", {}, {}, "false"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = NewFolder();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(Run(dir, std::string(START_WITH_RIGHT_CLICK) + c.replay, 260), 0)
+            << c.name << ": " << ReadFile(dir + "/stderr.txt");
+        const std::vector<TRACE_LINE> trace = Trace(dir);
+        ASSERT_EQ(FramesOf(trace, "scene 1"), std::vector<long>{79}) << c.name;
+        EXPECT_EQ(FramesOf(trace, "sound play SE/spiral 0.4 0"), c.pauses) << c.name;
+        EXPECT_EQ(FramesOf(trace, "sound volume BGM/bgm0 0.2"), c.pauses) << c.name;
+        EXPECT_EQ(FramesOf(trace, "sound play SE/spiralCancel 0.4 0"), c.resumes) << c.name;
+        EXPECT_EQ(StateField(dir, "game_paused"), c.pausedAtEnd) << c.name;
+    }
+}
+
+// The left click that brings the window back attacks nothing, and the next one does.
+TEST_F(SceneFlowTest, ClickThatBringsTheWindowBackDoesNotAttack) {
+    struct {
+        const char* name;
+        const char* replay;
+        bool attacks;
+    } cases[] = {
+        {"a click in play attacks", "150 mouse left down\n151 mouse left up\n", true},
+        {"the activating click does not", "150 focus lost\n150 focus gained\n150 mouse left down\n151 mouse left up\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = NewFolder();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(Run(dir, std::string(START_WITH_RIGHT_CLICK) + c.replay, 152), 0)
+            << c.name << ": " << ReadFile(dir + "/stderr.txt");
+        const std::string state = ReadFile(dir + "/state.json");
+        EXPECT_EQ(state.find("\"type\":2,") != std::string::npos, c.attacks) << c.name;
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "input/input.h"
+#include "platform/platform.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 #include "tests/testSupport.h"
@@ -111,6 +112,41 @@ protected:
         InputsUp();
     }
 };
+
+// ---- The system pointer: hidden over the game window only while the crosshair stands for it.
+TEST_F(ScenesTest, SystemPointerHidesOnlyForTheMouseCrosshairInPlay) {
+    struct {
+        const char* name;
+        SCENE_ID scene;
+        bool mouseMode;
+        bool pauseFirst;  // the pause button pressed in the game scene before looking
+        bool shown;
+    } cases[] = {
+        {"title", SCENE_ID_TITLE, true, false, true},
+        {"play with the mouse", SCENE_ID_GAME, true, false, false},
+        {"paused play with the mouse", SCENE_ID_GAME, true, true, true},
+        {"play with keyboard and pad", SCENE_ID_GAME, false, false, true},
+        {"result", SCENE_ID_RESULT, true, false, true},
+        {"editor", SCENE_ID_EDITOR, true, false, true},
+        {"play with the mouse again", SCENE_ID_GAME, true, false, false},
+    };
+    for (const auto& c : cases) {
+        current_scene = c.scene;
+        InputModeSet(c.mouseMode);
+        game_paused = false;
+        if (c.pauseFirst) {
+            mouse_right = 1;
+            Frame(GameSceneUpdate);
+            ASSERT_TRUE(game_paused) << c.name;
+        }
+        PointerVisibilityUpdate();
+        EXPECT_EQ(PlatformPointerShown(), c.shown) << c.name;
+    }
+    game_paused = false;
+    current_scene = SCENE_ID_NONE;
+    PointerVisibilityUpdate();
+    EXPECT_TRUE(PlatformPointerShown());
+}
 
 // ---- Score display.
 
@@ -219,7 +255,7 @@ TEST_F(ScenesTest, GainAndLossPopupsTakeTheirColourAndSign) {
 // ---- Background.
 
 TEST_F(ScenesTest, BackgroundLighterRowsMoveAtUpdate65) {
-    BackgroundSelect(4);
+    BackgroundSelect(BACKGROUND_VARIANT_FIELD);
     EXPECT_EQ(object_update_count, 0);
     struct {
         int32_t count;
@@ -607,7 +643,7 @@ TEST_F(TitleTest, EntryStartsAFreshRunAndKeepsTheScheme) {
     EXPECT_FALSE(title_howto);
     EXPECT_EQ(title_appear, 0.0f);
     EXPECT_FALSE(input_mode);
-    EXPECT_EQ(background_variant, 4);
+    EXPECT_EQ(background_variant, BACKGROUND_VARIANT_FIELD);
     EXPECT_EQ(object_update_delay, 0);
 }
 

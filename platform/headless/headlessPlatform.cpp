@@ -15,6 +15,7 @@ static bool headless_sdl_started;
 
 static bool HeadlessInit() {
     headless_clock = 0;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (run_options.screenshotCount <= 0) return true;
     // Without an X server SDL's offscreen driver still gives an EGL context for reading pixels back.
     const char* display = getenv("DISPLAY");
@@ -92,4 +93,5 @@ const PLATFORM_BACKEND platform_backend_headless = {
     .messageBox = HeadlessMessageBox,
     .frameDone = HeadlessFrameDone,
     .shutdown = HeadlessShutdown,
+    .pointerShow = nullptr,
 };

@@ -1,9 +1,14 @@
 // SDL backend: the game and editor windows, native events as window messages, the pad, message boxes.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/platform.h"
 
@@ -13,11 +18,70 @@ static SDL_JoystickID sdl_pad_instance = -1;
 static PAD_STATE sdl_pad_last;
 static int sdl_screenshot_next;
 
+static bool SdlCodesetIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+// SDL's X11 box draws its texts in the character type the environment names (it sets the locale from
+// the environment while the box is up); without a UTF-8 one the Japanese texts come out blank. Name a
+// UTF-8 character type for the process when the environment's is not one; nothing else changes.
+static void SdlBoxLocaleEnsure() {
+    char saved[256];
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    snprintf(saved, sizeof saved, "%s", current ? current : "C");
+    const bool utf8 = setlocale(LC_CTYPE, "") && SdlCodesetIsUtf8();
+    if (!utf8) {
+        const char* all = getenv("LC_ALL");
+        const char* variable = all && all[0] ? "LC_ALL" : "LC_CTYPE";
+        for (const char* candidate : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+            if (setlocale(LC_CTYPE, candidate) && SdlCodesetIsUtf8()) {
+                setenv(variable, candidate, 1);
+                break;
+            }
+        }
+    }
+    setlocale(LC_CTYPE, saved);
+}
+
+// SDL's stand-in drivers draw into nothing: a window there is a game nobody can see or close.
+static bool SdlVideoDriverIsReal() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0) return true;
+    // Asked for by name, as CI does: that is the caller's choice.
+    const char* wanted = getenv("SDL_VIDEODRIVER");
+    return wanted && strcmp(wanted, driver) == 0;
+}
+
+static void SdlNoDisplayReport() {
+    const char* display = getenv("DISPLAY");
+    fprintf(stderr, "velmora: no display to show the game on (DISPLAY is %s); start it in a desktop session, "
+                    "or run it with --headless --frames N\n",
+            display && display[0] ? display : "not set");
+}
+
 static bool SdlInit() {
-    // Quitting is the game's decision, after its confirmation; only a signal ends it directly.
+    // Quitting is the game's decision, after its confirmation; only a signal ends it directly, and
+    // the game's own handlers take those (also while a box is open).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SdlBoxLocaleEnsure();
+    // Nothing to show a window on: say so before SDL's drivers try (and print their own complaints).
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    const char* wanted = getenv("SDL_VIDEODRIVER");
+    if (!(x11 && x11[0]) && !(wayland && wayland[0]) && !(wanted && wanted[0])) {
+        SdlNoDisplayReport();
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "velmora: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!SdlVideoDriverIsReal()) {
+        SdlNoDisplayReport();
+        SDL_Quit();
         return false;
     }
     // The renderer makes a 3.3 core context on the game window and shares it with the editor window.
@@ -28,32 +92,87 @@ static bool SdlInit() {
     return true;
 }
 
-static int CentredPosition(int screen, int size) {
-    int position = (screen - size) / 2;
-    return position > 0 ? position : 0;
+// The usable area of the screen the window opens on (the desktop less panels and docks).
+static PLATFORM_RECT SdlUsableArea() {
+    SDL_Rect bounds = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
+    return PLATFORM_RECT{bounds.x, bounds.y, bounds.w, bounds.h};
+}
+
+// Whether the window has been placed with its real frame yet; the frame is only known once shown.
+static bool sdl_window_framed;
+
+static void SdlWindowPlace(SDL_Window* window) {
+    PLATFORM_FRAME frame = {};
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = {};
+    const PLATFORM_RECT client = PlatformWindowFit(SdlUsableArea(), frame, platform_window_placement.width,
+                                                   platform_window_placement.height);
+    SDL_SetWindowSize(window, client.width, client.height);
+    SDL_SetWindowPosition(window, client.x, client.y);
+}
+
+// Keeps the control window above the game window, as a window owned by it is; without this a click
+// into the game window raises it over the lists. Only the stacking changes, never the focus.
+static void SdlEditorWindowRaise() {
+    SDL_Window* editor = sdl_windows[PLATFORM_WINDOW_EDITOR];
+    if (!editor || !(SDL_GetWindowFlags(editor) & SDL_WINDOW_SHOWN)) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(editor, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    typedef int (*X_RAISE_WINDOW)(Display*, Window);
+    typedef int (*X_FLUSH)(Display*);
+    static X_RAISE_WINDOW raise_window;
+    static X_FLUSH flush;
+    if (!raise_window) {
+        // SDL has libX11 loaded already; its functions are looked up there rather than linked.
+        void* x11 = SDL_LoadObject("libX11.so.6");
+        if (!x11) return;
+        raise_window = reinterpret_cast<X_RAISE_WINDOW>(SDL_LoadFunction(x11, "XRaiseWindow"));
+        flush = reinterpret_cast<X_FLUSH>(SDL_LoadFunction(x11, "XFlush"));
+        if (!raise_window || !flush) {
+            raise_window = nullptr;
+            return;
+        }
+    }
+    raise_window(info.info.x11.display, info.info.x11.window);
+    flush(info.info.x11.display);
+}
+
+static void SdlPlacementTrack() {
+    SDL_Window* window = sdl_windows[PLATFORM_WINDOW_GAME];
+    if (!window) return;
+    const uint32_t flags = SDL_GetWindowFlags(window);
+    platform_window_placement.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (platform_window_placement.fullscreen || (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowSize(window, &platform_window_placement.width, &platform_window_placement.height);
 }
 
 static bool SdlWindowsCreate() {
     if (!sdl_windows[PLATFORM_WINDOW_GAME]) {
-        SDL_DisplayMode mode = {};
-        int x = 0, y = 0;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            x = CentredPosition(mode.w, CLIENT_WIDTH);
-            y = CentredPosition(mode.h, CLIENT_HEIGHT);
-        }
-        sdl_windows[PLATFORM_WINDOW_GAME] = SDL_CreateWindow("DirectX Velmora", x, y, CLIENT_WIDTH, CLIENT_HEIGHT,
-                                                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        sdl_windows[PLATFORM_WINDOW_GAME] =
+            SDL_CreateWindow("DirectX Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, CLIENT_WIDTH,
+                             CLIENT_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!sdl_windows[PLATFORM_WINDOW_GAME]) {
             fprintf(stderr, "velmora: cannot create the game window: %s\n", SDL_GetError());
             return false;
         }
+        SDL_Window* game = sdl_windows[PLATFORM_WINDOW_GAME];
+        SDL_SetWindowMinimumSize(game, 320, 180);
+        sdl_window_framed = false;
+        SdlWindowPlace(game);
+        if (platform_window_placement.fullscreen) SDL_SetWindowFullscreen(game, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     if (!sdl_windows[PLATFORM_WINDOW_EDITOR]) {
+        // No caption text, as the control window has none; it is dragged by its client area.
         sdl_windows[PLATFORM_WINDOW_EDITOR] =
-            SDL_CreateWindow("GameWindow_Edit", 10, 10, 540, 640,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-        if (!sdl_windows[PLATFORM_WINDOW_EDITOR])
+            SDL_CreateWindow("", 10, 10, 540, 640,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+        if (!sdl_windows[PLATFORM_WINDOW_EDITOR]) {
             fprintf(stderr, "velmora: cannot create the editor window: %s\n", SDL_GetError());
+        } else {
+            // Owned by the game window: window managers keep it above its owner and out of the lists.
+            SDL_SetWindowModalFor(sdl_windows[PLATFORM_WINDOW_EDITOR], sdl_windows[PLATFORM_WINDOW_GAME]);
+        }
     }
     return true;
 }
@@ -62,6 +181,7 @@ static void SdlWindowShow(PLATFORM_WINDOW window, bool show) {
     if (window < 0 || window > 1 || !sdl_windows[window]) return;
     if (show) SDL_ShowWindow(sdl_windows[window]);
     else SDL_HideWindow(sdl_windows[window]);
+    if (show && window == PLATFORM_WINDOW_EDITOR) SdlEditorWindowRaise();
 }
 
 static void* SdlWindowHandle(PLATFORM_WINDOW window) {
@@ -158,6 +278,7 @@ static void SdlFullscreenToggle() {
     SDL_Window* window = sdl_windows[PLATFORM_WINDOW_GAME];
     bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SdlPlacementTrack();
 }
 
 // ---- Pad.
@@ -273,9 +394,29 @@ static void SdlGameWindowEvent(const SDL_Event& e) {
     PLATFORM_EVENT event = {};
     switch (e.type) {
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
             event.kind = PLATFORM_EVENT_CLOSE;
             PlatformEventDeliver(event);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window manager's frame is known now: place the window once more if it spills over.
+            if (!sdl_window_framed) {
+                sdl_window_framed = true;
+                SDL_Window* window = sdl_windows[PLATFORM_WINDOW_GAME];
+                PLATFORM_FRAME frame = {};
+                int width = 0, height = 0;
+                SDL_GetWindowSize(window, &width, &height);
+                if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) &&
+                    SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+                    PlatformWindowFit(SdlUsableArea(), frame, width, height).width != width)
+                    SdlWindowPlace(window);
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: SdlPlacementTrack(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SdlEditorWindowRaise(); break;
+        default: break;
         }
         break;
     case SDL_KEYDOWN:
@@ -306,6 +447,7 @@ static void SdlGameWindowEvent(const SDL_Event& e) {
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (e.type == SDL_MOUSEBUTTONDOWN) SdlEditorWindowRaise();
         if (!live) break;
         int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
@@ -359,6 +501,9 @@ static bool SdlPumpOne() {
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
         sdl_focus_changed = true;
+    // A click that brings the window to the front comes with its focus change: the activation is
+    // delivered first, as Win32 does, so the game knows the click for what it is.
+    if (e.type == SDL_MOUSEBUTTONDOWN) SdlActivationSettle();
     switch (e.type) {
     case SDL_QUIT:
         // Only a signal (Ctrl-C, SIGTERM) gets here; the windows' close buttons ask first.
@@ -427,7 +572,12 @@ static PLATFORM_MSGBOX_ANSWER SdlMessageBox(const char* text, const char* captio
     box.numbuttons = count;
     box.buttons = data;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    PlatformMessageBoxOpen(true);
+    const int shown = SDL_ShowMessageBox(&box, &pressed);
+    PlatformMessageBoxOpen(false);
+    // A terminal signal took the box down: answer as its close button would, without a word.
+    if (PlatformSignalReceived()) return count == 1 ? PLATFORM_MSGBOX_ANSWER_OK : PLATFORM_MSGBOX_ANSWER_CANCEL;
+    if (shown != 0) {
         // No box could be shown: the default answers, except that nobody is there to retry for.
         fprintf(stderr, "velmora: %s: %s (%s)\n", caption, text, SDL_GetError());
         return fallback == PLATFORM_MSGBOX_ANSWER_RETRY ? PLATFORM_MSGBOX_ANSWER_CANCEL : fallback;
@@ -438,6 +588,8 @@ static PLATFORM_MSGBOX_ANSWER SdlMessageBox(const char* text, const char* captio
 }
 
 static void SdlFrameDone() { platform_callbacks.editorWindowDraw(); }
+
+static void SdlPointerShow(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
 static void SdlShutdown() {
     if (sdl_pad) SDL_GameControllerClose(sdl_pad);
@@ -464,4 +616,5 @@ const PLATFORM_BACKEND platform_backend_sdl = {
     .messageBox = SdlMessageBox,
     .frameDone = SdlFrameDone,
     .shutdown = SdlShutdown,
+    .pointerShow = SdlPointerShow,
 };

@@ -170,6 +170,9 @@ static bool GLPipelineInit() {
         fprintf(stderr, "velmora: the sprite shaders do not link:\n%s\n", log);
         glDeleteProgram(gl_program);
         gl_program = 0;
+        // A pair that does not fit is as unusable as a file that cannot be read; the pixel shader
+        // is the one that completes the pair, so its message is shown.
+        PlatformMessageBox("PS.cso 読み込み失敗", "PS", PLATFORM_MSGBOX_OK);
         return false;
     }
     glUseProgram(gl_program);
@@ -343,6 +346,17 @@ static void GLPresent() {
     glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
 }
 
+// The shared quad goes with the game content, before the sound; the rest of the pipeline after it.
+static void GLQuadRelease() {
+    if (!gl_context) return;
+    GLMakeCurrent();
+    GLFlush();
+    if (gl_instance_buffer) glDeleteBuffers(1, &gl_instance_buffer);
+    if (gl_quad_buffer) glDeleteBuffers(1, &gl_quad_buffer);
+    gl_instance_buffer = gl_quad_buffer = 0;
+    gl_quad_ready = false;
+}
+
 static void GLShutdown() {
     if (!gl_context) return;
     GLMakeCurrent();
@@ -390,5 +404,6 @@ const RENDER_BACKEND render_gl_backend = {
     .shutdown = GLShutdown,
     .glContext = GLContextGet,
     .makeCurrentGame = GLMakeCurrentGame,
+    .quadRelease = GLQuadRelease,
     .textureSizeMax = GLTextureSizeMax,
 };

@@ -65,5 +65,6 @@ const RENDER_BACKEND render_null_backend = {
     .shutdown = NullShutdown,
     .glContext = NullGLContext,
     .makeCurrentGame = NullMakeCurrentGame,
+    .quadRelease = nullptr,
     .textureSizeMax = NullTextureSizeMax,
 };
