@@ -3,10 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "editor/editor.h"
 #include "platform/platform.h"
+
+constexpr int REPLAY_TOKEN_MAX = 8;
+constexpr size_t REPLAY_LINE_MAX = 1024;
 
 struct REPLAY_EVENT {
     uint32_t frame;
@@ -17,9 +24,16 @@ struct REPLAY_EVENT {
 static std::vector<REPLAY_EVENT> replay_events;
 static size_t replay_cursor;
 static bool replay_loaded;
-
-constexpr int REPLAY_TOKEN_MAX = 8;
-constexpr size_t REPLAY_LINE_MAX = 1024;
+// The answers of the recorded message boxes, handed to the boxes in order as they come up.
+static std::vector<REPLAY_EVENT> replay_answers;
+static size_t replay_answer_cursor;
+// The map names of editor commands; a deque, so the events' pointers into it stay valid.
+static std::deque<std::string> replay_texts;
+// The seed recorded for the next game, taken by the block manager when the game starts.
+static bool replay_seed_pending;
+static uint32_t replay_seed;
+// The name of the line being read, decoded from its %XX escapes; copied out before the next line.
+static char replay_line_text[REPLAY_LINE_MAX];
 
 static bool TokenInteger(const char* text, int64_t min, int64_t max, int64_t* value) {
     if (!text || !text[0]) return false;
@@ -38,6 +52,78 @@ static bool TokenPoint(const char* xText, const char* yText, PLATFORM_EVENT* eve
     event->x = static_cast<int32_t>(x);
     event->y = static_cast<int32_t>(y);
     return ok;
+}
+
+// A number without sign, as frames and seeds are written.
+static bool TokenUnsigned(const char* text, uint32_t* value) {
+    int64_t parsed = 0;
+    if (!text || text[0] < '0' || text[0] > '9' || !TokenInteger(text, 0, UINT32_MAX, &parsed)) return false;
+    *value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A map name as recordings write it: %XX stands for the byte XX, everything else for itself.
+static bool TokenText(const char* text, char* out, size_t size) {
+    if (!text) return false;
+    size_t length = 0;
+    for (const char* c = text; *c; c++) {
+        int byte = static_cast<unsigned char>(*c);
+        if (*c == '%') {
+            int high = HexDigit(c[1]);
+            int low = high < 0 ? -1 : HexDigit(c[2]);
+            if (low < 0) return false;
+            byte = high * 16 + low;
+            c += 2;
+        }
+        // A NUL would end the name early, so it cannot be part of one.
+        if (byte == 0 || length + 1 >= size) return false;
+        out[length++] = static_cast<char>(byte);
+    }
+    out[length] = 0;
+    return length > 0;
+}
+
+static bool TokenWord(const char* text, const char* first, const char* second, int32_t* value) {
+    if (!text) return false;
+    if (strcmp(text, first) == 0) return *value = 0, true;
+    if (strcmp(text, second) == 0) return *value = 1, true;
+    return false;
+}
+
+// The words after "editor": which command, and the control's state it reads.
+static const char* EditorCommandParse(const char* const* tokens, PLATFORM_EVENT* event, int* expected) {
+    event->kind = PLATFORM_EVENT_EDITOR;
+    event->button = PlatformEditorCommandFromName(tokens[2]);
+    uint32_t entry = 0;
+    *expected = 4;
+    switch (event->button) {
+    case PLATFORM_EDITOR_ADD:
+        if (!TokenText(tokens[3], replay_line_text, sizeof replay_line_text))
+            return "editor add needs a map name (%XX for other bytes than letters, digits and _)";
+        event->text = replay_line_text;
+        return nullptr;
+    case PLATFORM_EDITOR_MAP:
+    case PLATFORM_EDITOR_BLOCK:
+    case PLATFORM_EDITOR_OBJECT:
+        if (!TokenUnsigned(tokens[3], &entry) || entry > INT32_MAX) return "editor list choice needs an entry number";
+        event->x = static_cast<int32_t>(entry);
+        return nullptr;
+    case PLATFORM_EDITOR_MODE:
+        if (!TokenWord(tokens[3], "block", "object", &event->x)) return "editor mode needs block or object";
+        return nullptr;
+    case PLATFORM_EDITOR_VIEW_SIZE:
+        if (!TokenWord(tokens[3], "off", "on", &event->x)) return "editor viewsize needs on or off";
+        return nullptr;
+    case PLATFORM_EDITOR_CLOSE: *expected = 3; return nullptr;
+    default: return "editor needs add, map, block, object, mode, viewsize or close";
+    }
 }
 
 static bool TokenUpDown(const char* text, bool* down) {
@@ -67,11 +153,10 @@ int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, co
     if (count == 0) return 0;
 
     int64_t number = 0;
-    if (!TokenInteger(tokens[0], 0, UINT32_MAX, &number) || tokens[0][0] == '-' || tokens[0][0] == '+') {
+    if (!TokenUnsigned(tokens[0], frame)) {
         *reason = "expected a frame number first";
         return -1;
     }
-    *frame = static_cast<uint32_t>(number);
     *event = PLATFORM_EVENT{};
     const char* kind = tokens[1];
     int expected = 0;
@@ -136,11 +221,35 @@ int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, co
     } else if (strcmp(kind, "close") == 0) {
         event->kind = PLATFORM_EVENT_CLOSE;
         expected = 2;
+    } else if (strcmp(kind, "msgbox") == 0) {
+        event->kind = PLATFORM_EVENT_MSGBOX;
+        event->button = PlatformMessageBoxAnswerFromName(tokens[2]);
+        expected = 3;
+        if (event->button < 0) *reason = "msgbox needs ok, cancel or retry";
+    } else if (strcmp(kind, "seed") == 0) {
+        event->kind = PLATFORM_EVENT_SEED;
+        expected = 3;
+        if (!TokenUnsigned(tokens[2], &event->value)) *reason = "seed needs a number 0..4294967295";
+    } else if (strcmp(kind, "editor") == 0) {
+        *reason = EditorCommandParse(tokens, event, &expected);
     } else {
-        *reason = "unknown event (key, mouse, wheel, pad, focus or close)";
+        *reason = "unknown event (key, mouse, wheel, pad, focus, close, msgbox, seed or editor)";
     }
     if (!*reason && count != expected) *reason = count < expected ? "missing values" : "unexpected words at the end";
     return *reason ? -1 : 1;
+}
+
+// Gives each box the next recorded answer if it was recorded in this frame. Answers of frames gone
+// by belong to boxes that did not come up this time; they are dropped rather than given to a later
+// box, so one missing box does not shift every answer after it.
+static bool ReplayMessageBoxAnswer(PLATFORM_MSGBOX_ANSWER* answer) {
+    while (replay_answer_cursor < replay_answers.size() && replay_answers[replay_answer_cursor].frame < frame_counter)
+        replay_answer_cursor += 1;
+    if (replay_answer_cursor >= replay_answers.size() || replay_answers[replay_answer_cursor].frame != frame_counter)
+        return false;
+    *answer = static_cast<PLATFORM_MSGBOX_ANSWER>(replay_answers[replay_answer_cursor].event.button);
+    replay_answer_cursor += 1;
+    return true;
 }
 
 // Hours of recorded input fit in a few megabytes; anything beyond this is not a replay.
@@ -192,29 +301,68 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
             break;
         }
         lastFrame = entry.frame;
-        replay_events.push_back(entry);
+        if (entry.event.text) {
+            replay_texts.emplace_back(entry.event.text);
+            entry.event.text = replay_texts.back().c_str();
+        }
+        if (entry.event.kind == PLATFORM_EVENT_MSGBOX) {
+            replay_answers.push_back(entry);
+        } else {
+            replay_events.push_back(entry);
+        }
     }
     free(bytes);
     if (!ok) {
-        replay_events.clear();
+        ReplayUnload();
         return false;
     }
     replay_loaded = true;
     PlatformPadScriptEnable(true);
+    PlatformMessageBoxScript(ReplayMessageBoxAnswer);
     return true;
 }
 
 void ReplayUnload() {
     replay_events.clear();
+    replay_answers.clear();
+    replay_texts.clear();
     replay_cursor = 0;
+    replay_answer_cursor = 0;
+    replay_seed_pending = false;
     replay_loaded = false;
+    PlatformMessageBoxScript(nullptr);
 }
 
 void ReplayDeliver(uint32_t frame) {
     if (!replay_loaded) return;
     while (replay_cursor < replay_events.size() && replay_events[replay_cursor].frame <= frame) {
-        PlatformEventDeliver(replay_events[replay_cursor].event);
+        const PLATFORM_EVENT& event = replay_events[replay_cursor].event;
         replay_cursor += 1;
+        if (event.kind == PLATFORM_EVENT_SEED) {
+            replay_seed_pending = true;
+            replay_seed = event.value;
+        } else if (event.kind == PLATFORM_EVENT_EDITOR) {
+            EditorControlReplay(event);
+        } else {
+            PlatformEventDeliver(event);
+        }
         if (PlatformQuitPending()) return;
     }
+}
+
+uint32_t GameSeedChoose() {
+    uint32_t seed = 0;
+    if (run_options.hasSeed) {
+        seed = run_options.seed;
+    } else if (replay_seed_pending) {
+        seed = replay_seed;
+    } else {
+        seed = static_cast<uint32_t>(std::time(nullptr) + std::clock());
+    }
+    replay_seed_pending = false;
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_SEED;
+    event.value = seed;
+    PlatformEventRecord(event);
+    return seed;
 }

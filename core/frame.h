@@ -40,6 +40,10 @@ void ObjectUpdateCountReset();
 
 void SoundRequest(int32_t soundId, float volume);
 
+// The seed of a game that starts: --seed, else the seed the replay recorded for it, else calendar
+// time plus processor clock. Written to the --record file, so a recording deals the same blocks.
+uint32_t GameSeedChoose();
+
 float EaseInSine(float t);
 float EaseInOutSine(float t);
 float EaseOutBack(float t);

@@ -1,5 +1,4 @@
 // The editor's control window contents and its command handler: adding maps, choosing kinds and modes.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +38,25 @@ void EditorMapListRefresh() {
     }
 }
 
-// The name becomes part of C identifiers in the saved map sources, so it must be one itself.
-static bool EditorNameIsIdentifier(const char* name) {
-    if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+// The name becomes part of C identifiers in the saved map sources (GAME_MAP_DATA_ID_ + name), so
+// after that prefix it must continue one: ASCII letters, digits and _, a digit first included.
+static bool EditorNameIsIdentifierTail(const char* name) {
     for (const char* c = name; *c; ++c) {
-        if (!(std::isalnum(static_cast<unsigned char>(*c)) || *c == '_')) return false;
+        bool letter = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z');
+        bool digit = *c >= '0' && *c <= '9';
+        if (!letter && !digit && *c != '_') return false;
     }
     return true;
+}
+
+// Names whose identifier the generator writes itself: a map of that name would declare it twice.
+static const char* const editor_reserved_names[] = {"MAX"};
+
+static bool EditorNameReserved(const char* name) {
+    for (const char* reserved : editor_reserved_names) {
+        if (std::strcmp(name, reserved) == 0) return true;
+    }
+    return false;
 }
 
 static bool EditorNameTaken(const char* name) {
@@ -55,18 +66,35 @@ static bool EditorNameTaken(const char* name) {
     return false;
 }
 
+static int32_t EditorMapCount() {
+    int32_t count = 0;
+    for (EDITOR_MAP_NODE* node = editor_maps ? editor_maps->first : nullptr; node; node = node->next) ++count;
+    return count;
+}
+
+// Checks the name field and says why a name cannot be added; true when it can.
+static bool EditorNameAcceptable(const char* name) {
+    const char* refusal = nullptr;
+    if (std::strlen(name) >= sizeof(EDITOR_MAP::name)) {
+        refusal = "マップ名は 255 文字までにしてください";
+    } else if (!EditorNameIsIdentifierTail(name)) {
+        refusal = "マップ名は英数字と _ だけにしてください";
+    } else if (EditorNameReserved(name)) {
+        refusal = "MAX はマップ名に使えません";
+    } else if (EditorNameTaken(name)) {
+        refusal = "同じ名前のマップがすでにあります";
+    } else if (EditorMapCount() >= EDITOR_LIST_MAX) {
+        // The map list shows this many entries; a map past them could never be chosen.
+        refusal = "これ以上マップを追加できません";
+    }
+    if (refusal) PlatformMessageBox(refusal, " ", PLATFORM_MSGBOX_OK);
+    return refusal == nullptr;
+}
+
 static void EditorMapAdd() {
-    char name[256];
-    std::snprintf(name, sizeof name, "%s", editor_controls.nameField);
+    const char* name = editor_controls.nameField;
     if (name[0] == '\0' || !editor_maps) return;
-    if (!EditorNameIsIdentifier(name)) {
-        PlatformMessageBox("マップ名は英字か _ で始まり、英数字と _ だけにしてください", " ", PLATFORM_MSGBOX_OK);
-        return;
-    }
-    if (EditorNameTaken(name)) {
-        PlatformMessageBox("同じ名前のマップがすでにあります", " ", PLATFORM_MSGBOX_OK);
-        return;
-    }
+    if (!EditorNameAcceptable(name)) return;
 
     EDITOR_MAP* map = static_cast<EDITOR_MAP*>(std::calloc(1, sizeof(EDITOR_MAP)));
     if (!map) return;
@@ -77,30 +105,45 @@ static void EditorMapAdd() {
     PlatformMessageBox("マップを追加しました", " ", PLATFORM_MSGBOX_OK);
 }
 
+// The command as a recording writes it, with the state of the control it reads. Written before the
+// command runs, so the answer of a box it shows follows it.
+static void EditorCommandRecord(PLATFORM_EDITOR_COMMAND command, int32_t value, const char* text = nullptr) {
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_EDITOR;
+    event.button = command;
+    event.x = value;
+    event.text = text;
+    PlatformEventRecord(event);
+}
+
 void EditorControlCommand(int32_t controlId, int32_t notification) {
     switch (controlId) {
     case EDITOR_CONTROL_ADD:
-        if (notification == EDITOR_NOTIFY_CLICKED) EditorMapAdd();
+        if (notification != EDITOR_NOTIFY_CLICKED) break;
+        EditorCommandRecord(PLATFORM_EDITOR_ADD, 0, editor_controls.nameField);
+        EditorMapAdd();
         break;
     case EDITOR_CONTROL_MAP_LIST:
         if (notification == EDITOR_NOTIFY_SELCHANGE && editor_controls.mapList.selected >= 0) {
+            EditorCommandRecord(PLATFORM_EDITOR_MAP, editor_controls.mapList.selected);
             EDITOR_MAP_NODE* node = editor_maps ? editor_maps->first : nullptr;
             for (int32_t k = editor_controls.mapList.selected; node && k > 0; --k) node = node->next;
             editor_current_map = node ? node->map : nullptr;
         }
         break;
     case EDITOR_CONTROL_BLOCK_LIST:
-        if (notification == EDITOR_NOTIFY_SELCHANGE && editor_controls.blockList.selected > 0) {
-            editor_block_type = editor_controls.blockList.selected;
-        }
+        if (notification != EDITOR_NOTIFY_SELCHANGE || editor_controls.blockList.selected < 0) break;
+        EditorCommandRecord(PLATFORM_EDITOR_BLOCK, editor_controls.blockList.selected);
+        if (editor_controls.blockList.selected > 0) editor_block_type = editor_controls.blockList.selected;
         break;
     case EDITOR_CONTROL_OBJECT_LIST:
-        if (notification == EDITOR_NOTIFY_SELCHANGE && editor_controls.objectList.selected > 0) {
-            editor_object_type = editor_controls.objectList.selected;
-        }
+        if (notification != EDITOR_NOTIFY_SELCHANGE || editor_controls.objectList.selected < 0) break;
+        EditorCommandRecord(PLATFORM_EDITOR_OBJECT, editor_controls.objectList.selected);
+        if (editor_controls.objectList.selected > 0) editor_object_type = editor_controls.objectList.selected;
         break;
     case EDITOR_CONTROL_BLOCK_MODE:
         if (notification == EDITOR_NOTIFY_CLICKED) {
+            EditorCommandRecord(PLATFORM_EDITOR_MODE, 0);
             editor_controls.blockModeChecked = true;
             editor_controls.objectModeChecked = false;
             editor_mode = 0;
@@ -108,13 +151,17 @@ void EditorControlCommand(int32_t controlId, int32_t notification) {
         break;
     case EDITOR_CONTROL_OBJECT_MODE:
         if (notification == EDITOR_NOTIFY_CLICKED) {
+            EditorCommandRecord(PLATFORM_EDITOR_MODE, 1);
             editor_controls.blockModeChecked = false;
             editor_controls.objectModeChecked = true;
             editor_mode = 1;
         }
         break;
     case EDITOR_CONTROL_VIEW_SIZE:
-        if (notification == EDITOR_NOTIFY_CLICKED) editor_view_size = editor_controls.viewSizeChecked;
+        if (notification == EDITOR_NOTIFY_CLICKED) {
+            EditorCommandRecord(PLATFORM_EDITOR_VIEW_SIZE, editor_controls.viewSizeChecked ? 1 : 0);
+            editor_view_size = editor_controls.viewSizeChecked;
+        }
         break;
     default:
         break;
@@ -123,4 +170,46 @@ void EditorControlCommand(int32_t controlId, int32_t notification) {
 
 bool EditorControlClose() {
     return PlatformMessageBox("終了しますか？", "確認", PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL) == PLATFORM_MSGBOX_ANSWER_OK;
+}
+
+void EditorControlCloseRequest() {
+    EditorCommandRecord(PLATFORM_EDITOR_CLOSE, 0);
+    if (EditorControlClose()) PlatformQuitPost(0);
+}
+
+// A list takes a recorded choice only if it has that entry, as a click can only choose one it shows.
+static bool EditorListChoose(EDITOR_LIST& list, int32_t entry) {
+    if (entry < 0 || entry >= list.count) return false;
+    list.selected = entry;
+    return true;
+}
+
+void EditorControlReplay(const PLATFORM_EVENT& event) {
+    switch (event.button) {
+    case PLATFORM_EDITOR_ADD:
+        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "%s", event.text ? event.text : "");
+        EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
+        break;
+    case PLATFORM_EDITOR_MAP:
+        if (EditorListChoose(editor_controls.mapList, event.x))
+            EditorControlCommand(EDITOR_CONTROL_MAP_LIST, EDITOR_NOTIFY_SELCHANGE);
+        break;
+    case PLATFORM_EDITOR_BLOCK:
+        if (EditorListChoose(editor_controls.blockList, event.x))
+            EditorControlCommand(EDITOR_CONTROL_BLOCK_LIST, EDITOR_NOTIFY_SELCHANGE);
+        break;
+    case PLATFORM_EDITOR_OBJECT:
+        if (EditorListChoose(editor_controls.objectList, event.x))
+            EditorControlCommand(EDITOR_CONTROL_OBJECT_LIST, EDITOR_NOTIFY_SELCHANGE);
+        break;
+    case PLATFORM_EDITOR_MODE:
+        EditorControlCommand(event.x ? EDITOR_CONTROL_OBJECT_MODE : EDITOR_CONTROL_BLOCK_MODE, EDITOR_NOTIFY_CLICKED);
+        break;
+    case PLATFORM_EDITOR_VIEW_SIZE:
+        editor_controls.viewSizeChecked = event.x != 0;
+        EditorControlCommand(EDITOR_CONTROL_VIEW_SIZE, EDITOR_NOTIFY_CLICKED);
+        break;
+    case PLATFORM_EDITOR_CLOSE: EditorControlCloseRequest(); break;
+    default: break;
+    }
 }

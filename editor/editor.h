@@ -67,8 +67,11 @@ enum EDITOR_CONTROL_ID : int32_t {
 constexpr int32_t EDITOR_NOTIFY_CLICKED = 0;
 constexpr int32_t EDITOR_NOTIFY_SELCHANGE = 1;
 
+// Longer than a map name may be, so that an over-long name is refused with a message, not cut.
+constexpr int EDITOR_NAME_FIELD_SIZE = 1024;
+
 struct EDITOR_CONTROLS {
-    char nameField[256];
+    char nameField[EDITOR_NAME_FIELD_SIZE];
     EDITOR_LIST mapList;
     EDITOR_LIST blockList;
     EDITOR_LIST objectList;
@@ -86,6 +89,11 @@ void EditorListAdd(EDITOR_LIST& list, const char* text);
 bool EditorMapAppend(EDITOR_MAP* map);  // to the end of editor_maps; frees the map when it cannot
 void EditorControlCommand(int32_t controlId, int32_t notification);
 bool EditorControlClose();
+// The window's close request (Escape or its close button): recorded, asked, and on OK the game ends.
+void EditorControlCloseRequest();
+// A recorded command played back: the control takes the recorded state, then the command runs.
+struct PLATFORM_EVENT;
+void EditorControlReplay(const PLATFORM_EVENT& event);
 
 // The editor scene.
 void EditorEnter();

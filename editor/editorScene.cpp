@@ -172,18 +172,23 @@ void EditorUpdate() {
         editor_saved_last_frame = false;
     }
 
-    editor_mouse.leftButton = mouse_live.leftButton;
-    editor_mouse.middleButton = mouse_live.middleButton;
-    editor_mouse.rightButton = mouse_live.rightButton;
+    // The buttons come from the frame's snapshot, which equals the live mouse except that a click
+    // shorter than a frame still shows as down in the frame after it.
+    editor_mouse.leftButton = mouse_snapshot.leftButton;
+    editor_mouse.middleButton = mouse_snapshot.middleButton;
+    editor_mouse.rightButton = mouse_snapshot.rightButton;
     editor_mouse.scrollWheelValue = mouse_live.scrollWheelValue;
 
-    float notches = static_cast<float>(editor_mouse.scrollWheelValue - editor_zoom_base) / 1000.0f;
+    // The wheel sum wraps at 32 bits, so its distance from the base wraps too rather than overflow.
+    int32_t sinceBase = static_cast<int32_t>(static_cast<uint32_t>(editor_mouse.scrollWheelValue) -
+                                             static_cast<uint32_t>(editor_zoom_base));
+    float notches = static_cast<float>(sinceBase) / 1000.0f;
     float zoom = static_cast<float>(1.0 + 0.3 * static_cast<double>(notches));
 
+    // A reset moves the base only; this update keeps the zoom computed above, the next one shows 1.
     if (editor_mouse.middleButton && !editor_zoom_latch) {
         if (editor_foreground_frames > 5) {
             editor_zoom_base = editor_mouse.scrollWheelValue;
-            zoom = 1.0f;
         }
         editor_zoom_latch = true;
     } else {

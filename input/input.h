@@ -12,6 +12,7 @@ struct MOUSE_STATE {
     int32_t lastX, lastY;
 };
 
+// The steering counters A, D, W and S also count the arrow keys Left, Right, Up and Down.
 enum INPUT_KEY : int32_t {
     INPUT_KEY_SPACE,
     INPUT_KEY_A,
@@ -65,6 +66,12 @@ int16_t InputAsyncKeyState(int vk);
 
 // Clears the live key bits and the keys' pressed-since-last-query marks.
 void KeyboardClear();
+// The frame's copies of the live keyboard and mouse: what is down now plus what went down since the
+// last frame, so a press and release between two frames reads as pressed in one frame.
+void KeyboardSnapshotTake(uint32_t keys[8]);
+void MouseSnapshotTake(MOUSE_STATE& snapshot);
+// a + b wrapping around at 32 bits, as the platform's wheel sum does.
+int32_t InputWrapAdd(int32_t a, int32_t b);
 // One edge counter step: a negative count first becomes 0; down counts up, a release reads -1 once.
 void InputCounterStep(int32_t& counter, bool down);
 // The left-stick dead zone: inside the square of +-7848 both axes read 0; outside, both stay as read.

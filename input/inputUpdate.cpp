@@ -17,6 +17,16 @@ void InputModeSet(bool mouseMode) { input_mode = mouseMode; }
 static const int input_key_codes[INPUT_KEY_COUNT] = {
     VK_SPACE, 0x41, 0x44, 0x57, 0x53, VK_LSHIFT, VK_RSHIFT, VK_RETURN, VK_BACK,
 };
+// A second key for the same counter (0: none): keyboard players steer with the arrow keys as with
+// W A S D, reading the how-to page's D-pad as the arrows.
+static const int input_key_alternates[INPUT_KEY_COUNT] = {
+    0, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 0, 0, 0, 0,
+};
+
+// The keys of this frame: held now, or pressed and let go since the last frame.
+static uint32_t input_frame_keys[8];
+
+static bool InputFrameKeyDown(int vk) { return vk > 0 && ((input_frame_keys[vk / 32] >> (vk % 32)) & 1u); }
 
 // In INPUT_PAD order.
 static const uint16_t input_pad_bits[INPUT_PAD_COUNT] = {
@@ -54,14 +64,15 @@ void PadDeadZoneApply(PAD_STATE& state) {
 }
 
 void InputUpdate() {
-    mouse_snapshot = mouse_live;
+    MouseSnapshotTake(mouse_snapshot);
     InputCounterStep(mouse_left, mouse_snapshot.leftButton);
     InputCounterStep(mouse_middle, mouse_snapshot.middleButton);
     InputCounterStep(mouse_right, mouse_snapshot.rightButton);
 
+    KeyboardSnapshotTake(input_frame_keys);
     for (int i = 0; i < INPUT_KEY_COUNT; i++) {
-        int vk = input_key_codes[i];
-        InputCounterStep(key_counters[i], (key_live[vk / 32] >> (vk % 32)) & 1u);
+        InputCounterStep(key_counters[i],
+                         InputFrameKeyDown(input_key_codes[i]) || InputFrameKeyDown(input_key_alternates[i]));
     }
 
     PlatformPadRead(&pad_state);

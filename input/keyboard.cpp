@@ -9,6 +9,8 @@ uint32_t key_live[8];
 // Set by every key-down message and cleared by the next query of that key, like GetAsyncKeyState's
 // low bit, so a press between two frames is not lost to a frame-rate query.
 static bool key_pressed_since_query[256];
+// Keys that went down since the last frame's snapshot, so a tap between two frames is seen by one.
+static uint32_t key_tapped[8];
 
 static bool KeyBit(int vk) { return (key_live[vk / 32] >> (vk % 32)) & 1u; }
 
@@ -18,6 +20,7 @@ static void KeyBitSet(int vk, bool down) {
     if (down) {
         key_live[vk / 32] |= mask;
         key_pressed_since_query[vk] = true;
+        key_tapped[vk / 32] |= mask;
     } else {
         key_live[vk / 32] &= ~mask;
     }
@@ -26,6 +29,14 @@ static void KeyBitSet(int vk, bool down) {
 void KeyboardClear() {
     memset(key_live, 0, sizeof(key_live));
     memset(key_pressed_since_query, 0, sizeof(key_pressed_since_query));
+    memset(key_tapped, 0, sizeof(key_tapped));
+}
+
+void KeyboardSnapshotTake(uint32_t keys[8]) {
+    for (int i = 0; i < 8; i++) {
+        keys[i] = key_live[i] | key_tapped[i];
+        key_tapped[i] = 0;
+    }
 }
 
 // MapVirtualKey(scan, MAPVK_VSC_TO_VK_EX) for the two Shift keys; any other scan code has no key.

@@ -72,17 +72,33 @@ bool PlatformQuitPending() { return platform_quit_pending; }
 
 int32_t PlatformExitCode() { return platform_exit_code; }
 
-static const char* MessageBoxAnswerName(PLATFORM_MSGBOX_ANSWER answer) {
-    switch (answer) {
-    case PLATFORM_MSGBOX_ANSWER_CANCEL: return "cancel";
-    case PLATFORM_MSGBOX_ANSWER_RETRY: return "retry";
-    default: return "ok";
+static PLATFORM_MSGBOX_SCRIPT platform_msgbox_script;
+
+void PlatformMessageBoxScript(PLATFORM_MSGBOX_SCRIPT script) { platform_msgbox_script = script; }
+
+static bool MessageBoxOffers(PLATFORM_MSGBOX_BUTTONS buttons, PLATFORM_MSGBOX_ANSWER answer) {
+    switch (buttons) {
+    case PLATFORM_MSGBOX_OK: return answer == PLATFORM_MSGBOX_ANSWER_OK;
+    case PLATFORM_MSGBOX_OKCANCEL:
+    case PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL:
+        return answer == PLATFORM_MSGBOX_ANSWER_OK || answer == PLATFORM_MSGBOX_ANSWER_CANCEL;
+    case PLATFORM_MSGBOX_RETRYCANCEL:
+        return answer == PLATFORM_MSGBOX_ANSWER_RETRY || answer == PLATFORM_MSGBOX_ANSWER_CANCEL;
     }
+    return false;
 }
 
 PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons) {
-    PLATFORM_MSGBOX_ANSWER answer = platform_backend->messageBox(text ? text : "", caption ? caption : "", buttons);
-    TraceWrite("msgbox \"%s\" \"%s\" %s", caption ? caption : "", text ? text : "", MessageBoxAnswerName(answer));
+    PLATFORM_MSGBOX_ANSWER answer = PLATFORM_MSGBOX_ANSWER_OK;
+    bool scripted = platform_msgbox_script && platform_msgbox_script(&answer) && MessageBoxOffers(buttons, answer);
+    if (!scripted) answer = platform_backend->messageBox(text ? text : "", caption ? caption : "", buttons);
+    TraceWrite("msgbox \"%s\" \"%s\" %s", caption ? caption : "", text ? text : "",
+               PlatformMessageBoxAnswerName(answer));
+    // Recorded in the order the boxes came, so a replay can answer each as the player did.
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_MSGBOX;
+    event.button = answer;
+    PlatformEventRecord(event);
     return answer;
 }
 
@@ -166,6 +182,35 @@ const char* PlatformPadButtonName(uint16_t bit) {
     return nullptr;
 }
 
+// In PLATFORM_MSGBOX_ANSWER order.
+static const char* const platform_msgbox_answer_names[] = {"ok", "cancel", "retry"};
+// In PLATFORM_EDITOR_COMMAND order.
+static const char* const platform_editor_command_names[PLATFORM_EDITOR_COMMAND_COUNT] = {
+    "add", "map", "block", "object", "mode", "viewsize", "close",
+};
+
+static int32_t WordIndex(const char* const* words, int32_t count, const char* name) {
+    if (!name) return -1;
+    for (int32_t i = 0; i < count; i++) {
+        if (strcmp(words[i], name) == 0) return i;
+    }
+    return -1;
+}
+
+int32_t PlatformMessageBoxAnswerFromName(const char* name) { return WordIndex(platform_msgbox_answer_names, 3, name); }
+
+const char* PlatformMessageBoxAnswerName(PLATFORM_MSGBOX_ANSWER answer) {
+    return answer >= 0 && answer < 3 ? platform_msgbox_answer_names[answer] : "ok";
+}
+
+int32_t PlatformEditorCommandFromName(const char* name) {
+    return WordIndex(platform_editor_command_names, PLATFORM_EDITOR_COMMAND_COUNT, name);
+}
+
+const char* PlatformEditorCommandName(int32_t command) {
+    return command >= 0 && command < PLATFORM_EDITOR_COMMAND_COUNT ? platform_editor_command_names[command] : nullptr;
+}
+
 // ---- Recording.
 bool PlatformRecordOpen(const char* path) {
     PlatformRecordClose();
@@ -184,6 +229,43 @@ bool PlatformRecordClose() {
     }
     platform_record_file = nullptr;
     return !platform_record_failed;
+}
+
+// A map name as one word of a replay line: letters, digits and _ as they are, every other byte as
+// %XX, so spaces, '#' and bytes of any encoding come back exactly.
+static void RecordTextWrite(FILE* f, const char* text) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = 0; text[i] && i < PLATFORM_RECORD_TEXT_MAX; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (plain) {
+            fputc(c, f);
+        } else {
+            fputc('%', f);
+            fputc(hex[c >> 4], f);
+            fputc(hex[c & 15], f);
+        }
+    }
+}
+
+static void RecordEditorLineWrite(FILE* f, unsigned frame, const PLATFORM_EVENT& event) {
+    const char* name = PlatformEditorCommandName(event.button);
+    if (!name) return;
+    switch (event.button) {
+    case PLATFORM_EDITOR_ADD:
+        // An empty name field makes ADD do nothing, and an empty word cannot be read back.
+        if (!event.text || !event.text[0]) return;
+        fprintf(f, "%u editor %s ", frame, name);
+        RecordTextWrite(f, event.text);
+        fputc('\n', f);
+        break;
+    case PLATFORM_EDITOR_MAP:
+    case PLATFORM_EDITOR_BLOCK:
+    case PLATFORM_EDITOR_OBJECT: fprintf(f, "%u editor %s %d\n", frame, name, event.x); break;
+    case PLATFORM_EDITOR_MODE: fprintf(f, "%u editor %s %s\n", frame, name, event.x ? "object" : "block"); break;
+    case PLATFORM_EDITOR_VIEW_SIZE: fprintf(f, "%u editor %s %s\n", frame, name, event.x ? "on" : "off"); break;
+    default: fprintf(f, "%u editor %s\n", frame, name); break;
+    }
 }
 
 void PlatformEventRecord(const PLATFORM_EVENT& event) {
@@ -214,6 +296,12 @@ void PlatformEventRecord(const PLATFORM_EVENT& event) {
     case PLATFORM_EVENT_PAD_STICK: fprintf(f, "%u pad stick %d %d\n", frame, event.x, event.y); break;
     case PLATFORM_EVENT_FOCUS: fprintf(f, "%u focus %s\n", frame, event.down ? "gained" : "lost"); break;
     case PLATFORM_EVENT_CLOSE: fprintf(f, "%u close\n", frame); break;
+    case PLATFORM_EVENT_MSGBOX:
+        fprintf(f, "%u msgbox %s\n", frame, PlatformMessageBoxAnswerName(static_cast<PLATFORM_MSGBOX_ANSWER>(event.button)));
+        break;
+    case PLATFORM_EVENT_SEED: fprintf(f, "%u seed %u\n", frame, event.value); break;
+    case PLATFORM_EVENT_EDITOR: RecordEditorLineWrite(f, frame, event); break;
+    case PLATFORM_EVENT_KIND_COUNT: break;
     }
     fflush(f);
 }
@@ -301,5 +389,11 @@ void PlatformEventDeliver(const PLATFORM_EVENT& event) {
         platform_callbacks.windowProc(WM_ACTIVATEAPP, event.down ? 1u : 0u, 0);
         break;
     case PLATFORM_EVENT_CLOSE: platform_callbacks.windowProc(WM_CLOSE, 0, 0); break;
+    // Answers, seeds and editor commands go to the boxes, the block manager and the editor: the
+    // replay hands them there itself.
+    case PLATFORM_EVENT_MSGBOX:
+    case PLATFORM_EVENT_SEED:
+    case PLATFORM_EVENT_EDITOR:
+    case PLATFORM_EVENT_KIND_COUNT: break;
     }
 }

@@ -18,6 +18,10 @@ constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
 constexpr int VK_F9 = 0x78;
 constexpr int VK_LSHIFT = 0xA0;
 constexpr int VK_RSHIFT = 0xA1;
@@ -69,6 +73,10 @@ enum PLATFORM_MSGBOX_ANSWER : int32_t {
 };
 
 PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons);
+// A replay answers the boxes as the recorded player did: the script gives the next box's answer, or
+// false to ask as usual. An answer the box does not offer is not taken. nullptr: no script.
+typedef bool (*PLATFORM_MSGBOX_SCRIPT)(PLATFORM_MSGBOX_ANSWER* answer);
+void PlatformMessageBoxScript(PLATFORM_MSGBOX_SCRIPT script);
 
 // ---- Windows.
 enum PLATFORM_WINDOW : int32_t {
@@ -162,6 +170,23 @@ enum PLATFORM_EVENT_KIND : int32_t {
     PLATFORM_EVENT_PAD_STICK,   // x, y: left stick, up positive
     PLATFORM_EVENT_FOCUS,       // down: gained
     PLATFORM_EVENT_CLOSE,
+    // Not input, but what a recording needs to repeat the session; a replay hands them out itself.
+    PLATFORM_EVENT_MSGBOX,  // button: the PLATFORM_MSGBOX_ANSWER a message box was given
+    PLATFORM_EVENT_SEED,    // value: the block generator's seed for the game that starts
+    PLATFORM_EVENT_EDITOR,  // button: a PLATFORM_EDITOR_COMMAND of the editor's control window
+    PLATFORM_EVENT_KIND_COUNT,
+};
+
+// The editor control window's commands, with the state of the control they read.
+enum PLATFORM_EDITOR_COMMAND : int32_t {
+    PLATFORM_EDITOR_ADD = 0,     // text: the name field
+    PLATFORM_EDITOR_MAP,         // x: the map list entry chosen (0 is the first)
+    PLATFORM_EDITOR_BLOCK,       // x: the block kind list entry chosen
+    PLATFORM_EDITOR_OBJECT,      // x: the object kind list entry chosen
+    PLATFORM_EDITOR_MODE,        // x: 0 the BLOCK button, 1 the OBJECT button
+    PLATFORM_EDITOR_VIEW_SIZE,   // x: 1 when VIEW SIZE is checked after the click
+    PLATFORM_EDITOR_CLOSE,       // the window's close request (Escape or its close button)
+    PLATFORM_EDITOR_COMMAND_COUNT,
 };
 
 struct PLATFORM_EVENT {
@@ -172,6 +197,8 @@ struct PLATFORM_EVENT {
     bool repeat;
     int32_t x, y;
     int32_t delta;
+    uint32_t value;
+    const char* text;  // nullptr unless the event carries a text; valid while the event is handled
 };
 
 // Turns an event into its window messages for the game's window procedure (pad events move the
@@ -300,6 +327,14 @@ int32_t PlatformKeyFromName(const char* name);
 const char* PlatformKeyName(int32_t vk);
 uint16_t PlatformPadButtonFromName(const char* name);
 const char* PlatformPadButtonName(uint16_t bit);
+// The words of message-box answers ("ok") and editor commands ("add"); unknown words give -1.
+int32_t PlatformMessageBoxAnswerFromName(const char* name);
+const char* PlatformMessageBoxAnswerName(PLATFORM_MSGBOX_ANSWER answer);
+int32_t PlatformEditorCommandFromName(const char* name);
+const char* PlatformEditorCommandName(int32_t command);
+// Longest map name a recording writes: a longer one is refused as over-long whatever its length, and
+// this much fits a replay line even with every byte escaped.
+constexpr int PLATFORM_RECORD_TEXT_MAX = 256;
 
 // ---- Files. Paths are UTF-8. Every file the game reads goes through PlatformFileRead*: opening never
 // blocks, and only a regular file within the caller's limit is read (a pipe, a device or a folder in its

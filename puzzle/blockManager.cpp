@@ -64,12 +64,8 @@ void BlockManagerCreate(int32_t index) {
     if (!d) return;
     for (int32_t& member : d->group) member = -1;
 
-    // A seeded run (--seed) deals the same blocks every game, so a replay repeats exactly.
-    if (run_options.hasSeed) {
-        std::srand(run_options.seed);
-    } else {
-        std::srand(static_cast<unsigned>(std::time(nullptr) + std::clock()));
-    }
+    // A seeded run (--seed) deals the same blocks every game, and a replay the blocks it recorded.
+    std::srand(GameSeedChoose());
 
     next_label_texture = texture_records[TEXTURE_ID_GAME_NEXT];
     level_label_texture = texture_records[TEXTURE_ID_GAME_LV];

@@ -1,7 +1,16 @@
-// The frame driver's own rules: easing curves, the fade, the object update gate, the sound queue.
+// The frame driver's own rules: easing curves, the fade, the object update gate, the sound queue,
+// and the replay lines that repeat a session.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -215,6 +224,141 @@ TEST_F(SoundQueueTest, TheSixtyFifthRequestIsDropped) {
     SoundRequestFlush();
     SoundRequest(7, 0.25f);
     EXPECT_EQ(sound_requests[0].soundId, 7);
+}
+
+
+// Lines beyond input that a recording writes so a replay repeats the session: box answers, seeds
+// and the editor's control-window commands.
+struct REPLAY_LINE_CASE {
+    const char* line;
+    PLATFORM_EVENT_KIND kind;  // when good
+    int32_t button;
+    int32_t x;
+    uint32_t value;
+    const char* text;  // nullptr: the line is bad, or carries no text
+    bool good;
+};
+
+const REPLAY_LINE_CASE replay_line_cases[] = {
+    {"15 msgbox ok", PLATFORM_EVENT_MSGBOX, PLATFORM_MSGBOX_ANSWER_OK, 0, 0, nullptr, true},
+    {"15 msgbox cancel", PLATFORM_EVENT_MSGBOX, PLATFORM_MSGBOX_ANSWER_CANCEL, 0, 0, nullptr, true},
+    {"0 msgbox retry # window", PLATFORM_EVENT_MSGBOX, PLATFORM_MSGBOX_ANSWER_RETRY, 0, 0, nullptr, true},
+    {"15 msgbox yes", PLATFORM_EVENT_MSGBOX, 0, 0, 0, nullptr, false},
+    {"15 msgbox", PLATFORM_EVENT_MSGBOX, 0, 0, 0, nullptr, false},
+    {"15 msgbox ok ok", PLATFORM_EVENT_MSGBOX, 0, 0, 0, nullptr, false},
+    {"40 seed 4294967295", PLATFORM_EVENT_SEED, 0, 0, 4294967295u, nullptr, true},
+    {"40 seed 0", PLATFORM_EVENT_SEED, 0, 0, 0, nullptr, true},
+    {"40 seed -1", PLATFORM_EVENT_SEED, 0, 0, 0, nullptr, false},
+    {"40 seed 4294967296", PLATFORM_EVENT_SEED, 0, 0, 0, nullptr, false},
+    {"40 seed 12x", PLATFORM_EVENT_SEED, 0, 0, 0, nullptr, false},
+    {"3 editor add SECOND_WELL", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, "SECOND_WELL", true},
+    {"3 editor add A%20B%23c%25%e5%90%8D", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, "A B#c%\xe5\x90\x8d", true},
+    {"3 editor add", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"3 editor add AB%2", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"3 editor add AB%G0", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"3 editor add A%00B", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"3 editor add A B", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"4 editor map 1", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MAP, 1, 0, nullptr, true},
+    {"4 editor block 10", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_BLOCK, 10, 0, nullptr, true},
+    {"4 editor object 0", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_OBJECT, 0, 0, nullptr, true},
+    {"4 editor map -1", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"4 editor block", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"4 editor mode object", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MODE, 1, 0, nullptr, true},
+    {"4 editor mode block", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MODE, 0, 0, nullptr, true},
+    {"4 editor mode sideways", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"4 editor viewsize on", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_VIEW_SIZE, 1, 0, nullptr, true},
+    {"4 editor viewsize off", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_VIEW_SIZE, 0, 0, nullptr, true},
+    {"4 editor close", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_CLOSE, 0, 0, nullptr, true},
+    {"4 editor close now", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"4 editor jump", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"4 editor", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+};
+
+TEST(ReplayLines, AnswersSeedsAndEditorCommandsAreRead) {
+    for (const REPLAY_LINE_CASE& c : replay_line_cases) {
+        uint32_t frame = 0;
+        PLATFORM_EVENT event = {};
+        const char* reason = nullptr;
+        int result = ReplayParseLine(c.line, &frame, &event, &reason);
+        if (!c.good) {
+            EXPECT_EQ(result, -1) << c.line;
+            EXPECT_NE(reason, nullptr) << c.line;
+            continue;
+        }
+        ASSERT_EQ(result, 1) << c.line << ": " << (reason ? reason : "");
+        EXPECT_EQ(event.kind, c.kind) << c.line;
+        EXPECT_EQ(event.button, c.button) << c.line;
+        EXPECT_EQ(event.x, c.x) << c.line;
+        EXPECT_EQ(event.value, c.value) << c.line;
+        if (c.text) {
+            ASSERT_NE(event.text, nullptr) << c.line;
+            EXPECT_STREQ(event.text, c.text) << c.line;
+        }
+    }
+}
+
+// What --record writes reads back as the same events, map names of any bytes included.
+TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
+    char path[] = "/tmp/velmora-record-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    PlatformCallbacksSet(app_platform_callbacks);
+    ASSERT_TRUE(PlatformRecordOpen(path));
+
+    const std::string longName(300, 'L');
+    std::vector<PLATFORM_EVENT> events;
+    auto add = [&](PLATFORM_EVENT_KIND kind, int32_t button, int32_t x = 0, uint32_t value = 0,
+                   const char* text = nullptr) {
+        PLATFORM_EVENT event = {};
+        event.kind = kind;
+        event.button = button;
+        event.x = x;
+        event.value = value;
+        event.text = text;
+        events.push_back(event);
+    };
+    add(PLATFORM_EVENT_MSGBOX, PLATFORM_MSGBOX_ANSWER_CANCEL);
+    add(PLATFORM_EVENT_SEED, 0, 0, 3000000000u);
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, "WELL_2");
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, "a b#c%d\"\xe3\x81\x82\t");
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, longName.c_str());
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MAP, 3);
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_BLOCK, 11);
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_OBJECT, 14);
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MODE, 1);
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_VIEW_SIZE, 1);
+    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_CLOSE);
+    for (const PLATFORM_EVENT& event : events) PlatformEventRecord(event);
+    PlatformRecordClose();
+
+    std::ifstream in(path);
+    std::string line;
+    size_t next = 0;
+    while (std::getline(in, line)) {
+        uint32_t frame = 0;
+        PLATFORM_EVENT read = {};
+        const char* reason = nullptr;
+        int result = ReplayParseLine(line.c_str(), &frame, &read, &reason);
+        ASSERT_NE(result, -1) << line << ": " << reason;
+        if (result == 0) continue;
+        ASSERT_LT(next, events.size()) << line;
+        const PLATFORM_EVENT& written = events[next++];
+        EXPECT_EQ(read.kind, written.kind) << line;
+        EXPECT_EQ(read.button, written.button) << line;
+        EXPECT_EQ(read.x, written.x) << line;
+        EXPECT_EQ(read.value, written.value) << line;
+        if (written.text == longName.c_str()) {
+            // Cut, but still longer than a name may be, so it is refused the same way.
+            ASSERT_NE(read.text, nullptr);
+            EXPECT_EQ(std::string(read.text), longName.substr(0, PLATFORM_RECORD_TEXT_MAX));
+        } else if (written.text) {
+            ASSERT_NE(read.text, nullptr) << line;
+            EXPECT_STREQ(read.text, written.text) << line;
+        }
+    }
+    EXPECT_EQ(next, events.size());
+    std::remove(path);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,7 @@ const EDITOR_CELL* FindAt(const EDITOR_CELL* cells, int32_t x, int32_t y) {
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PlatformCallbacksSet(app_platform_callbacks);
         WorldRebuild();
         InputClear();
         std::memset(&mouse_live, 0, sizeof mouse_live);
@@ -81,8 +83,8 @@ protected:
     void Point(int32_t x, int32_t y, bool left = false, bool right = false) {
         mouse_snapshot.x = mouse_live.x = x;
         mouse_snapshot.y = mouse_live.y = y;
-        mouse_live.leftButton = left;
-        mouse_live.rightButton = right;
+        mouse_snapshot.leftButton = mouse_live.leftButton = left;
+        mouse_snapshot.rightButton = mouse_live.rightButton = right;
     }
 
     // An empty map of its own, so each case starts from a blank grid.
@@ -208,17 +210,58 @@ TEST_F(EditorTest, ClicksDoNotEditRightAfterTheGameWindowComesBack) {
     EXPECT_EQ(UsedCount(editor_current_map->blocks), 1);
 }
 
-TEST_F(EditorTest, WheelZoomsAndTheMiddleButtonResetsIt) {
+TEST_F(EditorTest, WheelZoomsAndTheMiddleButtonResetsItFromTheNextUpdate) {
     mouse_live.scrollWheelValue = 360;
     EditorUpdate();
     EXPECT_NEAR(camera.zoom, 1.108f, 1e-6f);
-    mouse_live.middleButton = true;
+    // The zoom is computed from the old base before the press moves it, so 1 shows one update later.
+    mouse_live.middleButton = mouse_snapshot.middleButton = true;
+    EditorUpdate();
+    EXPECT_NEAR(camera.zoom, 1.108f, 1e-6f);
     EditorUpdate();
     EXPECT_FLOAT_EQ(camera.zoom, 1.0f);
-    mouse_live.middleButton = false;
+    mouse_live.middleButton = mouse_snapshot.middleButton = false;
     mouse_live.scrollWheelValue = 480;
     EditorUpdate();
     EXPECT_NEAR(camera.zoom, 1.036f, 1e-6f);
+}
+
+// The wheel sum wraps around at 32 bits; the distance from the zoom base wraps with it instead of
+// overflowing (this test runs in the UndefinedBehaviorSanitizer build too).
+TEST_F(EditorTest, ZoomFollowsTheWheelAcrossTheWrapAround) {
+    editor_zoom_base = 2147483000;
+    mouse_live.scrollWheelValue = -2147483000;  // 1296 past the base, around the wrap
+    EditorUpdate();
+    EXPECT_NEAR(camera.zoom, 1.3888f, 1e-5f);
+    editor_zoom_base = -2147483000;
+    mouse_live.scrollWheelValue = 2147483000;  // 1296 before it
+    EditorUpdate();
+    EXPECT_NEAR(camera.zoom, 0.6112f, 1e-5f);
+}
+
+// A click shorter than one frame, as a touchpad tap gives: the frame after it paints once.
+TEST_F(EditorTest, ATapBetweenTwoFramesPaintsOneCell) {
+    BlankMap();
+    editor_block_type = BLOCK_TYPE_GENERAL_0;
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_MOUSE_MOVE;
+    event.x = 672;
+    event.y = 378;
+    PlatformEventDeliver(event);
+    event.kind = PLATFORM_EVENT_MOUSE_BUTTON;
+    event.button = 0;
+    event.down = true;
+    PlatformEventDeliver(event);
+    event.down = false;
+    PlatformEventDeliver(event);
+    InputUpdate();
+    EditorUpdate();
+    EXPECT_NE(FindAt(editor_current_map->blocks, -48, -48), nullptr);
+    EXPECT_EQ(editor_left_frames, 1);
+    InputUpdate();
+    EditorUpdate();
+    EXPECT_EQ(editor_left_frames, 0);
+    EXPECT_EQ(UsedCount(editor_current_map->blocks), 1);
 }
 
 TEST_F(EditorTest, TheLeftStickPansTheView) {
@@ -334,32 +377,145 @@ TEST_F(EditorSaveTest, AFailedSaveSaysSoAndKeepsTheOldSources) {
     ASSERT_EQ(rmdir("data/gameMap_dataFile.h"), 0);
 }
 
-TEST_F(EditorTest, AddRefusesNamesThatWouldNotCompile) {
+// The message boxes of a test, read back from a trace file.
+class BoxLog {
+public:
+    BoxLog() {
+        char pattern[] = "/tmp/velmora-boxes-XXXXXX";
+        int fd = mkstemp(pattern);
+        if (fd >= 0) close(fd);
+        path = pattern;
+        TraceOpen(path.c_str());
+    }
+    ~BoxLog() {
+        TraceClose();
+        std::remove(path.c_str());
+    }
+    // The box lines written since the last call.
+    std::string Take() {
+        std::string all = ReadFile(path);
+        std::string fresh = all.substr(seen);
+        seen = all.size();
+        return fresh;
+    }
+
+private:
+    std::string path;
+    size_t seen = 0;
+};
+
+TEST_F(EditorTest, AddRefusesNamesThatWouldNotCompileAndSaysWhy) {
+    const std::string longest(255, 'N');
+    const std::string tooLong(256, 'L');
     struct {
-        const char* name;
+        std::string name;
         bool added;
+        const char* box;  // part of the one box shown, nullptr: no box
     } cases[] = {
-        {"SECOND_WELL", true},
-        {"SECOND_WELL", false},  // repeats an existing map
-        {"PAZZLE_MAP", false},
-        {"2ND", false},
-        {"with space", false},
-        {"quote\"", false},
-        {"_under_score9", true},
-        {"", false},
+        {"SECOND_WELL", true, "マップを追加しました"},
+        {"SECOND_WELL", false, "同じ名前のマップがすでにあります"},  // repeats an existing map
+        {"PAZZLE_MAP", false, "同じ名前のマップがすでにあります"},
+        {"1ST", true, "マップを追加しました"},  // GAME_MAP_DATA_ID_1ST is a valid identifier
+        {"007", true, "マップを追加しました"},
+        {"MAX", false, "MAX"},  // GAME_MAP_DATA_ID_MAX closes the generated enumeration
+        {"with space", false, "英数字と _ だけ"},
+        {"quote\"", false, "英数字と _ だけ"},
+        {"\xe5\x90\x8d\xe5\x89\x8d", false, "英数字と _ だけ"},
+        {"_under_score9", true, "マップを追加しました"},
+        {longest, true, "マップを追加しました"},
+        {tooLong, false, "255"},
+        {"", false, nullptr},
     };
+    BoxLog boxes;
     for (const auto& c : cases) {
         int before = editor_controls.mapList.count;
-        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "%s", c.name);
+        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "%s", c.name.c_str());
         EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
         EXPECT_EQ(editor_controls.mapList.count, before + (c.added ? 1 : 0)) << "name '" << c.name << "'";
         if (c.added) {
-            EXPECT_STREQ(editor_controls.mapList.items[before], c.name);
+            EXPECT_STREQ(editor_controls.mapList.items[before], c.name.c_str());
+        }
+        std::string shown = boxes.Take();
+        if (c.box) {
+            EXPECT_NE(shown.find(c.box), std::string::npos) << "name '" << c.name << "': " << shown;
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+        } else {
+            EXPECT_EQ(shown, "") << "name '" << c.name << "'";
         }
         // Adding never changes the map being edited or the selection.
         EXPECT_EQ(editor_controls.mapList.selected, 0);
         EXPECT_STREQ(editor_current_map->name, "PAZZLE_MAP");
     }
+}
+
+// The map list holds a fixed number of entries; ADD stops there with a message, so every map in the
+// list can still be chosen.
+TEST_F(EditorTest, AddStopsWhenTheMapListIsFull) {
+    BoxLog boxes;
+    for (int i = editor_controls.mapList.count; i < EDITOR_LIST_MAX; ++i) {
+        std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "MAP_%d", i);
+        EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
+    }
+    ASSERT_EQ(editor_controls.mapList.count, EDITOR_LIST_MAX);
+    boxes.Take();
+    std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "ONE_TOO_MANY");
+    EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
+    EXPECT_NE(boxes.Take().find("これ以上マップを追加できません"), std::string::npos);
+    int maps = 0;
+    for (EDITOR_MAP_NODE* node = editor_maps->first; node; node = node->next) ++maps;
+    EXPECT_EQ(maps, EDITOR_LIST_MAX);
+    // The last entry of the list is the last map.
+    editor_controls.mapList.selected = EDITOR_LIST_MAX - 1;
+    EditorControlCommand(EDITOR_CONTROL_MAP_LIST, EDITOR_NOTIFY_SELCHANGE);
+    ASSERT_NE(editor_current_map, nullptr);
+    EXPECT_STREQ(editor_current_map->name, ("MAP_" + std::to_string(EDITOR_LIST_MAX - 1)).c_str());
+}
+
+// Recorded control-window commands played back: each control takes the recorded state and acts as
+// a click on it would; an entry the list does not have is not chosen.
+TEST_F(EditorTest, ReplayedCommandsActAsTheClicksDid) {
+    auto command = [](PLATFORM_EDITOR_COMMAND which, int32_t x = 0, const char* text = nullptr) {
+        PLATFORM_EVENT event = {};
+        event.kind = PLATFORM_EVENT_EDITOR;
+        event.button = which;
+        event.x = x;
+        event.text = text;
+        EditorControlReplay(event);
+    };
+    command(PLATFORM_EDITOR_ADD, 0, "REPLAYED");
+    ASSERT_EQ(editor_controls.mapList.count, 2);
+    EXPECT_STREQ(editor_controls.nameField, "REPLAYED");
+    command(PLATFORM_EDITOR_MAP, 1);
+    ASSERT_NE(editor_current_map, nullptr);
+    EXPECT_STREQ(editor_current_map->name, "REPLAYED");
+    command(PLATFORM_EDITOR_MAP, 2);  // no third map: the choice stays
+    EXPECT_EQ(editor_controls.mapList.selected, 1);
+    EXPECT_STREQ(editor_current_map->name, "REPLAYED");
+
+    command(PLATFORM_EDITOR_BLOCK, 3);
+    EXPECT_EQ(editor_block_type, BLOCK_TYPE_03);
+    command(PLATFORM_EDITOR_BLOCK, 0);  // the empty kind keeps the earlier one
+    EXPECT_EQ(editor_block_type, BLOCK_TYPE_03);
+    command(PLATFORM_EDITOR_BLOCK, BLOCK_TYPE_MAX);  // past the list
+    EXPECT_EQ(editor_block_type, BLOCK_TYPE_03);
+    command(PLATFORM_EDITOR_OBJECT, GAME_OBJECT_TYPE_PLAYER);
+    EXPECT_EQ(editor_object_type, GAME_OBJECT_TYPE_PLAYER);
+
+    command(PLATFORM_EDITOR_MODE, 1);
+    EXPECT_EQ(editor_mode, 1);
+    EXPECT_TRUE(editor_controls.objectModeChecked);
+    EXPECT_FALSE(editor_controls.blockModeChecked);
+    command(PLATFORM_EDITOR_MODE, 0);
+    EXPECT_EQ(editor_mode, 0);
+    command(PLATFORM_EDITOR_VIEW_SIZE, 1);
+    EXPECT_TRUE(editor_view_size);
+    EXPECT_TRUE(editor_controls.viewSizeChecked);
+    command(PLATFORM_EDITOR_VIEW_SIZE, 0);
+    EXPECT_FALSE(editor_view_size);
+
+    // The close question's default is Cancel: the game goes on.
+    command(PLATFORM_EDITOR_CLOSE);
+    EXPECT_FALSE(PlatformQuitPending());
 }
 
 TEST_F(EditorTest, LeavingForgetsTheMaps) {

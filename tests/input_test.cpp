@@ -1,6 +1,8 @@
 // Input devices: edge counters, the Shift and modifier translation, focus loss, the dead zone, async keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/app.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -90,6 +92,72 @@ TEST_F(InputTest, CountersCountHeldFramesThenReadMinusOneThenZero) {
     }
 }
 
+// A press and release between two frames: pressed in the next frame, released in the one after.
+TEST_F(InputTest, ATapBetweenTwoFramesIsPressedThenReleased) {
+    // The pad is read by polling, so only keys and mouse buttons have taps between frames.
+    for (const COUNTER_CASE& c : counter_cases) {
+        if (std::strncmp(c.name, "pad", 3) == 0) continue;
+        InputClear();
+        InputUpdate();
+        c.press(true);
+        c.press(false);
+        InputUpdate();
+        EXPECT_EQ(*c.counter, 1) << c.name;
+        InputUpdate();
+        EXPECT_EQ(*c.counter, -1) << c.name;
+        InputUpdate();
+        EXPECT_EQ(*c.counter, 0) << c.name;
+    }
+    // The frame's mouse snapshot shows the tapped button too, and a tap lost to a focus change is gone.
+    MouseButton(0, true);
+    MouseButton(0, false);
+    InputUpdate();
+    EXPECT_TRUE(mouse_snapshot.leftButton);
+    InputUpdate();
+    EXPECT_FALSE(mouse_snapshot.leftButton);
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
+    PLATFORM_EVENT focus = {};
+    focus.kind = PLATFORM_EVENT_FOCUS;
+    PlatformEventDeliver(focus);
+    focus.down = true;
+    PlatformEventDeliver(focus);
+    InputUpdate();
+    EXPECT_EQ(key_counters[INPUT_KEY_SPACE], 0);
+}
+
+// The arrow keys steer through the same counters as W A S D, and replays name them.
+TEST_F(InputTest, ArrowKeysCountAsWASD) {
+    const struct {
+        const char* name;
+        INPUT_KEY counter;
+    } arrows[] = {{"LEFT", INPUT_KEY_A}, {"RIGHT", INPUT_KEY_D}, {"UP", INPUT_KEY_W}, {"DOWN", INPUT_KEY_S}};
+    for (const auto& arrow : arrows) {
+        int32_t vk = PlatformKeyFromName(arrow.name);
+        ASSERT_GT(vk, 0) << arrow.name;
+        EXPECT_STREQ(PlatformKeyName(vk), arrow.name);
+        InputClear();
+        Key(vk, true);
+        InputUpdate();
+        InputUpdate();
+        EXPECT_EQ(key_counters[arrow.counter], 2) << arrow.name;
+        Key(vk, false);
+        InputUpdate();
+        EXPECT_EQ(key_counters[arrow.counter], -1) << arrow.name;
+    }
+    // Letter and arrow together: the counter runs on until both are up.
+    InputClear();
+    Key('A', true);
+    Key(PlatformKeyFromName("LEFT"), true);
+    InputUpdate();
+    Key('A', false);
+    InputUpdate();
+    EXPECT_EQ(key_counters[INPUT_KEY_A], 2);
+    Key(PlatformKeyFromName("LEFT"), false);
+    InputUpdate();
+    EXPECT_EQ(key_counters[INPUT_KEY_A], -1);
+}
+
 TEST_F(InputTest, ReleasingOneShiftClearsBoth) {
     Key(VK_LSHIFT, true);
     Key(VK_RSHIFT, true);
@@ -158,6 +226,21 @@ TEST_F(InputTest, MousePositionsAreSignedWords) {
     MouseProcessMessage(WM_MOUSEWHEEL, 120u << 16, (700 << 16) | 900);
     EXPECT_EQ(mouse_live.x, -5);
     EXPECT_EQ(mouse_live.scrollWheelValue, 120);
+}
+
+// The wheel sum is a 32-bit value that wraps around, as the platform's does, without undefined
+// behaviour (this test runs in the UndefinedBehaviorSanitizer build too).
+TEST_F(InputTest, TheWheelSumWrapsAroundAt32Bits) {
+    const uint64_t notch = static_cast<uint64_t>(static_cast<uint16_t>(32767)) << 16;
+    const int count = 70000;
+    for (int i = 0; i < count; i++) MouseProcessMessage(WM_MOUSEWHEEL, notch, 0);
+    const uint32_t expected = static_cast<uint32_t>(count) * 32767u;
+    EXPECT_EQ(static_cast<uint32_t>(mouse_live.scrollWheelValue), expected);
+    EXPECT_LT(mouse_live.scrollWheelValue, 0);
+    // And back down through the lowest value.
+    const uint64_t back = static_cast<uint64_t>(static_cast<uint16_t>(-32768)) << 16;
+    for (int i = 0; i < 2 * count; i++) MouseProcessMessage(WM_MOUSEWHEEL, back, 0);
+    EXPECT_EQ(static_cast<uint32_t>(mouse_live.scrollWheelValue), expected - static_cast<uint32_t>(2 * count) * 32768u);
 }
 
 struct DEAD_ZONE_CASE {

@@ -93,7 +93,7 @@ void EditorWindowProcessEvent(const void* sdlEvent) {
     ImGui_ImplSDL2_ProcessEvent(event);
     bool escape = event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_ESCAPE;
     bool closeButton = event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE;
-    if ((escape || closeButton) && EditorControlClose()) PlatformQuitPost(0);
+    if (escape || closeButton) EditorControlCloseRequest();
     if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_F12) editor_window_capture = true;
 }
 

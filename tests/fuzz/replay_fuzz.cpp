@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every refusal says why; every event read is one the platform knows how to deliver.
         if (result < -1 || result > 1) abort();
         if (result == -1 && (reason == nullptr || reason[0] == 0)) abort();
-        if (result == 1 && (event.kind < PLATFORM_EVENT_KEY || event.kind > PLATFORM_EVENT_CLOSE)) abort();
+        if (result == 1 && (event.kind < PLATFORM_EVENT_KEY || event.kind >= PLATFORM_EVENT_KIND_COUNT)) abort();
+        if (result == 1 && event.kind == PLATFORM_EVENT_EDITOR && event.button == PLATFORM_EDITOR_ADD && (!event.text || !event.text[0])) abort();
         if (result == 1 && event.kind == PLATFORM_EVENT_KEY && (event.key < 0 || event.key > 255)) abort();
         start = end + 1;
     }
