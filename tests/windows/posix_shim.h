@@ -14,9 +14,21 @@
 extern "C" __declspec(dllimport) unsigned char __stdcall CreateSymbolicLinkA(const char* link, const char* target,
                                                                              unsigned long flags);
 
+// The runtime's _mktemp gives only 26 names per pattern and process; a test program needs more.
 inline char* mkdtemp(char* pattern) {
-    if (_mktemp(pattern) == nullptr) return nullptr;
-    return _mkdir(pattern) == 0 ? pattern : nullptr;
+    const size_t length = std::strlen(pattern);
+    if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) return nullptr;
+    static unsigned counter;
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 1000; attempt++) {
+        unsigned value = static_cast<unsigned>(_getpid()) * 7919u + (counter++) * 104729u + static_cast<unsigned>(attempt);
+        for (size_t i = length - 6; i < length; i++) {
+            pattern[i] = digits[value % 36];
+            value /= 36;
+        }
+        if (_mkdir(pattern) == 0) return pattern;
+    }
+    return nullptr;
 }
 
 inline int VelmoraTestMkdir(const char* path, int) { return _mkdir(path); }
