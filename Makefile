@@ -110,8 +110,11 @@ fuzz: deps
 	  rm -rf $$work $$work.log; \
 	done
 
+# From the repository root, where the draw benchmark finds rom/; it draws through GL, under Xvfb when
+# that is installed (without a display it says so in one line and skips).
 bench: build
-	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && $$b; done
+	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] || continue; \
+	  case $$b in *draw_bench) $(TEST_ENV) $(XVFB) $$b || exit 1;; *) $$b || exit 1;; esac; done
 
 # Regenerates the committed textures and sounds of rom/.
 assets:

@@ -2,6 +2,7 @@
 // state behind the frame services of core/frame.h (the fade record, the sound request queue).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/frame.h"
@@ -83,3 +84,39 @@ extern const PLATFORM_CALLBACKS app_platform_callbacks;
 int AppRun();
 // After each frame: the system pointer hides over the game window only while the crosshair stands for it.
 void PointerVisibilityUpdate();
+
+// ---- Settings: the player's volume, mute and window, kept beside the high scores in a small text
+// file, one key=value a line. Read once before the windows open, written whole at exit when changed.
+constexpr const char* SETTINGS_PATH = "settings.txt";
+constexpr size_t SETTINGS_FILE_MAX = 64 * 1024;  // a larger file is not ours: defaults are used
+constexpr int32_t SETTINGS_WINDOW_MIN_WIDTH = 320;
+constexpr int32_t SETTINGS_WINDOW_MIN_HEIGHT = 180;
+constexpr int32_t SETTINGS_WINDOW_MAX_SIDE = 16384;
+
+enum PLATFORM_FILE_RESULT : int32_t;
+
+struct SETTINGS {
+    int32_t volume;  // master level, 0 ... 100
+    bool mute;
+    bool fullscreen;
+    int32_t windowWidth, windowHeight;  // the game window's client area
+};
+
+extern SETTINGS settings;  // as loaded, then as saved
+
+SETTINGS SettingsDefaults();
+bool SettingsEqual(const SETTINGS& a, const SETTINGS& b);
+// Fills out from the text, key by key; every unknown or bad line is skipped with one stderr line
+// naming `name` and the line. Returns the number of lines skipped.
+int32_t SettingsParse(const char* text, size_t length, const char* name, SETTINGS& out);
+// The whole file's text into out (NUL-terminated); returns its length.
+constexpr size_t SETTINGS_TEXT_MAX = 256;
+size_t SettingsFormat(const SETTINGS& s, char out[SETTINGS_TEXT_MAX]);
+// Anything but PLATFORM_FILE_OK leaves out as it was; a file with bad lines still reads OK.
+PLATFORM_FILE_RESULT SettingsReadFile(const char* path, SETTINGS& out);
+// Replaced whole through a temporary file and one rename; on failure the old file stays.
+PLATFORM_FILE_RESULT SettingsWriteFile(const char* path, const SETTINGS& s);
+// Start-up, before the windows: the file (or the defaults) into settings, the level into the audio.
+void SettingsLoad();
+// Exit, after shut-down: the current level and window into the file, if they differ from the loaded.
+void SettingsSave();

@@ -56,6 +56,7 @@ int AppRun() {
         PlatformShutdown();
         return 1;
     }
+    SettingsLoad();
     if (!WindowsCreate()) {
         PlatformShutdown();
         return run_options.headless ? 1 : 0;
@@ -89,6 +90,7 @@ int AppRun() {
         status = 2;
     }
     ShutDown();
+    SettingsSave();
     PlatformShutdown();
     return status;
 }

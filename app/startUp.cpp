@@ -16,6 +16,7 @@ void StartUp() {
     AudioInit();
     SoundTableInit();
     TextureTableInit();
+    VolumeIndicatorLoad();
     SpriteQuadInit();
     GameInitialise();
 }
@@ -27,6 +28,8 @@ void GameWorldBuild() {
     GameObjectTemplatesBuild();
     for (MAP_CELL& cell : map_cells) MapCellReset(cell);
     MapCellPresetsBuild();
+    // The pool and the cells were reset wholesale; the broad phase forgets what it had registered.
+    BroadPhaseSync();
 }
 
 void GameInitialise() {

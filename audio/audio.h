@@ -41,6 +41,7 @@ struct WAV_FORMAT {
     uint16_t bitsPerSample;
     uint16_t extraSize;
     WAV_SAMPLE_TYPE sampleType;  // from the tag, or from the sub-format of an extensible record
+    uint32_t channelMask;        // speaker bits of an extensible record; 0: the usual layout for the count
 };
 
 // What the reader found: the format and where the sample frames lie in the file's bytes.
@@ -68,6 +69,17 @@ extern SOUND_VOICE sound_voices[SOUND_VOICE_COUNT];
 bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info);
 bool WavLoadFile(const char* path, WAV_INFO* info, uint8_t** samples);
 
+// Sounds of more than two channels are mixed down to the mixer's stereo: each channel's share of the
+// left and right output by its speaker position (front, side, back, centre; the low-frequency channel
+// is left out), scaled so that no output channel can sum above full scale.
+struct WAV_CHANNEL_WEIGHTS {
+    float left, right;
+};
+WAV_CHANNEL_WEIGHTS WavChannelWeights(const WAV_FORMAT& format, uint16_t channel);
+float WavSampleRead(const WAV_FORMAT& format, const uint8_t* sample);
+// count frames from `frames` (whole frames of the file's format) into count interleaved stereo frames.
+void WavFramesMixDown(const WAV_FORMAT& format, const uint8_t* frames, uint32_t count, float* out);
+
 // Start-up. The game always goes on: with --headless or no sound device AudioInit leaves it silent.
 void AudioInit();
 void SoundTableInit();
@@ -80,6 +92,18 @@ void SoundSetVolume(int32_t id, float volume);
 
 // Shut-down.
 void AudioShutdown();
+
+// ---- The player's master level, applied by the backends below every volume the game sets, so the
+// game's own volumes (and the trace of them) stay as they are. Percent, in steps of the volume keys.
+constexpr int32_t AUDIO_MASTER_LEVEL_MAX = 100;
+constexpr int32_t AUDIO_MASTER_LEVEL_STEP = 10;
+extern int32_t audio_master_level;
+extern bool audio_master_muted;
+
+// Clamps the level into 0 ... 100 and hands the gain to the backend.
+void AudioMasterSet(int32_t level, bool muted);
+// The gain of a level: the square of the percent, so each step sounds about as large as the last.
+float AudioMasterGain(int32_t level, bool muted);
 
 // ---- Backends, chosen by AudioInit: the SDL device, or the silent one that only records calls.
 // A backend voice lives in the same slot index as its sound_voices entry.
@@ -100,6 +124,8 @@ struct AUDIO_BACKEND {
     void (*voiceSetVolume)(int32_t slot, float volume);
     // Stops the voice and lets go of it; after this the samples may be freed.
     void (*voiceDestroy)(int32_t slot);
+    // Sets the player's master level under every voice, as a gain of 0 (silent) ... 1 (as mixed).
+    void (*masterSet)(float gain);
     // Closes the device; voices still made are let go of first.
     void (*close)();
 };
@@ -114,6 +140,7 @@ enum AUDIO_NULL_CALL_KIND : int32_t {
     AUDIO_NULL_CALL_PLAY = 0,
     AUDIO_NULL_CALL_STOP = 1,
     AUDIO_NULL_CALL_VOLUME = 2,
+    AUDIO_NULL_CALL_MASTER = 3,  // slot -1, volume the master gain
 };
 
 struct AUDIO_NULL_CALL {
@@ -143,6 +170,27 @@ struct MIX_VOICE {
 
 extern MIX_VOICE mix_voices[SOUND_VOICE_COUNT];
 extern int32_t audio_mix_rate;  // frames per second of the open device; 0 when silent
+
+// The output stage after the voices are summed: the master gain, glided across one pull so a change
+// does not click, then a soft limiter. Below the knee the limiter passes the mix untouched; above it
+// the gain follows the peak at once and recovers over the release, and the peak itself is bent under
+// the ceiling, so the output never reaches full scale.
+constexpr float AUDIO_LIMITER_KNEE = 0.75f;
+constexpr float AUDIO_LIMITER_CEILING = 0.98f;
+constexpr float AUDIO_LIMITER_RELEASE_SECONDS = 0.12f;
+
+struct MIX_OUTPUT {
+    float masterGain;     // the gain reached at the end of the last pull
+    float masterTarget;   // the gain asked for
+    float envelope;       // the limiter's peak follower
+    float releaseFactor;  // per frame, from the device rate
+};
+
+extern MIX_OUTPUT mix_output;
+
+void MixOutputReset(int32_t rate);  // master 1, limiter at rest
+void MixMasterSet(float gain);
+float MixLimiterCurve(float peak);  // the limited peak for a peak above the knee
 
 void MixVoiceAttach(int32_t slot, const float* frames, uint32_t frameCount);
 void MixVoicePlay(int32_t slot, float volume, bool loop);

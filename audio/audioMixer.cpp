@@ -1,10 +1,13 @@
-// The mixer: sums the playing voices into interleaved stereo float, one voice per sound.
+// The mixer: sums the playing voices into interleaved stereo float, one voice per sound, then the
+// master gain and the soft limiter.
+#include <cmath>
 #include <cstring>
 
 #include "audio/audio.h"
 
 MIX_VOICE mix_voices[SOUND_VOICE_COUNT];
 int32_t audio_mix_rate;
+MIX_OUTPUT mix_output = {1.0f, 1.0f, 0.0f, 0.0f};
 
 namespace {
 
@@ -49,6 +52,69 @@ void MixVoiceDetach(int32_t slot) {
     std::memset(&mix_voices[slot], 0, sizeof mix_voices[slot]);
 }
 
+void MixOutputReset(int32_t rate) {
+    mix_output.masterGain = 1.0f;
+    mix_output.masterTarget = 1.0f;
+    mix_output.envelope = 0.0f;
+    mix_output.releaseFactor = rate > 0 ? std::exp(-1.0f / (AUDIO_LIMITER_RELEASE_SECONDS * (float)rate)) : 0.0f;
+}
+
+void MixMasterSet(float gain) {
+    if (!(gain >= 0.0f)) gain = 0.0f;
+    if (gain > 1.0f) gain = 1.0f;
+    mix_output.masterTarget = gain;
+}
+
+// Slope 1 at the knee, so the bend starts without a corner, and never quite at the ceiling.
+float MixLimiterCurve(float peak) {
+    const float room = AUDIO_LIMITER_CEILING - AUDIO_LIMITER_KNEE;
+    if (peak <= AUDIO_LIMITER_KNEE) return peak;
+    return AUDIO_LIMITER_KNEE + room * std::tanh((peak - AUDIO_LIMITER_KNEE) / room);
+}
+
+namespace {
+
+static_assert(AUDIO_MIX_CHANNELS == 2, "the output stage works on stereo frames");
+
+void MixMasterApply(float* out, int32_t frameCount) {
+    const float from = mix_output.masterGain;
+    const float to = mix_output.masterTarget;
+    if (from == 1.0f && to == 1.0f) return;
+    const float step = (to - from) / (float)frameCount;
+    for (int32_t i = 0; i < frameCount; ++i) {
+        const float gain = i + 1 == frameCount ? to : from + step * (float)(i + 1);
+        out[i * AUDIO_MIX_CHANNELS] *= gain;
+        out[i * AUDIO_MIX_CHANNELS + 1] *= gain;
+    }
+    mix_output.masterGain = to;
+}
+
+// Both channels take one gain, so a loud left does not pull the picture to the right.
+void MixLimiterApply(float* out, int32_t frameCount) {
+    float envelope = mix_output.envelope;
+    const float release = mix_output.releaseFactor;
+    for (int32_t i = 0; i < frameCount; ++i) {
+        float* frame = out + i * AUDIO_MIX_CHANNELS;
+        float peak = std::fabs(frame[0]);
+        const float right = std::fabs(frame[1]);
+        if (right > peak) peak = right;
+        // A sample that is not a number (a broken float file) counts as silence, not as a peak.
+        if (!(peak <= 1.0e6f)) {
+            frame[0] = frame[1] = 0.0f;
+            peak = 0.0f;
+        }
+        envelope *= release;
+        if (peak > envelope) envelope = peak;
+        if (envelope <= AUDIO_LIMITER_KNEE) continue;
+        const float gain = MixLimiterCurve(envelope) / envelope;
+        frame[0] *= gain;
+        frame[1] *= gain;
+    }
+    mix_output.envelope = envelope;
+}
+
+}  // namespace
+
 void AudioMixerRender(float* out, int32_t frameCount) {
     if (frameCount <= 0) return;
     std::memset(out, 0, sizeof(float) * AUDIO_MIX_CHANNELS * (size_t)frameCount);
@@ -72,8 +138,6 @@ void AudioMixerRender(float* out, int32_t frameCount) {
             }
         }
     }
-    for (int32_t i = 0; i < frameCount * AUDIO_MIX_CHANNELS; ++i) {
-        if (out[i] > 1.0f) out[i] = 1.0f;
-        if (out[i] < -1.0f) out[i] = -1.0f;
-    }
+    MixMasterApply(out, frameCount);
+    MixLimiterApply(out, frameCount);
 }

@@ -15,6 +15,8 @@ int32_t sound_ids[SOUND_ID_MAX];
 int32_t sound_count;
 int32_t sound_voice_slot[SOUND_ID_MAX];
 SOUND_VOICE sound_voices[SOUND_VOICE_COUNT];
+int32_t audio_master_level = AUDIO_MASTER_LEVEL_MAX;
+bool audio_master_muted;
 
 // Silent until AudioInit finds a device, so loading works even before start-up (romcheck, tests).
 const AUDIO_BACKEND* audio_backend = &audio_backend_null;
@@ -40,13 +42,34 @@ static const AUDIO_BACKEND* const audio_backend_device = &audio_backend_xaudio2;
 static const AUDIO_BACKEND* const audio_backend_device = &audio_backend_sdl;
 #endif
 
+// The master level outlives the device: a level set before start-up is the one the device opens with.
 void AudioInit() {
     audio_backend = &audio_backend_null;
     if (!run_options.headless && audio_backend_device->open()) {
         audio_backend = audio_backend_device;
-        return;
+    } else {
+        audio_backend_null.open();
     }
-    audio_backend_null.open();
+    const float gain = AudioMasterGain(audio_master_level, audio_master_muted);
+    if (gain != 1.0f) audio_backend->masterSet(gain);
+}
+
+float AudioMasterGain(int32_t level, bool muted) {
+    if (muted || level <= 0) return 0.0f;
+    if (level >= AUDIO_MASTER_LEVEL_MAX) return 1.0f;
+    const float share = (float)level / (float)AUDIO_MASTER_LEVEL_MAX;
+    return share * share;
+}
+
+// Traced only when it changes, so a run at the full level writes no line of it.
+void AudioMasterSet(int32_t level, bool muted) {
+    if (level < 0) level = 0;
+    if (level > AUDIO_MASTER_LEVEL_MAX) level = AUDIO_MASTER_LEVEL_MAX;
+    if (level == audio_master_level && muted == audio_master_muted) return;
+    audio_master_level = level;
+    audio_master_muted = muted;
+    TraceWrite("sound master %d %d", level, muted ? 1 : 0);
+    audio_backend->masterSet(AudioMasterGain(level, muted));
 }
 
 void SoundTableInit() {

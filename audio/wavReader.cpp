@@ -62,6 +62,7 @@ bool FormatRead(const uint8_t* chunk, uint32_t size, WAV_INFO* info) {
         if (std::memcmp(guid + 2, wav_subformat_tail, sizeof wav_subformat_tail) != 0)
             return Refuse(info, "extensible format has an unknown sub-format");
         tag = ReadU16(guid);
+        f.channelMask = ReadU32(chunk + 20);
     }
     if (tag == WAVE_FORMAT_PCM) {
         f.sampleType = WAV_SAMPLE_INT;
@@ -74,7 +75,6 @@ bool FormatRead(const uint8_t* chunk, uint32_t size, WAV_INFO* info) {
     } else {
         return Refuse(info, "compressed format tag %u (only PCM and float are read)", tag);
     }
-    if (f.channels > 2) return Refuse(info, "%u channels (mono or stereo are read)", f.channels);
     if (f.blockAlign != f.channels * (f.bitsPerSample / 8))
         return Refuse(info, "block alignment %u does not fit %u channels of %u bits", f.blockAlign, f.channels,
                       f.bitsPerSample);

@@ -94,29 +94,55 @@ void SceneReady() {
     WellBuild();
 }
 
-// Every pass starts from the same pool, so the falling blocks are still falling when measured.
-void PassRun(benchmark::State& state) {
+// Every pass starts from the same pool, so the falling blocks are still falling when measured. The
+// copy bypasses the broad phase's hooks, so it is brought up to date outside the timing, as the
+// game's own writes would have kept it.
+void PassRun(benchmark::State& state, bool allPairs) {
+    broad_phase_all_pairs = allPairs;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(static_cast<void*>(game_objects), pool_snapshot, sizeof(game_objects));
+        BroadPhaseSync();
         state.ResumeTiming();
         ObjectUpdatePass();
         benchmark::ClobberMemory();
     }
+    broad_phase_all_pairs = false;
+}
+
+void FullPoolBuild() {
+    SceneReady();
+    PoolBuild(70, 300, 23);  // 1 + 700 + 300 + 23 = 1024 records
+}
+
+void TypicalPoolBuild() {
+    SceneReady();
+    PoolBuild(6, 30, 9);  // 1 + 60 + 30 + 9 = 100 records
 }
 
 void BM_UpdatePassFullPool(benchmark::State& state) {
-    SceneReady();
-    PoolBuild(70, 300, 23);  // 1 + 700 + 300 + 23 = 1024 records
-    PassRun(state);
+    FullPoolBuild();
+    PassRun(state, false);
 }
 BENCHMARK(BM_UpdatePassFullPool)->Unit(benchmark::kMillisecond);
 
+// The same pool through the all-pairs loops, every record and cell a candidate.
+void BM_UpdatePassFullPoolReference(benchmark::State& state) {
+    FullPoolBuild();
+    PassRun(state, true);
+}
+BENCHMARK(BM_UpdatePassFullPoolReference)->Unit(benchmark::kMillisecond);
+
 void BM_UpdatePassTypicalPool(benchmark::State& state) {
-    SceneReady();
-    PoolBuild(6, 30, 9);  // 1 + 60 + 30 + 9 = 100 records
-    PassRun(state);
+    TypicalPoolBuild();
+    PassRun(state, false);
 }
 BENCHMARK(BM_UpdatePassTypicalPool)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdatePassTypicalPoolReference(benchmark::State& state) {
+    TypicalPoolBuild();
+    PassRun(state, true);
+}
+BENCHMARK(BM_UpdatePassTypicalPoolReference)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

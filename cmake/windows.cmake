@@ -73,10 +73,10 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # their Windows counterparts in tests/windows/.
 file(GLOB VELMORA_TESTS CONFIGURE_DEPENDS tests/*_test.cpp)
 # highscore_test fills the disk through setrlimit, mapsource_test checks the code page with iconv and
-# gameflow_test and randomgames_test start the game through a POSIX shell, tga_test feeds the reader
-# from a fifo in a forked process; tests/windows/trace_test.sh compares the same kind of runs, the
-# high-score file, the map sources and every texture's picture with the Linux build's.
-list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow|randomgames|tga)_test\\.cpp$")
+# gameflow_test and randomgames_test start the game through a POSIX shell, tga_test and settings_test
+# feed the readers from fifos and links; tests/windows/trace_test.sh compares the same kind of runs, the
+# high-score file and the map sources with the Linux build's, screenshot_test.sh the pictures.
+list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow|randomgames|tga|settings)_test\\.cpp$")
 # The texture table's cases clean their folders with a shell command.
 set(render_test_FILTER --gtest_filter=-TextureTable.*)
 # A folder's read-only mark does not keep files out of it on Windows, which that case relies on.

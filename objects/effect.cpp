@@ -14,6 +14,7 @@ GAME_OBJECT* EffectSpawnAt(int32_t kind, FLOAT3 position, FLOAT2 scale, float ro
     if (effect == nullptr) return nullptr;
     effect->pos = position;
     effect->scale = scale;
+    BroadPhaseObjectMoved(effect);
     effect->rotation = rotation;
     effect->lifetime = effect->lifetimeTotal = lifetime;
     return effect;
@@ -39,6 +40,7 @@ GAME_OBJECT* AfterimageSpawn(const GAME_OBJECT& source, COLOR4 tint) {
     image->visual.outlineWidth = 0.0f;
     image->pos = pos;
     image->scale = scale;
+    BroadPhaseObjectMoved(image);
     image->effectKind = EFFECT_KIND_AFTERIMAGE;
     image->lifetime = image->lifetimeTotal = 90;
     // Removed together with the object it was copied from.

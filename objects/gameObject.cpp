@@ -53,7 +53,11 @@ GAME_OBJECT* GameObjectSpawn(GAME_OBJECT& prepared) {
     object = prepared;
     object.spawnStamp = static_cast<int32_t>(frame_counter);
     object.active = true;
-    if (object.callbacks.onCreate) object.callbacks.onCreate(index);
+    BroadPhaseObjectUpdate(index);
+    if (object.callbacks.onCreate) {
+        object.callbacks.onCreate(index);
+        BroadPhaseObjectUpdate(index);
+    }
     CallbacksRelease(prepared);
     return &object;
 }
@@ -62,7 +66,10 @@ bool GameObjectDestroy(int32_t index) {
     if (index < 0 || index >= GAME_OBJECT_COUNT) return false;
     GAME_OBJECT& object = game_objects[index];
     if (!object.active) return false;
-    if (object.callbacks.onDestroy) object.callbacks.onDestroy(index);
+    if (object.callbacks.onDestroy) {
+        object.callbacks.onDestroy(index);
+        BroadPhaseObjectUpdate(index);
+    }
     std::free(object.userData);
     object.userData = nullptr;
     object.releaseDelay = 2;
@@ -89,11 +96,13 @@ bool GameObjectLocate(int32_t index, int32_t spawnStamp, FLOAT2* position) {
 
 // First step of every update pass: destroyed records go inactive, and one pass later become free.
 void ObjectReleaseStep() {
-    for (GAME_OBJECT& object : game_objects) {
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) {
+        GAME_OBJECT& object = game_objects[i];
         if (object.releaseDelay <= 0) continue;
         object.active = false;
         std::memset(static_cast<void*>(&object.visual), 0, sizeof(object.visual));
         object.visual.hidden = true;
         object.releaseDelay = static_cast<int8_t>(object.releaseDelay - 1);
+        BroadPhaseObjectUpdate(i);
     }
 }

@@ -247,6 +247,60 @@ void ObjectMoveStep(int32_t index);
 void ObjectPushOut(int32_t index);
 bool BoxOverlap(FLOAT2 centreA, FLOAT2 centreB, FLOAT2 sizeA, FLOAT2 sizeB);
 
+// The broad phase: every active object and every board cell registered in a coarse grid, so that the
+// push-out, the neighbour scan and the damage step test only what lies near, in ascending index order.
+// Whatever moves, spawns, resizes or releases an object, or places, clears or removes a cell, tells it.
+constexpr int BROAD_PHASE_WORDS = 16;
+struct BROAD_PHASE_BITS {
+    uint64_t words[BROAD_PHASE_WORDS];  // bit i: record i
+};
+// Edges as the overlap tests compute them (a cell of negative size keeps them crossed).
+struct BROAD_PHASE_BOX {
+    float left, top, right, bottom;
+};
+// The candidates of one box; start it with `valid` false. Asking again with a box whose squares it
+// already covers keeps the candidates it has.
+struct BROAD_PHASE_QUERY {
+    BROAD_PHASE_BITS bits;
+    int32_t x0, y0, x1, y1;
+    bool valid;
+    bool everything;
+};
+// Set, every record and cell is a candidate and nothing is filtered early: the all-pairs reference.
+extern bool broad_phase_all_pairs;
+// How many records or cells the last BroadPhaseSync found out of date.
+extern int32_t broad_phase_stale_found;
+void BroadPhaseObjectUpdate(int32_t index);
+// The same for a record named by its address; anything outside the pool is ignored.
+void BroadPhaseObjectMoved(const GAME_OBJECT* object);
+void BroadPhaseCellUpdate(int32_t index);
+// Re-reads every record and cell: for code that writes the tables directly (tests, benchmarks).
+void BroadPhaseSync();
+bool BroadPhaseIsCurrent();
+// The update pass brackets itself with these; a step called on its own outside a pass syncs first.
+void BroadPhasePassBegin();
+void BroadPhasePassEnd();
+void BroadPhaseEnsureCurrent();
+void BroadPhaseObjectsQuery(BROAD_PHASE_QUERY& query, const BROAD_PHASE_BOX& box);
+void BroadPhaseCellsQuery(BROAD_PHASE_QUERY& query, const BROAD_PHASE_BOX& box);
+// The first candidate above `after` (-1 to start), or -1 when there is none.
+inline int32_t BroadPhaseNext(const BROAD_PHASE_QUERY& query, int32_t after) {
+    int32_t i = after < 0 ? 0 : after + 1;
+    if (i >= BROAD_PHASE_WORDS * 64) return -1;
+    int32_t w = i >> 6;
+    uint64_t word = query.bits.words[w] & (~uint64_t{0} << (i & 63));
+    while (word == 0) {
+        if (++w == BROAD_PHASE_WORDS) return -1;
+        word = query.bits.words[w];
+    }
+    return (w << 6) + __builtin_ctzll(word);
+}
+int32_t BroadPhaseNextAttacker(int32_t after);
+// The registered boxes, written only by the broad phase: a candidate's box can be tested before its
+// record is read (the boxes of records that are not present are stale).
+extern BROAD_PHASE_BOX broad_phase_object_boxes[GAME_OBJECT_COUNT];
+extern BROAD_PHASE_BOX broad_phase_cell_boxes[];  // MAP_CELL_COUNT entries
+
 // Pictures.
 void SpriteLayerReset(SPRITE_LAYER& layer);
 void VisualReset(GAME_OBJECT_VISUAL& visual);

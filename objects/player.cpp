@@ -70,6 +70,7 @@ static void PlayerAttack(const GAME_OBJECT& player, PLAYER_SLOT& slot) {
         attack->lifetime = attack->lifetimeTotal = 6;
         attack->scale = {1.8f, 1.8f};
         attack->pos = player.pos;
+        BroadPhaseObjectMoved(attack);
     }
 
     // Three streaks a third of a turn apart, a flash and two widening rings.

@@ -132,7 +132,8 @@ static const PLATFORM_NAME platform_key_names[] = {
     {"DELETE", 0x2E},   {"INSERT", 0x2D}, {"TAB", 0x09},    {"LEFT", 0x25},     {"UP", 0x26},
     {"RIGHT", 0x27},    {"DOWN", 0x28},   {"F1", 0x70},     {"F2", 0x71},       {"F3", 0x72},
     {"F4", 0x73},       {"F5", 0x74},     {"F6", 0x75},     {"F7", 0x76},       {"F8", 0x77},
-    {"F9", 0x78},       {"F10", 0x79},
+    {"F9", 0x78},       {"F10", 0x79},    {"MINUS", 0xBD},  {"PLUS", 0xBB},     {"SUBTRACT", 0x6D},
+    {"ADD", 0x6B},
 };
 
 static const PLATFORM_NAME platform_pad_names[] = {

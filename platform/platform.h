@@ -22,7 +22,11 @@ constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_ADD = 0x6B;       // keypad +
+constexpr int VK_SUBTRACT = 0x6D;  // keypad -
 constexpr int VK_F9 = 0x78;
+constexpr int VK_OEM_PLUS = 0xBB;   // the + key of the main keys (= on a US layout)
+constexpr int VK_OEM_MINUS = 0xBD;  // the - key of the main keys
 constexpr int VK_LSHIFT = 0xA0;
 constexpr int VK_RSHIFT = 0xA1;
 constexpr int VK_LCONTROL = 0xA2;

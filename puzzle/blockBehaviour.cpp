@@ -25,6 +25,7 @@ void BlockThud(const GAME_OBJECT& block) {
         flash->pos = {block.pos.x, block.pos.y + block.size.y * 0.5f * sy, block.pos.z};
         flash->size = {1.8f * sx, 0.6f * sy};
         flash->scale = {2.4f * sx, 0.8f * sy};
+        BroadPhaseObjectMoved(flash);
         flash->lifetime = flash->lifetimeTotal = 16;
     }
     SoundRequest(sound_ids[SOUND_ID_DOSUN], 0.9f);
@@ -125,6 +126,7 @@ void BlockBreak(int32_t index) {
         flash->pos = b.pos;
         flash->size = {2.0f * sx, sy};
         flash->scale = {4.0f * sx, 2.0f * sy};
+        BroadPhaseObjectMoved(flash);
         flash->lifetime = flash->lifetimeTotal = 24;
         flash->rotation = 90.0f * static_cast<float>(i) - 45.0f;
     }
@@ -132,6 +134,7 @@ void BlockBreak(int32_t index) {
     if (twinkle != nullptr) {
         twinkle->pos = b.pos;
         twinkle->scale = {1.2f * sx, 1.2f * sy};
+        BroadPhaseObjectMoved(twinkle);
         twinkle->lifetime = twinkle->lifetimeTotal = 16;
     }
 

@@ -127,6 +127,7 @@ void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
             block->scale.x *= factor;
             block->scale.y *= factor;
         }
+        BroadPhaseObjectMoved(block);
         block->hp = block->hpMax;
         // A block waiting in the NEXT column cannot be damaged.
         block->defenceClass = DEFENCE_CLASS_IMMUNE;
@@ -150,6 +151,7 @@ void BlockManagerDropStart(BLOCK_MANAGER_DATA& d) {
         // Released with its top edge on the release line.
         block->pos.y = -576.0f - block->size.y * block->scale.y * 0.5f;
         block->pos.z = 0.0f;
+        BroadPhaseObjectMoved(block);
         block->invulnerableFrames = 1;
         block->ghostFrames = 1;
         // One block after another, 80 passes apart (counting empty entries too).

@@ -16,12 +16,19 @@ void MapCellReset(MAP_CELL& cell) {
 }
 
 void MapCellsClear() {
-    for (MAP_CELL& cell : map_cells) cell.state = 0;
+    for (int32_t i = 0; i < MAP_CELL_COUNT; ++i) {
+        map_cells[i].state = 0;
+        BroadPhaseCellUpdate(i);
+    }
 }
 
 void MapCellsRemoveBelow(float y) {
-    for (MAP_CELL& cell : map_cells) {
-        if (cell.state != 0 && cell.pos.y > y) cell.state = 0;
+    for (int32_t i = 0; i < MAP_CELL_COUNT; ++i) {
+        MAP_CELL& cell = map_cells[i];
+        if (cell.state != 0 && cell.pos.y > y) {
+            cell.state = 0;
+            BroadPhaseCellUpdate(i);
+        }
     }
 }
 
@@ -54,11 +61,13 @@ void MapCellPresetsBuild() {
 // Stores a copy of the preset of `kind` centred on (x, y) into the lowest free cell; a full table drops it.
 static void MapCellPlace(int32_t kind, float x, float y) {
     if (kind < 0 || kind >= BLOCK_TYPE_MAX) return;
-    for (MAP_CELL& cell : map_cells) {
+    for (int32_t i = 0; i < MAP_CELL_COUNT; ++i) {
+        MAP_CELL& cell = map_cells[i];
         if (cell.state != 0) continue;
         cell = map_cell_presets[kind];
         cell.pos = {x, y};
         cell.state = 1;
+        BroadPhaseCellUpdate(i);
         return;
     }
 }

@@ -12,7 +12,10 @@ constexpr int32_t BOMB_ARMING_FREEZE = 30;
 void BombEffectSpawn(const GAME_OBJECT& bomb, int32_t kind, const FLOAT2* size, FLOAT2 scale, float rotation,
                      int32_t lifetime) {
     GAME_OBJECT* effect = EffectSpawnAt(kind, bomb.pos, scale, rotation, lifetime);
-    if (effect != nullptr && size != nullptr) effect->size = *size;
+    if (effect != nullptr && size != nullptr) {
+        effect->size = *size;
+        BroadPhaseObjectMoved(effect);
+    }
 }
 
 }  // namespace
@@ -54,6 +57,7 @@ void BombExplode(int32_t index) {
         blast->lifetime = blast->lifetimeTotal = 6;
         blast->scale = {2.16f, 2.16f};
         blast->pos = bomb.pos;
+        BroadPhaseObjectMoved(blast);
     }
 
     const FLOAT2 s = bomb.scale;

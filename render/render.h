@@ -190,6 +190,9 @@ void SpriteConstantsBuild(const SPRITE_MATRIX& world, const COLOR4& color, FLOAT
 // Start-up on an explicit native window (an SDL_Window* with SDL_WINDOW_OPENGL); nullptr picks the
 // null renderer. RenderDeviceInit calls it with the game window.
 bool RenderDeviceInitWindow(void* window);
+// The GL backend draws each outline ring (32 silhouette copies around a circle) as one quad; cleared,
+// it draws the copies one by one. The null renderer records the copies either way.
+extern bool render_rings_merged;
 // True while drawing goes to the GL backend (false for the null renderer).
 bool RenderIsGL();
 // The shared GL context (an SDL_GLContext), for the editor's control window; nullptr when headless.

@@ -1,10 +1,14 @@
-// The heads-up display: the running score with its bump and wobble, and the floating score pop-ups.
+// The heads-up display: the running score with its bump and wobble, the floating score pop-ups, and
+// the master volume keys with their indicator.
 #include <cmath>
 
+#include "audio/audio.h"
+#include "input/input.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
 HUD hud;
+VOLUME_INDICATOR volume_indicator;
 
 // Kept apart from the record: the title and result entries clear the whole record, the label stays.
 static TEXTURE_RECORD hud_label_texture;
@@ -21,7 +25,7 @@ void HudStart() {
     hud.scoreEnabled = true;
 }
 
-void HudUpdate() {
+static void HudScoreUpdate() {
     if (!hud.scoreEnabled) return;
     hud.shownScore = score;
     if (score_gain != 0) {
@@ -51,9 +55,14 @@ void HudUpdate() {
     ScoreGainClear();
 }
 
+void HudUpdate() {
+    HudScoreUpdate();
+    VolumeKeysUpdate();
+}
+
 static float HudClamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
 
-void HudDraw() {
+static void HudScoreDraw() {
     if (!hud.scoreEnabled) return;
     float c = 0.0f;
     if (hud.bumpTimer > 0 && hud.bumpDuration > 0) {
@@ -93,4 +102,84 @@ void HudDraw() {
             SpriteDrawNumber(popup.value, at, popupDigit, -1, colors[pass], -12.0f, true);
         }
     }
+}
+
+void HudDraw() {
+    HudScoreDraw();
+    VolumeIndicatorDraw();
+}
+
+// ---- Master volume.
+
+void VolumeIndicatorLoad() {
+    volume_indicator = VOLUME_INDICATOR{};
+    volume_indicator.slot = TextureLoad(VOLUME_INDICATOR_TEXTURE);
+}
+
+// A key-down since the last frame, auto-repeats included, so holding - or + keeps stepping.
+static bool VolumeKeyPressed(int vk) { return (InputAsyncKeyState(vk) & 1) != 0; }
+
+void VolumeKeysUpdate() {
+    // Every key is asked each frame (no short cut), so a press is never left over for a later frame.
+    const bool down = VolumeKeyPressed(VK_OEM_MINUS) | VolumeKeyPressed(VK_SUBTRACT);
+    const bool up = VolumeKeyPressed(VK_OEM_PLUS) | VolumeKeyPressed(VK_ADD);
+    const int16_t m = InputAsyncKeyState('M');
+    const bool mute = (m & 1) != 0 && !volume_indicator.muteKeyHeld;
+    volume_indicator.muteKeyHeld = (m & 0x8000) != 0;
+
+    int32_t level = audio_master_level;
+    bool muted = audio_master_muted;
+    // A step from a level the file left between steps lands on the grid.
+    if (down) {
+        level = (level - 1) / AUDIO_MASTER_LEVEL_STEP * AUDIO_MASTER_LEVEL_STEP;
+        muted = false;
+    }
+    if (up) {
+        level = (level / AUDIO_MASTER_LEVEL_STEP + 1) * AUDIO_MASTER_LEVEL_STEP;
+        muted = false;
+    }
+    if (mute) muted = !muted;
+    if (down || up || mute) {
+        AudioMasterSet(level, muted);
+        volume_indicator.timer = VOLUME_INDICATOR_FRAMES;
+    } else if (volume_indicator.timer > 0) {
+        volume_indicator.timer--;
+    }
+}
+
+// The panel sits over the top of the well, clear of the score, the level and the NEXT list.
+constexpr float VOLUME_PANEL_X = 0.0f;
+constexpr float VOLUME_PANEL_Y = -400.0f;
+constexpr float VOLUME_PANEL_W = 600.0f;
+constexpr float VOLUME_PANEL_H = 150.0f;
+constexpr int32_t VOLUME_BARS = AUDIO_MASTER_LEVEL_MAX / AUDIO_MASTER_LEVEL_STEP;
+
+void VolumeIndicatorDraw() {
+    if (volume_indicator.timer <= 0) return;
+    float alpha = static_cast<float>(volume_indicator.timer) / static_cast<float>(VOLUME_INDICATOR_FADE_FRAMES);
+    if (alpha > 1.0f) alpha = 1.0f;
+    const bool muted = audio_master_muted;
+    const int32_t level = audio_master_level;
+
+    // The top half of the picture is the level panel, the bottom half the muted one.
+    SpriteDraw(VOLUME_PANEL_X, VOLUME_PANEL_Y, VOLUME_PANEL_W, VOLUME_PANEL_H, 0.0f, COLOR4{1.0f, 1.0f, 1.0f, alpha},
+               volume_indicator.slot, FLOAT2{0.0f, muted ? 0.5f : 0.0f}, FLOAT2{1.0f, 0.5f});
+
+    // Ten bars rising left to right, lit up to the level; a mute keeps the level shown, dimmed.
+    const int32_t lit = (level + AUDIO_MASTER_LEVEL_STEP / 2) / AUDIO_MASTER_LEVEL_STEP;
+    const COLOR4 on = muted ? COLOR4{0.8f, 0.8f, 0.9f, 0.45f * alpha} : COLOR4{1.2f, 1.0f, 0.45f, alpha};
+    const COLOR4 off = COLOR4{0.35f, 0.4f, 0.65f, 0.55f * alpha};
+    const FLOAT2 whole = {0.0f, 0.0f};
+    const FLOAT2 wholeScale = {1.0f, 1.0f};
+    for (int32_t i = 0; i < VOLUME_BARS; i++) {
+        const float h = 16.0f + 6.0f * static_cast<float>(i);
+        const float x = VOLUME_PANEL_X - 46.0f + 20.0f * static_cast<float>(i);
+        SpriteDraw(x, VOLUME_PANEL_Y + 22.0f - h * 0.5f, 13.0f, h, 0.0f, i < lit ? on : off, 0, whole, wholeScale);
+    }
+
+    // The percent, right-aligned before the "%" of the picture.
+    const int32_t digits = level >= 100 ? 3 : level >= 10 ? 2 : 1;
+    const COLOR4 number = muted ? COLOR4{0.7f, 0.7f, 0.8f, 0.6f * alpha} : COLOR4{1.0f, 1.0f, 1.0f, alpha};
+    SpriteDrawNumber(level, FLOAT2{VOLUME_PANEL_X + 236.0f, VOLUME_PANEL_Y - 12.0f}, FLOAT2{48.0f, 48.0f}, digits,
+                     number, -22.0f, false);
 }

@@ -129,6 +129,23 @@ struct HUD {
 extern HUD hud;
 void HudStart();  // the game set-up's score panel: cleared and shown
 
+// ---- The master volume keys and their indicator, in every scene: - and + (keypad too) step the
+// level by 10 and lift a mute, M mutes and unmutes. HudUpdate reads the keys, HudDraw draws the panel.
+constexpr int32_t VOLUME_INDICATOR_FRAMES = 120;
+constexpr int32_t VOLUME_INDICATOR_FADE_FRAMES = 20;
+constexpr const char* VOLUME_INDICATOR_TEXTURE = "rom:/texture/ui/volume.tga";
+
+struct VOLUME_INDICATOR {
+    int32_t timer;     // frames left on screen
+    bool muteKeyHeld;  // M was down last frame: holding it toggles once
+    int32_t slot;      // the indicator's picture
+};
+
+extern VOLUME_INDICATOR volume_indicator;
+void VolumeIndicatorLoad();  // start-up, after the texture table
+void VolumeKeysUpdate();
+void VolumeIndicatorDraw();
+
 // ---- Result scene.
 extern int32_t result_score;
 extern float result_appear;

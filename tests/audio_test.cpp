@@ -135,6 +135,8 @@ std::vector<WAV_CASE> WavCases() {
         {"RIFF size short of the data", shortRiff, nullptr, 2, 44100, 16, 3},
         {"any rate", Wav({1, 1, 7, 16}, Zeros(2)), nullptr, 1, 7, 16, 1},
         {"empty data", Wav(pcm16stereo, Bytes()), nullptr, 2, 44100, 16, 0},
+        {"three channels", Wav({1, 3, 44100, 16}, Zeros(12)), nullptr, 3, 44100, 16, 2},
+        {"eight channels of 24 bits", Wav({1, 8, 48000, 24}, Zeros(48)), nullptr, 8, 48000, 24, 2},
 
         {"empty file", Bytes(), "not a RIFF file", 0, 0, 0, 0},
         {"not RIFF", Bytes({'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}), "not a RIFF file", 0, 0, 0, 0},
@@ -151,7 +153,6 @@ std::vector<WAV_CASE> WavCases() {
         {"extensible too short", Wav(extShort, Zeros(8)), "extensible format record is too short", 0, 0, 0, 0},
         {"12-bit PCM", Wav({1, 1, 44100, 12, 16, 2}, Zeros(8)), "12 bits", 0, 0, 0, 0},
         {"64-bit float", Wav({3, 1, 44100, 64}, Zeros(8)), "64 bits", 0, 0, 0, 0},
-        {"three channels", Wav({1, 3, 44100, 16}, Zeros(12)), "3 channels", 0, 0, 0, 0},
         {"block alignment too small", Wav({1, 2, 44100, 16, 16, 2}, Zeros(8)), "does not fit", 0, 0, 0, 0},
         {"chunk before fmt past the file", longList, "chunk \"LIST\" of 5000 bytes runs past", 0, 0, 0, 0},
         {"fmt past the file", longFmt, "chunk \"fmt \" of 400 bytes runs past", 0, 0, 0, 0},
@@ -585,6 +586,240 @@ TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), c.err[0] ? 1 : 0) << e;
         EXPECT_NE(e.find(c.err), std::string::npos) << e;
     }
+}
+
+// ---- The mixer's output stage, driven with voices of our own frames (no device).
+class MixerOutput : public ::testing::Test {
+protected:
+    static constexpr int32_t RATE = 44100;
+    std::vector<float> frames[2];
+    std::vector<float> out;
+
+    void SetUp() override { MixOutputReset(RATE); }
+
+    void TearDown() override {
+        MixVoiceDetach(0);
+        MixVoiceDetach(1);
+        MixOutputReset(0);
+    }
+
+    // Voice `slot` holds a constant stereo level, or a full-scale square wave when square is set.
+    void Voice(int32_t slot, float level, uint32_t count, bool square = false) {
+        frames[slot].assign((size_t)count * 2, level);
+        if (square)
+            for (uint32_t i = 0; i < count; ++i) frames[slot][i * 2] = frames[slot][i * 2 + 1] = (i / 50) % 2 ? -level : level;
+        MixVoiceAttach(slot, frames[slot].data(), count);
+    }
+
+    void Pull(uint32_t count) {
+        out.assign((size_t)count * 2, -9.0f);
+        AudioMixerRender(out.data(), (int32_t)count);
+    }
+
+    float Peak() const {
+        float peak = 0.0f;
+        for (float v : out) peak = std::max(peak, std::fabs(v));
+        return peak;
+    }
+};
+
+// Below the knee the limiter is not there; above it the output bends under the ceiling, never
+// clips, and louder stays louder.
+TEST_F(MixerOutput, LimiterPassesQuietMixesAndBendsLoudOnesUnderTheCeiling) {
+    struct LIMIT_CASE {
+        float a, b;  // two voices summed
+        bool untouched;
+    } cases[] = {
+        {0.3f, 0.3f, true}, {0.5f, 0.25f, true}, {0.5f, 0.5f, false}, {0.9f, 0.9f, false}, {1.0f, 1.0f, false},
+        {4.0f, 3.0f, false},
+    };
+    float lastPeak = 0.0f;
+    for (const LIMIT_CASE& c : cases) {
+        SCOPED_TRACE(c.a + c.b);
+        MixOutputReset(RATE);
+        Voice(0, c.a, 4096, true);
+        Voice(1, c.b, 4096, true);
+        MixVoicePlay(0, 1.0f, false);
+        MixVoicePlay(1, 1.0f, false);
+        Pull(4096);
+        const float sum = c.a + c.b;
+        if (c.untouched) {
+            for (float v : out) ASSERT_FLOAT_EQ(std::fabs(v), sum);
+        } else {
+            EXPECT_LT(Peak(), AUDIO_LIMITER_CEILING + 1e-6f);
+            EXPECT_GT(Peak(), AUDIO_LIMITER_KNEE);
+            EXPECT_GT(Peak(), lastPeak) << "a louder mix comes out quieter";
+            // The gain holds between the peaks: the square wave keeps its shape.
+            EXPECT_NEAR(std::fabs(out[2 * 300]), std::fabs(out[2 * 350]), 0.01f);
+        }
+        lastPeak = Peak();
+    }
+    EXPECT_NEAR(MixLimiterCurve(AUDIO_LIMITER_KNEE + 1e-4f), AUDIO_LIMITER_KNEE + 1e-4f, 1e-5f) << "a corner at the knee";
+    EXPECT_LT(MixLimiterCurve(1.0e6f), AUDIO_LIMITER_CEILING + 1e-6f);
+}
+
+TEST_F(MixerOutput, LimiterLetsGoOverItsReleaseAndIgnoresSamplesThatAreNotNumbers) {
+    Voice(0, 1.6f, 2000, true);
+    MixVoicePlay(0, 1.0f, false);
+    Pull(2000);
+    ASSERT_LT(Peak(), AUDIO_LIMITER_CEILING + 1e-6f);
+    // A quiet sound right after the burst is still held down, and passes untouched a second later.
+    Voice(1, 0.5f, (uint32_t)RATE * 2);
+    MixVoicePlay(1, 1.0f, false);
+    Pull(100);
+    EXPECT_LT(out[0], 0.5f);
+    Pull((uint32_t)RATE);
+    EXPECT_FLOAT_EQ(out[out.size() - 1], 0.5f);
+
+    frames[0].assign(2 * 100, std::nanf(""));
+    MixVoiceAttach(0, frames[0].data(), 100);
+    MixVoicePlay(0, 1.0f, false);
+    MixVoicePlay(1, 1.0f, false);
+    Pull(200);
+    for (size_t i = 0; i < 200; ++i) ASSERT_EQ(out[i], 0.0f) << "sample " << i;
+    EXPECT_FLOAT_EQ(out[2 * 199], 0.5f) << "the limiter went deaf";
+}
+
+// The master level scales the whole mix below the game's own volumes, so halving a voice still halves
+// it; a change glides across one pull instead of jumping.
+TEST_F(MixerOutput, MasterGainScalesTheMixAndGlidesToANewLevel) {
+    Voice(0, 0.5f, (uint32_t)RATE * 4);
+    MixVoicePlay(0, 0.4f, true);
+    MixMasterSet(AudioMasterGain(50, false));
+    Pull(1000);
+    for (uint32_t i = 1; i < 1000; ++i) ASSERT_LE(out[i * 2], out[i * 2 - 2]) << "the glide is not monotonic";
+    EXPECT_FLOAT_EQ(out[0 * 2], 0.2f * (1.0f - 0.75f / 1000.0f));
+    EXPECT_FLOAT_EQ(out[999 * 2], 0.2f * 0.25f);
+    Pull(100);
+    EXPECT_FLOAT_EQ(out[0], 0.05f);
+    MixVoiceSetVolume(0, 0.2f);
+    Pull(100);
+    EXPECT_FLOAT_EQ(out[0], 0.025f) << "the pause halving is not a half under the master level";
+    MixMasterSet(AudioMasterGain(50, true));
+    Pull(100);
+    Pull(100);
+    for (float v : out) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(MasterLevel, GainFollowsTheSquareOfTheLevelAndMuteIsSilence) {
+    struct GAIN_CASE {
+        int32_t level;
+        bool muted;
+        float gain;
+    } cases[] = {{100, false, 1.0f}, {50, false, 0.25f}, {10, false, 0.01f}, {0, false, 0.0f},
+                 {100, true, 0.0f},  {150, false, 1.0f}, {-20, false, 0.0f}};
+    for (const GAIN_CASE& c : cases) EXPECT_FLOAT_EQ(AudioMasterGain(c.level, c.muted), c.gain) << c.level;
+}
+
+// The silent backend hears the level as the device would: once per change, clamped, at the start of
+// the next device too.
+TEST(MasterLevel, EachChangeReachesTheBackendOnceAndOutlivesTheDevice) {
+    run_options.headless = true;
+    AudioInit();
+    AudioMasterSet(100, false);
+    const uint32_t before = audio_null_call_count;
+    AudioMasterSet(70, false);
+    AudioMasterSet(70, false);
+    AudioMasterSet(130, true);
+    ASSERT_EQ(audio_null_call_count, before + 2);
+    EXPECT_EQ(audio_null_calls[before % AUDIO_NULL_CALL_MAX].kind, AUDIO_NULL_CALL_MASTER);
+    EXPECT_FLOAT_EQ(audio_null_calls[before % AUDIO_NULL_CALL_MAX].volume, 0.49f);
+    EXPECT_FLOAT_EQ(audio_null_calls[(before + 1) % AUDIO_NULL_CALL_MAX].volume, 0.0f);
+    EXPECT_EQ(audio_master_level, 100);
+    EXPECT_TRUE(audio_master_muted);
+    AudioShutdown();
+    AudioInit();
+    ASSERT_EQ(audio_null_call_count, 1u);
+    EXPECT_EQ(audio_null_calls[0].kind, AUDIO_NULL_CALL_MASTER);
+    EXPECT_FLOAT_EQ(audio_null_calls[0].volume, 0.0f);
+    AudioMasterSet(AUDIO_MASTER_LEVEL_MAX, false);
+    AudioShutdown();
+    run_options.headless = false;
+}
+
+// ---- Sounds of more than two channels, mixed down to stereo.
+// A WAV of `channels` channels where channel c holds the constant values[c], with a mask (0: plain PCM).
+Bytes ConstantChannels(const std::vector<float>& values, uint32_t mask, uint32_t frames) {
+    const uint16_t channels = (uint16_t)values.size();
+    FMT f = mask ? FMT{0xFFFE, channels, DEVICE_RATE, 16, 40, -1, 22, 1} : FMT{1, channels, DEVICE_RATE, 16};
+    Bytes fmt = FmtBody(f);
+    if (mask) {
+        fmt[20] = (uint8_t)mask;
+        fmt[21] = (uint8_t)(mask >> 8);
+        fmt[22] = (uint8_t)(mask >> 16);
+        fmt[23] = (uint8_t)(mask >> 24);
+    }
+    Bytes data;
+    for (uint32_t i = 0; i < frames; ++i)
+        for (float v : values) PutU16(data, (uint16_t)(int16_t)std::lround(v * 32767.0f));
+    return Riff({Chunk("fmt ", fmt), Chunk("data", data)});
+}
+
+struct MIXDOWN_CASE {
+    const char* name;
+    std::vector<float> values;
+    uint32_t mask;
+    float left, right;
+};
+
+std::vector<MIXDOWN_CASE> MixDownCases() {
+    const float h = 0.70710678f;
+    // 5.1: front pair, centre, low frequency, back pair; the shares into one side sum to 1 + 2h.
+    const float s51 = 1.0f / (1.0f + 2.0f * h);
+    return {
+        {"5.1 front left only", {0.6f, 0, 0, 0, 0, 0}, 0x3F, 0.6f * s51, 0.0f},
+        {"5.1 centre only", {0, 0, 0.6f, 0, 0, 0}, 0x3F, 0.6f * h * s51, 0.6f * h * s51},
+        {"5.1 low frequency is left out", {0, 0, 0, 0.9f, 0, 0}, 0x3F, 0.0f, 0.0f},
+        {"5.1 back right", {0, 0, 0, 0, 0, -0.5f}, 0x3F, 0.0f, -0.5f * h * s51},
+        {"5.1 full scale everywhere stays within full scale", {1, 1, 1, 1, 1, 1}, 0x3F, 1.0f, 1.0f},
+        {"three channels without a mask: front pair and centre", {0, 0.4f, 0.4f}, 0, 0.4f * h / (1 + h),
+         (0.4f + 0.4f * h) / (1 + h)},
+        {"quad without a mask: front and back pairs", {0.2f, 0, 0.2f, 0}, 0, 0.2f, 0.0f},
+        {"channels past the mask's speakers sit in the middle", {0, 0, 0.5f}, 0x3, 0.25f / 1.5f, 0.25f / 1.5f},
+    };
+}
+
+TEST(WavMixDown, EachChannelGoesToItsSideByItsSpeaker) {
+    for (const MIXDOWN_CASE& c : MixDownCases()) {
+        SCOPED_TRACE(c.name);
+        Bytes file = ConstantChannels(c.values, c.mask, 4);
+        WAV_INFO info;
+        ASSERT_TRUE(WavParse(file.data(), file.size(), &info)) << info.error;
+        ASSERT_EQ(info.format.channelMask, c.mask);
+        float stereo[8];
+        WavFramesMixDown(info.format, file.data() + info.dataOffset, 4, stereo);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(stereo[i * 2], c.left, 2e-4f);
+            EXPECT_NEAR(stereo[i * 2 + 1], c.right, 2e-4f);
+        }
+    }
+}
+
+// Through the device: a many-channel sound loads into a stereo voice holding its mix-down.
+TEST_F(SoundVoices, ManyChannelSoundPlaysAsItsStereoMixDown) {
+    const std::vector<float> values = {0.5f, -0.25f, 0.0f, 0.0f, 0.1f, 0.3f, 0.2f, 0.0f};
+    std::string path = root + "/surround.wav";
+    WriteFile(path, ConstantChannels(values, 0x63F, 300));
+    int32_t slot = SoundLoadWav(path.c_str());
+    ASSERT_GE(slot, 0);
+    ASSERT_EQ(mix_voices[slot].frameCount, 300u);
+    WAV_FORMAT f = {};
+    f.channels = 8;
+    f.channelMask = 0x63F;
+    f.bitsPerSample = 16;
+    f.blockAlign = 16;
+    float want[2];
+    Bytes frame;
+    for (float v : values) PutU16(frame, (uint16_t)(int16_t)std::lround(v * 32767.0f));
+    WavFramesMixDown(f, frame.data(), 1, want);
+    for (uint32_t i = 0; i < 280; ++i) {
+        ASSERT_NEAR(mix_voices[slot].frames[i * 2], want[0], 1e-4f) << i;
+        ASSERT_NEAR(mix_voices[slot].frames[i * 2 + 1], want[1], 1e-4f) << i;
+    }
+    EXPECT_NE(want[0], want[1]);
+    audio_backend->voiceDestroy(slot);
+    std::free(sound_voices[slot].samples);
+    std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
 }
 
 }  // namespace

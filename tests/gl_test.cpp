@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -21,6 +23,8 @@
 #pragma GCC diagnostic pop
 
 #include "app/app.h"
+#include "objects/gameObject.h"
+#include "puzzle/block.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 #include "tests/testSupport.h"
@@ -228,4 +232,183 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
     }
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+namespace {
+
+// A hidden window with the game's GL device, shaders, textures and quad, read from the source tree.
+// False (the caller skips) where no display or no GL 3.3 can be had.
+bool GameDrawingStart(std::string& why) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = std::string("no display for GL: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* window = SDL_CreateWindow("gl_test", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        why = std::string("no GL window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GLContext probe = SDL_GL_CreateContext(window);
+    if (!probe) {
+        why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_DeleteContext(probe);
+#ifdef VELMORA_SOURCE_DIR
+    if (chdir(VELMORA_SOURCE_DIR) != 0) return false;
+#endif
+    if (RenderDeviceInitWindow(window)) RenderPipelineInit();
+    if (!RenderIsGL()) {
+        why = "the GL device did not start";
+        return false;
+    }
+    TextureTableInit();
+    SpriteQuadInit();
+    return true;
+}
+
+void GameDrawingStop() {
+    TextureTableRelease();
+    RenderShutdown();
+}
+
+// The frame as drawn, decoded from its screenshot; empty when none was written.
+std::vector<unsigned char> FrameShot(const ScratchFolder& folder, const char* name, void (*draw)()) {
+    const std::string path = folder.File(name);
+    draw();
+    RenderScreenshotRequest(path.c_str());
+    RenderPresent();
+    int w = 0, h = 0, n = 0;
+    unsigned char* image = stbi_load(path.c_str(), &w, &h, &n, 3);
+    std::vector<unsigned char> pixels;
+    if (image && w == 1920 && h == 1080) pixels.assign(image, image + static_cast<size_t>(w) * h * 3);
+    stbi_image_free(image);
+    return pixels;
+}
+
+// The shipped well filled with 110 blocks of every look, seen as the game sees it.
+void FullWellBuild() {
+    GameWorldBuild();
+    GameMapPlace();
+    for (int32_t row = 0; row < 11; ++row) {
+        for (int32_t column = 0; column < 10; ++column) {
+            GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % 8];
+            prepared.pos = {-432.0f + 96.0f * column, 436.0f - 88.0f * row, 0.0f};
+            // Some blocks enlarged, shrunk and turned, as the NEXT list and knocks leave them.
+            const float scale = (row + column) % 7 == 0 ? 1.5f : (row + column) % 5 == 0 ? 0.5f : 1.0f;
+            prepared.scale = {scale, scale};
+            prepared.rotation = static_cast<float>((row * 10 + column) % 4) * 10.0f;
+            GAME_OBJECT* block = GameObjectSpawn(prepared);
+            if (block) block->visual.outlineColor = BlockOutlineColor(block->visual.visualId, row * 10 + column);
+        }
+    }
+    CameraReset();
+    CameraPlace(0.0f, 32.0f, 1.05f);
+}
+
+void FullWellDraw() {
+    CameraViewApply();
+    RenderClear();
+    for (const MAP_CELL& cell : map_cells) {
+        if (cell.state == 1) MapCellDraw(cell);
+    }
+    ObjectDrawPass();
+}
+
+}  // namespace
+
+// Each outline ring drawn as one quad over the dilated mask comes within a few levels of the 32
+// copies it stands for, on every pixel of a full well.
+TEST(GlRenderer, MergedOutlineRingsMatchTheirCopiesOnAFullWell) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    FullWellBuild();
+
+    render_rings_merged = false;
+    const std::vector<unsigned char> copies = FrameShot(folder, "copies.png", FullWellDraw);
+    render_rings_merged = true;
+    const std::vector<unsigned char> merged = FrameShot(folder, "merged.png", FullWellDraw);
+    ASSERT_EQ(copies.size(), merged.size());
+    ASSERT_FALSE(copies.empty());
+
+    size_t ringPixels = 0, off = 0, farOff = 0;
+    int worst = 0;
+    double sum = 0;
+    for (size_t i = 0; i < copies.size(); i += 3) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(copies[i + k] - merged[i + k]));
+        if (copies[i] + copies[i + 1] + copies[i + 2] > 0) ++ringPixels;
+        if (d > 8) ++off;
+        if (d > 96) ++farOff;
+        worst = std::max(worst, d);
+        sum += d;
+    }
+    const size_t pixels = copies.size() / 3;
+    // The frame really shows the well and its rings.
+    EXPECT_GT(ringPixels, pixels / 10);
+    // Only the outermost pixel of a ring may differ (the mask's edge is smoothed over one pixel where
+    // the copies' edge is hard): about 1 % of the frame by more than 8 levels, a few in 10 000 by
+    // more than 96, and the frame as a whole by less than half a level.
+    EXPECT_LT(static_cast<double>(off) / static_cast<double>(pixels), 0.015)
+        << off << " pixels differ by more than 8 levels, worst " << worst;
+    EXPECT_LT(static_cast<double>(farOff) / static_cast<double>(pixels), 0.001) << farOff << " differ by more than 96";
+    EXPECT_LT(sum / static_cast<double>(pixels), 0.5) << "mean difference per pixel";
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
+    GameDrawingStop();
+}
+
+namespace {
+
+// Quads that only just reach the screen, across each edge and corner, turned and mirrored, beside
+// quads wholly beyond it.
+void EdgeQuadsDraw() {
+    RenderClear();
+    const COLOR4 red = {1, 0, 0, 1};
+    const int32_t slot = texture_records[TEXTURE_ID_GRAY].slot;
+    const FLOAT2 o = {0, 0}, one = {1, 1};
+    // 2 pixels inside the left, right, top and bottom edges.
+    SpriteDraw(-960 - 48, 0, 100, 40, 0, red, slot, o, one);
+    SpriteDraw(960 + 48, 100, 100, 40, 0, red, slot, o, one);
+    SpriteDraw(-300, -540 - 18, 40, 40, 0, red, slot, o, one);
+    SpriteDraw(300, 540 + 18, 40, 40, 0, red, slot, o, one);
+    // A square turned by 45 degrees whose corner alone pokes into the top-left.
+    SpriteDraw(-960 - 25, -540 - 25, 80, 80, 45, red, slot, o, one);
+    // Mirrored through a negative scale, reaching 3 pixels in from the right.
+    SPRITE_MATRIX m = SpriteMatrixIdentity();
+    SpriteMatrixApply(m, 960 + 47, -300, 0, -100, 40);
+    SpriteDrawMatrix(m, red, slot, o, one, SPRITE_DRAW_MODE_NORMAL);
+    // Wholly outside, by a pixel and by far.
+    for (int i = 0; i < 200; ++i) SpriteDraw(-960 - 51 - i * 30.0f, 200, 100, 100, 0, red, slot, o, one);
+    SpriteDraw(0, 540 + 51, 100, 100, 0, red, slot, o, one);
+}
+
+}  // namespace
+
+// Dropping quads that lie wholly off screen changes no pixel: those that reach in by a pixel or two
+// are all drawn, the others leave the black.
+TEST(GlRenderer, QuadsOffTheScreenAreDroppedAndThoseReachingInAreDrawn) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    CameraReset();
+    const std::vector<unsigned char> shot = FrameShot(folder, "edges.png", EdgeQuadsDraw);
+    ASSERT_FALSE(shot.empty());
+    auto red = [&shot](int x, int y) { return shot[(static_cast<size_t>(y) * 1920 + x) * 3] > 128; };
+    EXPECT_TRUE(red(0, 540) && red(1, 540)) << "left edge";
+    EXPECT_TRUE(red(1919, 640) && red(1918, 640)) << "right edge";
+    EXPECT_TRUE(red(660, 0) && red(660, 1)) << "top edge";
+    EXPECT_TRUE(red(1260, 1079)) << "bottom edge";
+    EXPECT_TRUE(red(0, 0)) << "turned corner";
+    EXPECT_TRUE(red(1919, 240) && red(1917, 240)) << "mirrored";
+    size_t lit = 0;
+    for (size_t i = 0; i < shot.size(); i += 3) lit += shot[i] > 128 ? 1 : 0;
+    // Nothing else: the strips above and the turned corner's triangle only.
+    EXPECT_LT(lit, 2000u);
+    GameDrawingStop();
 }

@@ -26,6 +26,7 @@ void NullVoicePlay(int32_t slot, float volume, bool loop) { NullRecord(AUDIO_NUL
 void NullVoiceStop(int32_t slot) { NullRecord(AUDIO_NULL_CALL_STOP, slot, 0.0f, false); }
 void NullVoiceSetVolume(int32_t slot, float volume) { NullRecord(AUDIO_NULL_CALL_VOLUME, slot, volume, false); }
 void NullVoiceDestroy(int32_t) {}
+void NullMasterSet(float gain) { NullRecord(AUDIO_NULL_CALL_MASTER, -1, gain, false); }
 void NullClose() {}
 
 }  // namespace
@@ -38,5 +39,6 @@ const AUDIO_BACKEND audio_backend_null = {
     .voiceStop = NullVoiceStop,
     .voiceSetVolume = NullVoiceSetVolume,
     .voiceDestroy = NullVoiceDestroy,
+    .masterSet = NullMasterSet,
     .close = NullClose,
 };

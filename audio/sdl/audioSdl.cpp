@@ -1,6 +1,7 @@
 // The SDL audio backend: one device opened at start-up whose callback pulls the mix of every voice.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,9 +46,13 @@ bool SdlOpen() {
         return false;
     }
     audio_mix_rate = have.freq;
+    MixOutputReset(have.freq);
     SDL_PauseAudioDevice(sdl_audio_device, 0);
     return true;
 }
+
+// More than two channels are mixed down to stereo float before the stream sees them.
+bool SdlMixesDown(const WAV_FORMAT& f) { return f.channels > AUDIO_MIX_CHANNELS; }
 
 // Feeds the sound's frames to the stream in chunks; 24-bit samples are widened to 32 bits on the way.
 bool SdlStreamPutSamples(SDL_AudioStream* stream, const SOUND_VOICE* source) {
@@ -59,7 +64,11 @@ bool SdlStreamPutSamples(SDL_AudioStream* stream, const SOUND_VOICE* source) {
         if (count > SDL_CONVERT_CHUNK_FRAMES) count = SDL_CONVERT_CHUNK_FRAMES;
         const uint8_t* at = bytes + (size_t)frame * f.blockAlign;
         int rc;
-        if (f.sampleType == WAV_SAMPLE_INT && f.bitsPerSample == 24) {
+        if (SdlMixesDown(f)) {
+            float stereo[SDL_CONVERT_CHUNK_FRAMES * AUDIO_MIX_CHANNELS];
+            WavFramesMixDown(f, at, count, stereo);
+            rc = SDL_AudioStreamPut(stream, stereo, (int)(count * sizeof(float) * AUDIO_MIX_CHANNELS));
+        } else if (f.sampleType == WAV_SAMPLE_INT && f.bitsPerSample == 24) {
             int32_t wide[SDL_CONVERT_CHUNK_FRAMES * 2];
             uint32_t values = count * f.channels;
             for (uint32_t i = 0; i < values; ++i) {
@@ -79,10 +88,19 @@ bool SdlStreamPutSamples(SDL_AudioStream* stream, const SOUND_VOICE* source) {
 bool SdlVoiceCreate(int32_t slot, const SOUND_VOICE* source) {
     const WAV_FORMAT& f = source->format;
     SDL_AudioFormat format;
-    if (f.sampleType == WAV_SAMPLE_FLOAT) format = AUDIO_F32LSB;
-    else if (f.bitsPerSample == 8) format = AUDIO_U8;
-    else if (f.bitsPerSample == 16) format = AUDIO_S16LSB;
-    else format = AUDIO_S32LSB;  // 32 bits, and 24 bits once widened
+    uint32_t streamChannels = f.channels;
+    if (SdlMixesDown(f)) {
+        format = AUDIO_F32SYS;
+        streamChannels = AUDIO_MIX_CHANNELS;
+    } else if (f.sampleType == WAV_SAMPLE_FLOAT) {
+        format = AUDIO_F32LSB;
+    } else if (f.bitsPerSample == 8) {
+        format = AUDIO_U8;
+    } else if (f.bitsPerSample == 16) {
+        format = AUDIO_S16LSB;
+    } else {
+        format = AUDIO_S32LSB;  // 32 bits, and 24 bits once widened
+    }
 
     // The stream keeps the whole length: ceil(n * dst / src) frames at the device rate.
     uint64_t outFrames = ((uint64_t)source->frameCount * (uint64_t)audio_mix_rate + f.samplesPerSec - 1) / f.samplesPerSec;
@@ -93,7 +111,7 @@ bool SdlVoiceCreate(int32_t slot, const SOUND_VOICE* source) {
 
     if (outFrames > 0) {
         SDL_AudioStream* stream =
-            SDL_NewAudioStream(format, (Uint8)f.channels, (int)f.samplesPerSec, AUDIO_F32SYS, AUDIO_MIX_CHANNELS, audio_mix_rate);
+            SDL_NewAudioStream(format, (Uint8)streamChannels, (int)f.samplesPerSec, AUDIO_F32SYS, AUDIO_MIX_CHANNELS, audio_mix_rate);
         if (!stream) {
             std::free(frames);
             return false;
@@ -103,7 +121,8 @@ bool SdlVoiceCreate(int32_t slot, const SOUND_VOICE* source) {
         // it lets every real frame through.
         uint8_t silence[4096];
         std::memset(silence, format == AUDIO_U8 ? 0x80 : 0, sizeof silence);
-        uint32_t widthBytes = (f.bitsPerSample == 24 ? 4u : f.bitsPerSample / 8u) * f.channels;
+        uint32_t sampleBytes = SdlMixesDown(f) ? 4u : f.bitsPerSample == 24 ? 4u : f.bitsPerSample / 8u;
+        uint32_t widthBytes = sampleBytes * streamChannels;
         uint64_t padBytes = (uint64_t)(f.samplesPerSec / 10 + 1) * widthBytes;
         while (ok && padBytes > 0) {
             uint64_t n = padBytes < sizeof silence ? padBytes : sizeof silence;
@@ -125,6 +144,9 @@ bool SdlVoiceCreate(int32_t slot, const SOUND_VOICE* source) {
             std::free(frames);
             return false;
         }
+        // A float file may hold values that are not numbers; they would deafen the limiter.
+        for (size_t i = 0; i < (size_t)outFrames * AUDIO_MIX_CHANNELS; ++i)
+            if (!std::isfinite(frames[i])) frames[i] = 0.0f;
     }
     SDL_LockAudioDevice(sdl_audio_device);
     MixVoiceAttach(slot, frames, (uint32_t)outFrames);
@@ -148,6 +170,12 @@ void SdlVoiceStop(int32_t slot) {
 void SdlVoiceSetVolume(int32_t slot, float volume) {
     SDL_LockAudioDevice(sdl_audio_device);
     MixVoiceSetVolume(slot, volume);
+    SDL_UnlockAudioDevice(sdl_audio_device);
+}
+
+void SdlMasterSet(float gain) {
+    SDL_LockAudioDevice(sdl_audio_device);
+    MixMasterSet(gain);
     SDL_UnlockAudioDevice(sdl_audio_device);
 }
 
@@ -185,6 +213,7 @@ const AUDIO_BACKEND audio_backend_sdl = {
     .voiceStop = SdlVoiceStop,
     .voiceSetVolume = SdlVoiceSetVolume,
     .voiceDestroy = SdlVoiceDestroy,
+    .masterSet = SdlMasterSet,
     .close = SdlClose,
 };
 

@@ -138,6 +138,11 @@ void XAudio2VoiceDestroy(int32_t slot) {
     xaudio2_voices[slot] = nullptr;
 }
 
+// The player's master level scales everything the engine plays.
+void XAudio2MasterSet(float gain) {
+    if (xaudio2_master) xaudio2_master->SetVolume(gain, XAUDIO2_COMMIT_NOW);
+}
+
 void XAudio2Close() {
     for (int32_t slot = 0; slot < SOUND_VOICE_COUNT; ++slot) XAudio2VoiceDestroy(slot);
     if (xaudio2_master) xaudio2_master->DestroyVoice();
@@ -158,5 +163,6 @@ const AUDIO_BACKEND audio_backend_xaudio2 = {
     .voiceStop = XAudio2VoiceStop,
     .voiceSetVolume = XAudio2VoiceSetVolume,
     .voiceDestroy = XAudio2VoiceDestroy,
+    .masterSet = XAudio2MasterSet,
     .close = XAudio2Close,
 };

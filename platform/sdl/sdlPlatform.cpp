@@ -204,6 +204,11 @@ static int32_t SdlKeyToVk(const SDL_Keysym& key) {
     SDL_Keycode code = key.sym;
     if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
     if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
+    // By the symbol on the key, as Windows names these, whatever the layout puts them on.
+    if (code == SDLK_MINUS) return VK_OEM_MINUS;
+    if (code == SDLK_PLUS || code == SDLK_EQUALS) return VK_OEM_PLUS;
+    if (code == SDLK_KP_MINUS) return VK_SUBTRACT;
+    if (code == SDLK_KP_PLUS) return VK_ADD;
     SDL_Scancode scan = key.scancode;
     if (scan >= SDL_SCANCODE_A && scan <= SDL_SCANCODE_Z) return 'A' + (scan - SDL_SCANCODE_A);
     if (scan >= SDL_SCANCODE_1 && scan <= SDL_SCANCODE_9) return '1' + (scan - SDL_SCANCODE_1);

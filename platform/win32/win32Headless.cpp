@@ -80,4 +80,5 @@ const PLATFORM_BACKEND platform_backend_headless = {
     .messageBox = HeadlessMessageBox,
     .frameDone = HeadlessFrameDone,
     .shutdown = HeadlessShutdown,
+    .pointerShow = nullptr,
 };

@@ -264,6 +264,15 @@ static PLATFORM_MSGBOX_ANSWER Win32MessageBox(const char* text, const char* capt
 
 static void Win32FrameDone() { platform_callbacks.editorWindowDraw(); }
 
+// ShowCursor keeps a count: change it only when the state changes, so one call undoes the other.
+static bool win32_pointer_shown = true;
+
+static void Win32PointerShow(bool show) {
+    if (show == win32_pointer_shown) return;
+    win32_pointer_shown = show;
+    ShowCursor(show ? TRUE : FALSE);
+}
+
 static void Win32Shutdown() {
     for (HWND& window : win32_windows) {
         if (window) DestroyWindow(window);
@@ -288,4 +297,5 @@ const PLATFORM_BACKEND platform_backend_win32 = {
     .messageBox = Win32MessageBox,
     .frameDone = Win32FrameDone,
     .shutdown = Win32Shutdown,
+    .pointerShow = Win32PointerShow,
 };

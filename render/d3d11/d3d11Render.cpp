@@ -409,6 +409,13 @@ static void* D3D11ContextGet() { return nullptr; }
 
 static void D3D11MakeCurrentGame() {}
 
+// The shared quad goes with the game's textures, ahead of the sound and the device.
+static void D3D11QuadRelease() {
+    D3D11Flush();
+    D3D11Release(d3d11_quad_buffer);
+    D3D11Release(d3d11_instance_buffer);
+}
+
 // Every feature level 11_0 device takes 16384 texels a side.
 static uint32_t D3D11TextureSizeMax() {
     return D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION < TGA_SIDE_MAX ? D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION : TGA_SIDE_MAX;
@@ -429,5 +436,6 @@ const RENDER_BACKEND render_d3d11_backend = {
     // The editor's control window draws with real Win32 controls and shares nothing.
     .glContext = D3D11ContextGet,
     .makeCurrentGame = D3D11MakeCurrentGame,
+    .quadRelease = D3D11QuadRelease,
     .textureSizeMax = D3D11TextureSizeMax,
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@ constexpr int32_t GL_SPRITE_CAPACITY = 16384;
 
 struct GL_BATCH {
     int32_t slot;  // -1: no texture bound
+    uint32_t ringMask;  // not 0: merged outline rings drawn with this mask
     int32_t first;
     int32_t count;
 };
@@ -39,6 +41,14 @@ static bool gl_quad_ready;
 static SPRITE_CONSTANTS gl_sprites[GL_SPRITE_CAPACITY];
 static GL_BATCH gl_batches[GL_SPRITE_CAPACITY];
 static int32_t gl_sprite_count, gl_batch_count;
+
+// Silhouette copies held back until it is known whether they make an outline ring.
+struct GL_HELD {
+    RECORDED_SPRITE sprite;
+    SPRITE_CONSTANTS constants;
+};
+static GL_HELD gl_held[GL_RING_COPIES];
+static int32_t gl_held_count;
 
 static uint8_t gl_readback[LOGICAL_SCREEN_WIDTH * LOGICAL_SCREEN_HEIGHT * 3];
 static uint8_t gl_readback_row[LOGICAL_SCREEN_WIDTH * 3];
@@ -231,7 +241,10 @@ static void GLInstanceAttributes(int32_t first) {
                           reinterpret_cast<void*>(base + offsetof(SPRITE_CONSTANTS, secondColor)));
 }
 
+static void GLHeldRelease();
+
 static void GLFlush() {
+    GLHeldRelease();
     if (gl_sprite_count == 0) return;
     if (!gl_program || !gl_quad_ready) {
         gl_sprite_count = gl_batch_count = 0;
@@ -240,31 +253,99 @@ static void GLFlush() {
     GLMakeCurrent();
     GLStateBind();
     glBindBuffer(GL_ARRAY_BUFFER, gl_instance_buffer);
-    // Orphan the old storage so the driver need not wait for the previous batches.
-    glBufferData(GL_ARRAY_BUFFER, sizeof gl_sprites, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gl_sprite_count) * sizeof(SPRITE_CONSTANTS),
-                    gl_sprites);
+    // Fresh storage of just the size in use, filled in the same call: the driver need not wait for
+    // the previous batches, nor clear a whole buffer's worth of memory it will not read.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_sprite_count) * sizeof(SPRITE_CONSTANTS), gl_sprites,
+                 GL_STREAM_DRAW);
+    bool ringProgram = false;
     for (int32_t b = 0; b < gl_batch_count; b++) {
         const GL_BATCH& batch = gl_batches[b];
-        glBindTexture(GL_TEXTURE_2D, batch.slot >= 0 ? texture_slots[batch.slot].handle : 0);
-        glUniform1i(gl_textured_location, batch.slot >= 0 ? 1 : 0);
+        if (batch.ringMask != 0) {
+            if (!ringProgram) {
+                GLRingProgramBind();
+                // The mask's own filtering: linear, clamped at its padded border.
+                glBindSampler(0, 0);
+                ringProgram = true;
+            }
+            glBindTexture(GL_TEXTURE_2D, batch.ringMask);
+        } else {
+            if (ringProgram) {
+                glUseProgram(gl_program);
+                glBindSampler(0, gl_sampler);
+                ringProgram = false;
+            }
+            glBindTexture(GL_TEXTURE_2D, batch.slot >= 0 ? texture_slots[batch.slot].handle : 0);
+            glUniform1i(gl_textured_location, batch.slot >= 0 ? 1 : 0);
+        }
         GLInstanceAttributes(batch.first);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+    }
+    if (ringProgram) {
+        glUseProgram(gl_program);
+        glBindSampler(0, gl_sampler);
     }
     gl_sprite_count = gl_batch_count = 0;
 }
 
-static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
+// A quad wholly outside the logical screen leaves no pixel; its corners are the translation plus or
+// minus half of each axis row.
+static bool GLQuadOffScreen(const SPRITE_MATRIX& world) {
+    const float* x = world.m[0];
+    const float* y = world.m[1];
+    const float* t = world.m[3];
+    const float hx = 0.5f * (std::fabs(x[0]) + std::fabs(y[0]));
+    const float hy = 0.5f * (std::fabs(x[1]) + std::fabs(y[1]));
+    const float halfW = LOGICAL_SCREEN_WIDTH * 0.5f + 1.0f, halfH = LOGICAL_SCREEN_HEIGHT * 0.5f + 1.0f;
+    return t[0] + hx < -halfW || t[0] - hx > halfW || t[1] + hy < -halfH || t[1] - hy > halfH;
+}
+
+static void GLQueue(const SPRITE_CONSTANTS& constants, int32_t slot, uint32_t ringMask) {
     if (gl_sprite_count == GL_SPRITE_CAPACITY) GLFlush();
+    if (gl_batch_count == 0 || gl_batches[gl_batch_count - 1].slot != slot ||
+        gl_batches[gl_batch_count - 1].ringMask != ringMask) {
+        gl_batches[gl_batch_count++] = GL_BATCH{slot, ringMask, gl_sprite_count, 0};
+    }
+    gl_sprites[gl_sprite_count++] = constants;
+    gl_batches[gl_batch_count - 1].count++;
+}
+
+static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
+    if (GLQuadOffScreen(sprite.world)) return;
     const int32_t slot = sprite.textureSlot >= 0 && sprite.textureSlot < TEXTURE_SLOT_COUNT &&
                                  texture_slots[sprite.textureSlot].used
                              ? sprite.textureSlot
                              : -1;
-    if (gl_batch_count == 0 || gl_batches[gl_batch_count - 1].slot != slot) {
-        gl_batches[gl_batch_count++] = GL_BATCH{slot, gl_sprite_count, 0};
+    GLQueue(constants, slot, 0);
+}
+
+// The held copies go out as the sprites they are, in their order.
+static void GLHeldRelease() {
+    const int32_t count = gl_held_count;
+    gl_held_count = 0;
+    for (int32_t i = 0; i < count; i++) GLQueueSprite(gl_held[i].sprite, gl_held[i].constants);
+}
+
+static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
+    if (!GLRingCandidate(sprite)) {
+        GLHeldRelease();
+        GLQueueSprite(sprite, constants);
+        return;
     }
-    gl_sprites[gl_sprite_count++] = constants;
-    gl_batches[gl_batch_count - 1].count++;
+    if (gl_held_count > 0 && !GLRingSameSprite(gl_held[0].sprite, sprite)) GLHeldRelease();
+    gl_held[gl_held_count++] = GL_HELD{sprite, constants};
+    if (gl_held_count < GL_RING_COPIES) return;
+
+    GLMakeCurrent();
+    GL_RING ring;
+    if (GLRingBuild(&gl_held[0].sprite, sizeof(GL_HELD), ring)) {
+        gl_held_count = 0;
+        if (!GLQuadOffScreen(ring.world)) GLQueue(ring.constants, -1, ring.mask);
+        return;
+    }
+    // Not a ring after all: the oldest copy goes out alone and the rest may still start one.
+    GLQueueSprite(gl_held[0].sprite, gl_held[0].constants);
+    memmove(gl_held, gl_held + 1, sizeof(GL_HELD) * (GL_RING_COPIES - 1));
+    gl_held_count = GL_RING_COPIES - 1;
 }
 
 static bool GLTextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
@@ -293,6 +374,7 @@ static void GLTextureRelease(uint32_t handle) {
     GLMakeCurrent();
     // Sprites still queued may use it.
     GLFlush();
+    GLRingMaskForget(handle);
     const GLuint texture = handle;
     glDeleteTextures(1, &texture);
 }
@@ -337,11 +419,17 @@ static void GLPresent() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The bars beside a letterboxed picture are black; a picture that fills the window needs none.
+    const bool fills = x == 0 && y == 0 && w == dw && h == dh;
+    if (!fills) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_target_fbo);
+    // At one to one the copy needs no filtering.
+    const bool same = w == LOGICAL_SCREEN_WIDTH && h == LOGICAL_SCREEN_HEIGHT;
     glBlitFramebuffer(0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(gl_window);
     glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
 }
@@ -360,7 +448,8 @@ static void GLQuadRelease() {
 static void GLShutdown() {
     if (!gl_context) return;
     GLMakeCurrent();
-    gl_sprite_count = gl_batch_count = 0;
+    gl_sprite_count = gl_batch_count = gl_held_count = 0;
+    GLRingShutdown();
     if (gl_instance_buffer) glDeleteBuffers(1, &gl_instance_buffer);
     if (gl_quad_buffer) glDeleteBuffers(1, &gl_quad_buffer);
     if (gl_program) glDeleteProgram(gl_program);

@@ -15,10 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const WAV_FORMAT& f = info.format;
         if (info.dataOffset + info.byteCount > size) std::abort();
         if ((uint64_t)info.frameCount * f.blockAlign > info.byteCount) std::abort();
-        if (f.channels < 1 || f.channels > 2 || f.blockAlign != f.channels * (f.bitsPerSample / 8)) std::abort();
+        if (f.channels < 1 || f.blockAlign != f.channels * (f.bitsPerSample / 8)) std::abort();
         // Touch every sample byte the game would convert.
         volatile uint32_t sum = 0;
         for (uint32_t i = 0; i < info.byteCount; ++i) sum += bytes[info.dataOffset + i];
+        // Mix the first frames down as the device would, whatever the channel count and layout says;
+        // the result is always a number, within full scale for integer samples.
+        float stereo[2 * 64];
+        const uint32_t count = info.frameCount < 64 ? info.frameCount : 64;
+        WavFramesMixDown(f, bytes + info.dataOffset, count, stereo);
+        const float limit = f.sampleType == WAV_SAMPLE_INT ? 1.0001f : 16.001f;
+        for (uint32_t i = 0; i < 2 * count; ++i)
+            if (!(stereo[i] >= -limit && stereo[i] <= limit)) std::abort();
     } else if (info.error[0] == 0) {
         std::abort();  // a refusal always says why
     }

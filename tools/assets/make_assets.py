@@ -45,6 +45,7 @@ TEXTURES = [
     ("ui/notice.tga", art.notice),
     ("ui/t_mode_mouse.tga", lambda: ui.mode_indicator(True)),
     ("ui/t_mode_keyboard.tga", lambda: ui.mode_indicator(False)),
+    ("ui/volume.tga", ui.volume_indicator),
     ("player/cursor.tga", art.cursor),
     ("block/general.tga", art.general_atlas),
     ("block/block_red.tga", lambda: art.colour_block("red")),

@@ -10,6 +10,8 @@ BPM = 112
 BEAT = RATE * 60 // BPM          # 23625 samples: a whole number, so every bar lines up exactly
 BARS = 32
 LENGTH = BEAT * 4 * BARS          # 68.6 seconds
+MASTER_DRIVE = 2.0
+MASTER_PEAK = 0.95
 
 # Chord per bar: (bass root, voicing). Sections: A, B, A', C.
 F, Dm, Bb, C7, C7s, Am, Gm = "F", "Dm", "Bb", "C7", "C7s", "Am", "Gm"
@@ -216,7 +218,8 @@ def bgm0():
             s = lead_l[i] + lead_r[i]
             left[j] += s * gl
             right[j] += s * gr
+    # The game plays the music at 0.4 under effects that peak at about half scale: it is written close
+    # to full scale, its drum peaks rounded off by a gentle saturation so the body of it is loud enough.
     peak = max(max(abs(v) for v in left), max(abs(v) for v in right)) or 1.0
-    g = 0.8 / peak
-    return [[math.tanh(v * g * 1.1) / math.tanh(1.1) * 0.9 for v in left],
-            [math.tanh(v * g * 1.1) / math.tanh(1.1) * 0.9 for v in right]]
+    return [[math.tanh(v / peak * MASTER_DRIVE) / math.tanh(MASTER_DRIVE) * MASTER_PEAK for v in left],
+            [math.tanh(v / peak * MASTER_DRIVE) / math.tanh(MASTER_DRIVE) * MASTER_PEAK for v in right]]

@@ -6,6 +6,15 @@ import random
 from synth import (RATE, TAU, add, bandpass, env_ad, fade_tail, fm_bell, frames, highpass, lowpass,
                    mix_into, mul, noise, normalise, note_freq, scale, silence, soft_clip, sweep)
 
+# Peaks of the effects as written, before the game's own play volumes (0.4 to 1.0). They leave room
+# for a thud, a crash and the music at once: the thud played at 0.9 sits about 5 dB above the music,
+# and two heavy effects together stay under full scale.
+EFFECT_PEAK_HEAVY = 0.5      # the thud, the break and the game-over crash
+EFFECT_PEAK = 0.6            # the chime of a group and the start jingle
+EFFECT_PEAK_FREQUENT = 0.5   # heard many times a minute: the attack's zap and the freeze click
+EFFECT_PEAK_FANFARE = 0.55   # the result fanfare plays with the music stopped
+EFFECT_PEAK_SWOOSH = 0.6     # pause and resume, played at 0.4
+
 
 def none():
     # A short silent clip: the sound table's placeholder entry.
@@ -20,7 +29,7 @@ def dosun():
     knock = mul(lowpass(noise(n, 1), 380), env_ad(n, 0.001, 0.045))
     click = mul(highpass(noise(n, 2), 2500), env_ad(n, 0.0005, 0.004))
     out = soft_clip(add(scale(body, 1.0), scale(sub, 0.6), scale(knock, 1.6), scale(click, 0.3)), 1.6)
-    return [fade_tail(normalise(out, 0.92))]
+    return [fade_tail(normalise(out, EFFECT_PEAK_HEAVY))]
 
 
 def blockbreak():
@@ -37,7 +46,7 @@ def blockbreak():
         mix_into(out, lowpass(grain, 4000), start, rnd.uniform(0.25, 0.5))
     thump = mul(sweep(n, 220, 80, "sine", curve=0.5), env_ad(n, 0.001, 0.05))
     out = add(out, scale(thump, 0.8))
-    return [fade_tail(normalise(soft_clip(out, 1.4), 0.9))]
+    return [fade_tail(normalise(soft_clip(out, 1.4), EFFECT_PEAK_HEAVY))]
 
 
 def vanish():
@@ -47,7 +56,8 @@ def vanish():
     zap = mul(zap, env_ad(n, 0.002, 0.07))
     hi = mul(sweep(n, 2600, 700, "sine", curve=0.5), env_ad(n, 0.001, 0.05))
     fizz = mul(highpass(noise(n, 5), 3000), env_ad(n, 0.001, 0.03))
-    return [fade_tail(normalise(add(scale(zap, 0.7), scale(hi, 0.5), scale(fizz, 0.25)), 0.85))]
+    out = add(scale(zap, 0.7), scale(hi, 0.5), scale(fizz, 0.25))
+    return [fade_tail(normalise(out, EFFECT_PEAK_FREQUENT))]
 
 
 def connect():
@@ -58,7 +68,7 @@ def connect():
         tone = fm_bell(note_freq(m), 1.1, ratio=3.0, index=1.4, decay=0.35)
         mix_into(out, tone, frames(0.055 * i), 0.5)
         mix_into(out, fm_bell(note_freq(m + 12), 0.6, ratio=2.0, index=0.6, decay=0.15), frames(0.055 * i), 0.15)
-    return [fade_tail(normalise(out, 0.85), 0.05)]
+    return [fade_tail(normalise(out, EFFECT_PEAK), 0.05)]
 
 
 def switch_default():
@@ -71,7 +81,7 @@ def switch_default():
         mix_into(out, beep, frames(t), 0.8)
         tick = mul(highpass(noise(frames(0.004), 6 + k), 3000), env_ad(frames(0.004), 0.0002, 0.001))
         mix_into(out, tick, frames(t), 0.5)
-    return [fade_tail(normalise(out, 0.8))]
+    return [fade_tail(normalise(out, EFFECT_PEAK_FREQUENT))]
 
 
 def clash():
@@ -83,7 +93,7 @@ def clash():
     ring = fm_bell(196.0, 2.2, ratio=1.41, index=3.0, decay=0.7)
     fall = mul(lowpass(sweep(n, 420, 55, "saw", curve=0.7), 1500), env_ad(n, 0.05, 0.8))
     out = add(scale(burst, 1.0), scale(boom, 1.1), scale(ring, 0.35), scale(fall, 0.35))
-    return [fade_tail(normalise(soft_clip(out, 1.3), 0.92), 0.2)]
+    return [fade_tail(normalise(soft_clip(out, 1.3), EFFECT_PEAK_HEAVY), 0.2)]
 
 
 def start():
@@ -98,7 +108,7 @@ def start():
         tone = mul(tone, env_ad(k, 0.002, 0.06 if i < 3 else 0.16))
         mix_into(out, tone, frames(0.06 * i), 0.45)
         mix_into(out, fm_bell(note_freq(m), 0.5, ratio=2.0, index=0.8, decay=0.12), frames(0.06 * i), 0.35)
-    return [fade_tail(normalise(out, 0.85), 0.03)]
+    return [fade_tail(normalise(out, EFFECT_PEAK), 0.03)]
 
 
 def _brass(freq, seconds, swell=0.02, seed=0):
@@ -132,7 +142,7 @@ def cmax():
         k = frames(0.12)
         snare = mul(bandpass(noise(k, 20 + i), 800, 7000), env_ad(k, 0.001, 0.03))
         mix_into(out, snare, frames(t), 0.35)
-    return [fade_tail(normalise(soft_clip(out, 1.2), 0.88), 0.2)]
+    return [fade_tail(normalise(soft_clip(out, 1.2), EFFECT_PEAK_FANFARE), 0.2)]
 
 
 def _swoosh(up, seed):
@@ -146,7 +156,7 @@ def _swoosh(up, seed):
     # A wobble on the tone gives the spiral its turn.
     tone = [v * (0.6 + 0.4 * math.sin(TAU * 14 * i / RATE)) for i, v in enumerate(tone)]
     out = add(scale(air, 1.0), scale(mul(tone, env), 0.22))
-    return [fade_tail(normalise(out, 0.75), 0.02)]
+    return [fade_tail(normalise(out, EFFECT_PEAK_SWOOSH), 0.02)]
 
 
 def spiral():

@@ -331,11 +331,69 @@ def rules_page(mouse):
         (_icon_pause(), pause),
     ]
     for i, (icon, (jp1, jp2, en)) in enumerate(rows):
-        y = -364 + 96 * i
+        y = -368 + 91 * i
         _paste(img, q, icon, -610, y + 4, 72)
         _text(img, q, -550, y - 24, jp1, 28, 820, *GOLD, anchor="lm")
         _text(img, q, -550, y + 8, jp2, 24, 820, anchor="lm")
         _text(img, q, -550, y + 36, en, 18, 820, fill=EN, anchor="lm")
+    # The volume keys work in every scene and either control mode.
+    _paste(img, q, _speaker_icon(False), -610, 352, 48)
+    _text(img, q, -550, 350, VOLUME_KEYS_JP, 24, 420, *GOLD, anchor="lm")
+    _text(img, q, -150, 352, VOLUME_KEYS_EN, 18, 420, fill=EN, anchor="lm")
+    return bleed(img)
+
+
+# --- volume indicator -----------------------------------------------------------------------
+
+VOLUME_KEYS_JP = "音量：－ ＋　ミュート：M"
+VOLUME_KEYS_EN = "VOLUME: - / +   MUTE: M"
+
+
+def _speaker_icon(muted):
+    def draw(d, s, big):
+        body = [(14, 38), (34, 38), (58, 16), (58, 80), (34, 58), (14, 58)]
+        p = [(x * s, y * s) for x, y in body]
+        d.line(p + [p[0]], fill=INK + (255,), width=int(8 * s), joint="curve")
+        d.polygon(p, fill=(240, 244, 250, 255))
+        if muted:
+            for a, b in (((66, 34), (90, 62)), ((90, 34), (66, 62))):
+                d.line((a[0] * s, a[1] * s, b[0] * s, b[1] * s), fill=INK + (255,), width=int(13 * s))
+                d.line((a[0] * s, a[1] * s, b[0] * s, b[1] * s), fill=(255, 90, 90, 255), width=int(7 * s))
+        else:
+            for r in (14, 26):
+                box = ((58 - r) * s, (48 - r) * s, (58 + r) * s, (48 + r) * s)
+                d.arc(box, -50, 50, fill=INK + (255,), width=int(11 * s))
+                d.arc(box, -50, 50, fill=(255, 220, 120, 255), width=int(6 * s))
+    return supersample((96, 96), draw)
+
+
+# Where the indicator's parts sit on its 600 x 150 quad (centre origin); the game draws the level
+# bars and the percentage over the empty middle and right.
+VOLUME_PANEL_W, VOLUME_PANEL_H = 600, 150
+
+
+def _volume_panel(muted):
+    q = Quad(0, 0, VOLUME_PANEL_W, VOLUME_PANEL_H, 512, 128)
+    img = q.new()
+    _panel(img, q, -294, -71, 294, 71, radius=20, fill=(10, 16, 46, 250),
+           edge=(255, 120, 120, 230) if muted else PANEL_EDGE)
+    _paste(img, q, _speaker_icon(muted), -246, -12, 78)
+    if muted:
+        _text(img, q, -128, -30, "ミュート", 34, 130, *GOLD)
+        _text(img, q, -128, 6, "MUTE", 18, 130, fill=EN)
+    else:
+        _text(img, q, -128, -30, "音量", 34, 130, *GOLD)
+        _text(img, q, -128, 6, "VOLUME", 18, 130, fill=EN)
+    _text(img, q, 270, -10, "%", 26, 40, anchor="mm")
+    _text(img, q, 0, 50, VOLUME_KEYS_JP + "    " + VOLUME_KEYS_EN, 16, 560, fill=EN)
+    return img
+
+
+def volume_indicator():
+    """Two panels one above the other: the level (top) and muted (bottom)."""
+    img = Image.new("RGBA", (512, 256), (0, 0, 0, 0))
+    img.alpha_composite(_volume_panel(False), (0, 0))
+    img.alpha_composite(_volume_panel(True), (0, 128))
     return bleed(img)
 
 

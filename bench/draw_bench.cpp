@@ -1,0 +1,136 @@
+// Cost of drawing through the GL backend in a 1920 x 1080 window: the full well with its outline
+// rings merged and as 32 copies each, plain sprites by the thousand, and a frame with nothing in it.
+// Run from the repository root (the shaders and textures are read from rom/); needs a display.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app.h"
+#include "objects/gameObject.h"
+#include "puzzle/block.h"
+#include "render/render.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+bool gl_ready;
+
+// The game's start-up as far as drawing needs it: device, shaders, textures, quad, templates.
+bool DrawingStart() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        printf("draw benchmarks skipped: no display (%s)\n", SDL_GetError());
+        return false;
+    }
+    SDL_Window* window = SDL_CreateWindow("draw_bench", 0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window && RenderDeviceInitWindow(window)) RenderPipelineInit();
+    if (!window || !RenderIsGL()) {
+        printf("draw benchmarks skipped: no OpenGL 3.3 window (%s)\n", SDL_GetError());
+        return false;
+    }
+    TextureTableInit();
+    SpriteQuadInit();
+    GameWorldBuild();
+    BackgroundInit();
+    BackgroundSelect(4);
+    return true;
+}
+
+// The shipped well filled to the brim: 110 blocks of every colour, as the game draws them.
+void FullWellBuild() {
+    GameWorldBuild();
+    GameMapPlace();
+    for (int32_t row = 0; row < 11; ++row) {
+        for (int32_t column = 0; column < 10; ++column) {
+            const int32_t type = GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % 8;
+            GAME_OBJECT prepared = game_object_templates[type];
+            prepared.pos = {-432.0f + 96.0f * column, 436.0f - 88.0f * row, 0.0f};
+            GAME_OBJECT* block = GameObjectSpawn(prepared);
+            if (block) block->visual.outlineColor = BlockOutlineColor(block->visual.visualId, row * 10 + column);
+        }
+    }
+    CameraReset();
+    CameraPlace(0.0f, 32.0f, 1.05f);
+}
+
+void FrameDraw() {
+    CameraViewApply();
+    RenderClear();
+    BackgroundDraw();
+    for (const MAP_CELL& cell : map_cells) {
+        if (cell.state == 1) MapCellDraw(cell);
+    }
+    ObjectDrawPass();
+    RenderPresent();
+}
+
+void FullWellRun(benchmark::State& state, bool merged) {
+    if (!gl_ready) {
+        state.SkipWithError("no display");
+        return;
+    }
+    FullWellBuild();
+    render_rings_merged = merged;
+    // The first frame makes the rings' program and masks; that is start-up, not a frame's cost.
+    FrameDraw();
+    for (auto _ : state) FrameDraw();
+    render_rings_merged = true;
+}
+
+void BM_DrawFullWell(benchmark::State& state) { FullWellRun(state, true); }
+BENCHMARK(BM_DrawFullWell)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFullWellRingCopies(benchmark::State& state) { FullWellRun(state, false); }
+BENCHMARK(BM_DrawFullWellRingCopies)->Unit(benchmark::kMillisecond);
+
+// N plain 32 x 32 sprites of one texture scattered over the screen, then presented.
+void BM_DrawSprites(benchmark::State& state) {
+    if (!gl_ready) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    const COLOR4 white = {1, 1, 1, 1};
+    const int32_t slot = texture_records[TEXTURE_ID_BLOCK_RED].slot;
+    for (auto _ : state) {
+        RenderClear();
+        uint32_t seed = 12345;
+        for (int32_t i = 0; i < count; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const float x = static_cast<float>(seed % 1920) - 960.0f;
+            const float y = static_cast<float>((seed >> 11) % 1080) - 540.0f;
+            SpriteDraw(x, y, 32, 32, 0, white, slot, FLOAT2{0, 0}, FLOAT2{1, 1});
+        }
+        RenderPresent();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DrawSprites)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The fixed cost of a frame: clear and present with nothing drawn.
+void BM_DrawEmptyFrame(benchmark::State& state) {
+    if (!gl_ready) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state) {
+        RenderClear();
+        RenderPresent();
+    }
+}
+BENCHMARK(BM_DrawEmptyFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gl_ready = DrawingStart();
+    if (!gl_ready) return 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,351 @@
+// Outline rings in one quad: recognising 32 silhouette copies of one sprite on a circle, the
+// dilated mask of a texture they are drawn from, and the small program that draws a ring with it.
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "render/gl/glRender.h"
+
+bool render_rings_merged = true;
+
+namespace {
+
+// The angle step of the copies, as the object drawing spaces them.
+constexpr double RING_STEP = 0.19634375;
+// Masks are made for textures up to this size; larger ones keep their copies.
+constexpr int32_t MASK_TEXTURE_MAX = 256;
+constexpr int32_t MASK_SIDE_MAX = MASK_TEXTURE_MAX * 3 / 2;
+
+struct RING_MASK {
+    GLuint texture;     // 0: none made (yet)
+    uint32_t source;    // the texture handle it was made from
+    int32_t width, height, pad;
+    bool refused;       // too large or unreadable: copies are drawn
+};
+
+RING_MASK ring_masks[TEXTURE_SLOT_COUNT];
+GLuint ring_program;
+GLint ring_mask_location = -1;
+bool ring_program_failed;
+
+uint8_t mask_texels[MASK_TEXTURE_MAX * MASK_TEXTURE_MAX * 4];
+float mask_distance[MASK_SIDE_MAX * MASK_SIDE_MAX];
+float edt_f[MASK_SIDE_MAX], edt_d[MASK_SIDE_MAX], edt_z[MASK_SIDE_MAX + 1];
+int32_t edt_v[MASK_SIDE_MAX];
+
+const char* const RING_VERTEX_SHADER = R"(#version 330 core
+layout(location = 0) in vec3 quadPosition;
+layout(location = 2) in vec2 quadTexcoord;
+layout(location = 3) in mat4 spriteMatrix;
+layout(location = 7) in vec4 spriteUvScale;
+layout(location = 8) in vec4 spriteUvOffset;
+layout(location = 9) in vec4 spriteColor;
+layout(location = 10) in vec4 ringParams;
+out vec2 texcoord;
+out vec4 color;
+flat out vec2 ring;
+void main() {
+    gl_Position = vec4(quadPosition, 1.0) * spriteMatrix;
+    texcoord = quadTexcoord * spriteUvScale.xy + spriteUvOffset.xy;
+    color = spriteColor;
+    ring = ringParams.xy;
+}
+)";
+
+// The mask holds, per texel, the distance to the nearest opaque texel; the ring covers what lies
+// within its radius of the shape, with one pixel of edge.
+const char* const RING_FRAGMENT_SHADER = R"(#version 330 core
+in vec2 texcoord;
+in vec4 color;
+flat in vec2 ring;
+uniform sampler2D ringMask;
+out vec4 pixel;
+void main() {
+    float distance = texture(ringMask, texcoord).r;
+    float cover = clamp((ring.x - distance) * ring.y + 0.5, 0.0, 1.0);
+    if (cover <= 0.0) discard;
+    pixel = clamp(vec4(color.rgb, cover * color.a), 0.0, 1.0);
+}
+)";
+
+GLuint ShaderBuild(GLenum stage, const char* text) {
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    char log[1024];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    fprintf(stderr, "velmora: the outline ring shader does not compile, rings are drawn as copies:\n%s\n", log);
+    glDeleteShader(shader);
+    return 0;
+}
+
+// Made on the first ring; a driver that refuses it leaves the rings drawn as copies.
+bool RingProgramReady() {
+    if (ring_program) return true;
+    if (ring_program_failed) return false;
+    ring_program_failed = true;
+    const GLuint vs = ShaderBuild(GL_VERTEX_SHADER, RING_VERTEX_SHADER);
+    const GLuint fs = ShaderBuild(GL_FRAGMENT_SHADER, RING_FRAGMENT_SHADER);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        fprintf(stderr, "velmora: the outline ring shader does not link, rings are drawn as copies\n");
+        glDeleteProgram(program);
+        return false;
+    }
+    ring_program = program;
+    ring_mask_location = glGetUniformLocation(program, "ringMask");
+    ring_program_failed = false;
+    return true;
+}
+
+// One line of the squared Euclidean distance transform (lower envelope of parabolas).
+void DistanceLine(int32_t n) {
+    int32_t k = 0;
+    edt_v[0] = 0;
+    edt_z[0] = -1e30f;
+    edt_z[1] = 1e30f;
+    for (int32_t q = 1; q < n; ++q) {
+        float s;
+        for (;;) {
+            const int32_t p = edt_v[k];
+            s = ((edt_f[q] + q * q) - (edt_f[p] + p * p)) / (2.0f * (q - p));
+            if (s > edt_z[k] || k == 0) break;
+            --k;
+        }
+        if (s <= edt_z[k]) {
+            edt_v[0] = q;
+            edt_z[0] = -1e30f;
+            edt_z[1] = 1e30f;
+            k = 0;
+            continue;
+        }
+        ++k;
+        edt_v[k] = q;
+        edt_z[k] = s;
+        edt_z[k + 1] = 1e30f;
+    }
+    k = 0;
+    for (int32_t q = 0; q < n; ++q) {
+        while (edt_z[k + 1] < q) ++k;
+        const int32_t p = edt_v[k];
+        edt_d[q] = (q - p) * (q - p) + edt_f[p];
+    }
+}
+
+// The distance of every texel of the padded mask to the nearest texel at least half opaque.
+bool MaskBuild(RING_MASK& mask, uint32_t handle) {
+    glBindTexture(GL_TEXTURE_2D, handle);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (w <= 0 || h <= 0 || w > MASK_TEXTURE_MAX || h > MASK_TEXTURE_MAX) return false;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, mask_texels);
+
+    const int32_t pad = (w > h ? w : h) / 4 > 8 ? (w > h ? w : h) / 4 : 8;
+    const int32_t mw = w + 2 * pad, mh = h + 2 * pad;
+    if (mw > MASK_SIDE_MAX || mh > MASK_SIDE_MAX) return false;
+    const float far = 1e12f;
+    // glGetTexImage hands the first row given to glTexImage2D first, as the sprites sample it.
+    for (int32_t y = 0; y < mh; ++y) {
+        for (int32_t x = 0; x < mw; ++x) {
+            const int32_t tx = x - pad, ty = y - pad;
+            const bool inside = tx >= 0 && ty >= 0 && tx < w && ty < h;
+            const bool opaque = inside && mask_texels[(static_cast<size_t>(ty) * w + tx) * 4 + 3] >= 128;
+            mask_distance[y * mw + x] = opaque ? 0.0f : far;
+        }
+    }
+    for (int32_t x = 0; x < mw; ++x) {
+        for (int32_t y = 0; y < mh; ++y) edt_f[y] = mask_distance[y * mw + x];
+        DistanceLine(mh);
+        for (int32_t y = 0; y < mh; ++y) mask_distance[y * mw + x] = edt_d[y];
+    }
+    for (int32_t y = 0; y < mh; ++y) {
+        for (int32_t x = 0; x < mw; ++x) edt_f[x] = mask_distance[y * mw + x];
+        DistanceLine(mw);
+        for (int32_t x = 0; x < mw; ++x) mask_distance[y * mw + x] = std::sqrt(edt_d[x]);
+    }
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, mw, mh, 0, GL_RED, GL_FLOAT, mask_distance);
+    mask.texture = texture;
+    mask.source = handle;
+    mask.width = w;
+    mask.height = h;
+    mask.pad = pad;
+    return true;
+}
+
+// The mask of the texture in a slot, made on first use and kept until the texture goes.
+const RING_MASK* MaskGet(int32_t slot) {
+    if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || !texture_slots[slot].used) return nullptr;
+    RING_MASK& mask = ring_masks[slot];
+    const uint32_t handle = texture_slots[slot].handle;
+    if (mask.texture && mask.source != handle) GLRingMaskForget(mask.source);
+    if (mask.texture) return &mask;
+    if (mask.refused && mask.source == handle) return nullptr;
+    if (!MaskBuild(mask, handle)) {
+        mask = RING_MASK{};
+        mask.refused = true;
+        mask.source = handle;
+        return nullptr;
+    }
+    return &mask;
+}
+
+bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+
+}  // namespace
+
+bool GLRingCandidate(const RECORDED_SPRITE& sprite) {
+    return render_rings_merged && sprite.drawMode == SPRITE_DRAW_MODE_ALT && sprite.textureSlot >= 0 &&
+           sprite.textureSlot < TEXTURE_SLOT_COUNT && texture_slots[sprite.textureSlot].used;
+}
+
+bool GLRingSameSprite(const RECORDED_SPRITE& a, const RECORDED_SPRITE& b) {
+    return a.textureSlot == b.textureSlot && a.drawMode == b.drawMode &&
+           std::memcmp(&a.color, &b.color, sizeof a.color) == 0 &&
+           std::memcmp(&a.uvOffset, &b.uvOffset, sizeof a.uvOffset) == 0 &&
+           std::memcmp(&a.uvScale, &b.uvScale, sizeof a.uvScale) == 0 &&
+           std::memcmp(a.world.m[0], b.world.m[0], sizeof a.world.m[0]) == 0 &&
+           std::memcmp(a.world.m[1], b.world.m[1], sizeof a.world.m[1]) == 0;
+}
+
+bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring) {
+    const char* base = reinterpret_cast<const char*>(firstCopy);
+    auto copy = [base, stride](int32_t i) -> const RECORDED_SPRITE& {
+        return *reinterpret_cast<const RECORDED_SPRITE*>(base + static_cast<size_t>(i) * stride);
+    };
+    const RECORDED_SPRITE& first = copy(0);
+    // Whole opaque silhouettes only: a ring of a part of an atlas, or of see-through copies, whose
+    // overlaps would darken, keeps its copies.
+    if (first.uvOffset.x != 0.0f || first.uvOffset.y != 0.0f || first.uvScale.x != 1.0f || first.uvScale.y != 1.0f) {
+        return false;
+    }
+    if (!(first.color.a >= 1.0f)) return false;
+
+    // The copies' centres: their mean, and the two axes of the circle fitted to them.
+    double cx = 0, cy = 0;
+    for (int32_t i = 0; i < GL_RING_COPIES; ++i) {
+        cx += copy(i).world.m[3][0];
+        cy += copy(i).world.m[3][1];
+    }
+    cx /= GL_RING_COPIES;
+    cy /= GL_RING_COPIES;
+    double ax = 0, ay = 0, bx = 0, by = 0, ss = 0, cc = 0;
+    for (int32_t i = 0; i < GL_RING_COPIES; ++i) {
+        const double s = std::sin(i * RING_STEP), c = std::cos(i * RING_STEP);
+        const double dx = copy(i).world.m[3][0] - cx, dy = copy(i).world.m[3][1] - cy;
+        ax += s * dx;
+        ay += s * dy;
+        bx += c * dx;
+        by += c * dy;
+        ss += s * s;
+        cc += c * c;
+    }
+    ax /= ss;
+    ay /= ss;
+    bx /= cc;
+    by /= cc;
+    for (int32_t i = 0; i < GL_RING_COPIES; ++i) {
+        const double s = std::sin(i * RING_STEP), c = std::cos(i * RING_STEP);
+        const double ex = cx + s * ax + c * bx, ey = cy + s * ay + c * by;
+        if (!Near(static_cast<float>(ex), copy(i).world.m[3][0], 0.05f) ||
+            !Near(static_cast<float>(ey), copy(i).world.m[3][1], 0.05f)) {
+            return false;
+        }
+    }
+    // A circle on screen: equal axes at right angles.
+    const double radius = std::sqrt(ax * ax + ay * ay);
+    if (std::fabs(std::sqrt(bx * bx + by * by) - radius) > 0.01 * radius + 0.01) return false;
+    if (std::fabs(ax * bx + ay * by) > 0.01 * radius * radius + 0.01) return false;
+
+    const RING_MASK* mask = MaskGet(first.textureSlot);
+    if (!mask) return false;
+    // Texels must be square on screen for one distance to hold in every direction.
+    const float* row0 = first.world.m[0];
+    const float* row1 = first.world.m[1];
+    const double len0 = std::sqrt(double(row0[0]) * row0[0] + double(row0[1]) * row0[1]);
+    const double len1 = std::sqrt(double(row1[0]) * row1[0] + double(row1[1]) * row1[1]);
+    if (len0 <= 0 || len1 <= 0) return false;
+    const double texel0 = len0 / mask->width, texel1 = len1 / mask->height;
+    if (std::fabs(texel0 - texel1) > 0.01 * texel0) return false;
+    if (std::fabs(double(row0[0]) * row1[0] + double(row0[1]) * row1[1]) > 0.01 * len0 * len1) return false;
+    const double texel = (texel0 + texel1) * 0.5;
+    const double reach = radius + 1.5;  // screen pixels beyond the sprite's own quad
+    if (reach / texel + 1.0 > mask->pad) return false;
+
+    // The sprite's quad widened by the reach, its texture coordinates carried into the padded mask.
+    const double ex = reach / len0, ey = reach / len1;
+    SPRITE_MATRIX world = first.world;
+    for (int32_t k = 0; k < 2; ++k) {
+        world.m[0][k] = static_cast<float>(row0[k] * (1.0 + 2.0 * ex));
+        world.m[1][k] = static_cast<float>(row1[k] * (1.0 + 2.0 * ey));
+    }
+    world.m[3][0] = static_cast<float>(cx);
+    world.m[3][1] = static_cast<float>(cy);
+    const double mw = mask->width + 2.0 * mask->pad, mh = mask->height + 2.0 * mask->pad;
+    const FLOAT2 uvScale = {static_cast<float>((1.0 + 2.0 * ex) * mask->width / mw),
+                            static_cast<float>((1.0 + 2.0 * ey) * mask->height / mh)};
+    const FLOAT2 uvOffset = {static_cast<float>((mask->pad - ex * mask->width) / mw),
+                             static_cast<float>((mask->pad - ey * mask->height) / mh)};
+    SpriteConstantsBuild(world, first.color, uvOffset, uvScale, SPRITE_DRAW_MODE_ALT, ring.constants);
+    // The ring reaches the texels within its radius of the shape, counted from the texel's edge.
+    ring.constants.secondColor[0] = static_cast<float>(radius / texel + 0.75);
+    ring.constants.secondColor[1] = static_cast<float>(texel);
+    ring.constants.secondColor[2] = ring.constants.secondColor[3] = 0.0f;
+    ring.mask = mask->texture;
+    // Where it lands on the logical screen, for culling.
+    ring.world = world;
+    return true;
+}
+
+bool GLRingProgramBind() {
+    if (!RingProgramReady()) return false;
+    glUseProgram(ring_program);
+    glUniform1i(ring_mask_location, 0);
+    return true;
+}
+
+void GLRingMaskForget(uint32_t handle) {
+    for (RING_MASK& mask : ring_masks) {
+        if (mask.source != handle) continue;
+        if (mask.texture) glDeleteTextures(1, &mask.texture);
+        mask = RING_MASK{};
+    }
+}
+
+void GLRingShutdown() {
+    for (RING_MASK& mask : ring_masks) {
+        if (mask.texture) glDeleteTextures(1, &mask.texture);
+        mask = RING_MASK{};
+    }
+    if (ring_program) glDeleteProgram(ring_program);
+    ring_program = 0;
+    ring_program_failed = false;
+}
