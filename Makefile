@@ -13,6 +13,11 @@ DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-de
        clang libclang-rt-14-dev \
        dpkg-dev file gzip man-db desktop-file-utils appstream lintian
 ASSET_DEPS = python3 python3-pil fonts-noto-cjk
+# The Windows version: the MinGW-w64 cross compiler, Wine to run its tests, a CJK font for the
+# message boxes under Wine, zip for the package, the GoogleTest sources and the PNG header the
+# Windows build compiles itself. `make deps` installs them too, so CI tests it.
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool
+WIN_BUILD ?= build-win
 
 # Installs the Debian packages named in $(1) that are missing: as root directly, else through sudo.
 # Without either it says in one line what to run, and stops.
@@ -36,9 +41,10 @@ TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 # writes $(BUILD)/velmora_VERSION_ARCH.deb and checks it with lintian.
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test bench clean assets fuzz asan-test install package
+.PHONY: deps build run test bench clean assets fuzz asan-test install package \
+        windows-deps windows windows-test windows-dist windows-shaders
 
-deps:
+deps: windows-deps
 	$(call install_missing,$(DEPS))
 
 build: deps
@@ -50,6 +56,7 @@ run: build
 
 test: build
 	cd $(BUILD) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows-test
 	$(MAKE) --no-print-directory asan-test
 	$(MAKE) --no-print-directory fuzz
 
@@ -59,6 +66,38 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 	lintian --fail-on error $(BUILD)/velmora_*.deb
+
+# ---- The Windows version, cross-built with MinGW-w64 and tested under Wine.
+windows-deps:
+	$(call install_missing,$(WINDOWS_DEPS))
+
+windows: windows-deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVELMORA_LINUX_EXE=$(abspath $(BUILD))/velmora >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# A fresh Wine prefix for each run, made once before the tests; the Linux build is the reference the
+# Windows runs are compared with.
+windows-test: build windows
+	@start=$$(date +%s); \
+	tools/wine/prefix.sh $(WIN_BUILD)/wine && \
+	cd $(WIN_BUILD) && WINEPREFIX=$(abspath $(WIN_BUILD))/wine $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) -L windows; \
+	status=$$?; echo "Windows tests took $$(( $$(date +%s) - start )) s"; exit $$status
+
+# The compiled shaders, rebuilt byte for byte from the HLSL sources by our D3DCompile tool under Wine.
+windows-shaders: windows
+	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl VSMain vs_4_0 rom/shaderVS.cso
+	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl PSMain ps_4_0 rom/shaderPS.cso
+
+# Unpack, double-click, play: the .exe, rom/ and a short read-me.
+windows-dist: windows
+	rm -rf $(WIN_BUILD)/dist && mkdir -p $(WIN_BUILD)/dist/velmora
+	cp $(WIN_BUILD)/velmora.exe $(WIN_BUILD)/dist/velmora/
+	cp -r rom $(WIN_BUILD)/dist/velmora/
+	rm -f $(WIN_BUILD)/dist/velmora/rom/*.glsl $(WIN_BUILD)/dist/velmora/rom/*.hlsl
+	cp tools/windows/README.txt $(WIN_BUILD)/dist/velmora/README.txt
+	cd $(WIN_BUILD)/dist && rm -f ../velmora-windows.zip && zip -qr ../velmora-windows.zip velmora
+	@echo "$(WIN_BUILD)/velmora-windows.zip"
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that the
 # system libraries keep for the life of the process (D-Bus, X11, Mesa) are not ours to fix.
@@ -96,4 +135,4 @@ assets:
 	python3 tools/assets/make_assets.py
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

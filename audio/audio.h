@@ -131,6 +131,7 @@ struct AUDIO_BACKEND {
 };
 
 extern const AUDIO_BACKEND audio_backend_sdl;
+extern const AUDIO_BACKEND audio_backend_xaudio2;
 extern const AUDIO_BACKEND audio_backend_null;
 extern const AUDIO_BACKEND* audio_backend;
 

@@ -142,7 +142,7 @@ bool WavLoadFile(const char* path, WAV_INFO* info, uint8_t** samples) {
     case PLATFORM_FILE_OK: break;
     case PLATFORM_FILE_MISSING: return Refuse(info, "cannot open the file");
     case PLATFORM_FILE_NOT_REGULAR: return Refuse(info, "not a regular file");
-    case PLATFORM_FILE_TOO_LARGE: return Refuse(info, "larger than %zu MiB", WAV_FILE_BYTES_MAX >> 20);
+    case PLATFORM_FILE_TOO_LARGE: return Refuse(info, "larger than %u MiB", static_cast<unsigned>(WAV_FILE_BYTES_MAX >> 20));
     default: return Refuse(info, "cannot read the file");
     }
     if (!WavParse(bytes, (uint64_t)size, info)) {

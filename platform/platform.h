@@ -295,6 +295,7 @@ struct PLATFORM_BACKEND {
 };
 
 extern const PLATFORM_BACKEND platform_backend_sdl;
+extern const PLATFORM_BACKEND platform_backend_win32;
 extern const PLATFORM_BACKEND platform_backend_headless;
 extern const PLATFORM_BACKEND* platform_backend;
 

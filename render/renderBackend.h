@@ -42,6 +42,7 @@ struct RENDER_BACKEND {
 
 extern const RENDER_BACKEND render_null_backend;
 extern const RENDER_BACKEND render_gl_backend;
+extern const RENDER_BACKEND render_d3d11_backend;
 
 // The backend in use; the null renderer until a window gets a GL device.
 extern const RENDER_BACKEND* render_backend;

@@ -8,6 +8,13 @@
 
 const RENDER_BACKEND* render_backend = &render_null_backend;
 
+// The device a window draws with: Direct3D 11 on Windows, OpenGL elsewhere.
+#ifdef _WIN32
+static const RENDER_BACKEND* const render_window_backend = &render_d3d11_backend;
+#else
+static const RENDER_BACKEND* const render_window_backend = &render_gl_backend;
+#endif
+
 static bool render_device_ok;
 static char render_screenshot_path[512];
 static bool render_screenshot_pending;
@@ -24,8 +31,8 @@ bool RenderDeviceInitWindow(void* window) {
     render_backend = &render_null_backend;
     render_device_ok = true;
     if (!window) return true;
-    if (render_gl_backend.deviceInit(window)) {
-        render_backend = &render_gl_backend;
+    if (render_window_backend->deviceInit(window)) {
+        render_backend = render_window_backend;
         return true;
     }
     PlatformMessageBox("D3D11CreateDeviceAndSwapChain の失敗", "kakunin", PLATFORM_MSGBOX_OK);
@@ -36,7 +43,7 @@ bool RenderDeviceInitWindow(void* window) {
 
 void RenderDeviceInit() { RenderDeviceInitWindow(PlatformWindowHandle(PLATFORM_WINDOW_GAME)); }
 
-bool RenderIsGL() { return render_backend == &render_gl_backend; }
+bool RenderIsGL() { return render_backend == render_window_backend; }
 
 void RenderPipelineInit() {
     if (!render_device_ok) {

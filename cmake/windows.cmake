@@ -1,0 +1,125 @@
+# The Windows build: the portable game with the Win32, Direct3D 11, XAudio2 and XInput backends,
+# cross-built with MinGW-w64 (cmake/mingw-w64.cmake) and linked statically, tested under Wine.
+
+set(VELMORA_WARNINGS -Wall -Wextra)
+# MinGW's own printf family, so %zu and the float formats read as they do with glibc.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE __USE_MINGW_ANSI_STDIO=1)
+# No MinGW runtime DLLs beside the .exe: libgcc, libstdc++ and winpthread go in statically.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+# The portable game, as on Linux, and the Windows backends in their own library.
+set(VELMORA_BACKEND_DIRS platform/win32 render/d3d11 audio/xaudio2 editor/win32)
+set(VELMORA_BACKEND_GLOBS)
+foreach(dir ${VELMORA_BACKEND_DIRS})
+  list(APPEND VELMORA_BACKEND_GLOBS ${dir}/*.cpp)
+endforeach()
+file(GLOB_RECURSE VELMORA_BACKEND_SOURCES CONFIGURE_DEPENDS ${VELMORA_BACKEND_GLOBS})
+# The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
+list(APPEND VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
+
+file(GLOB_RECURSE VELMORA_PORTABLE_SOURCES CONFIGURE_DEPENDS
+  core/*.cpp app/*.cpp scenes/*.cpp objects/*.cpp puzzle/*.cpp input/*.cpp render/*.cpp audio/*.cpp
+  editor/*.cpp platform/*.cpp data/*.cpp)
+# The POSIX file functions have their Windows counterparts in platform/win32/win32Files.cpp.
+list(REMOVE_ITEM VELMORA_PORTABLE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/platformFile.cpp)
+# The SDL, OpenGL and POSIX backends stay on Linux.
+list(FILTER VELMORA_PORTABLE_SOURCES EXCLUDE REGEX "/(sdl|gl|headless|posix|win32|d3d11|xaudio2)/")
+
+add_library(velmora_portable OBJECT ${VELMORA_PORTABLE_SOURCES})
+target_include_directories(velmora_portable PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(velmora_portable PRIVATE ${VELMORA_WARNINGS})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/data/gameMap_dataFile.cpp PROPERTIES COMPILE_OPTIONS -Wno-switch)
+
+add_library(velmora_backend OBJECT ${VELMORA_BACKEND_SOURCES})
+target_include_directories(velmora_backend PUBLIC ${CMAKE_SOURCE_DIR})
+# The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
+target_include_directories(velmora_backend SYSTEM PRIVATE ${VELMORA_STB_DIR})
+target_compile_options(velmora_backend PRIVATE ${VELMORA_WARNINGS})
+target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32)
+
+add_library(velmora_core INTERFACE)
+target_link_libraries(velmora_core INTERFACE velmora_portable velmora_backend
+  $<TARGET_OBJECTS:velmora_portable> $<TARGET_OBJECTS:velmora_backend>)
+
+add_executable(velmora app/main.cpp)
+target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
+target_link_libraries(velmora PRIVATE velmora_core)
+# A window program, so a double-click opens no console; started from a console, it writes --help and
+# its errors there (platform/win32/win32Console.cpp).
+target_link_options(velmora PRIVATE -mwindows)
+set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+file(GLOB ROMCHECK_SOURCES CONFIGURE_DEPENDS tools/romcheck/*.cpp)
+if(ROMCHECK_SOURCES)
+  add_executable(romcheck ${ROMCHECK_SOURCES})
+  target_link_libraries(romcheck PRIVATE velmora_core)
+  set_target_properties(romcheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
+
+# Our shader compiler: D3DCompile on the HLSL sources, run under Wine by `make windows-shaders`.
+add_executable(shadercompile tools/shadercompile/shadercompile.cpp)
+target_link_libraries(shadercompile PRIVATE d3dcompiler)
+set_target_properties(shadercompile PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# ---- Tests, run under Wine through tools/wine/run.sh (CTest puts it in front of every test program).
+enable_testing()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine/run.sh)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# The portable unit tests. The GL picture, the SDL sound device and the Linux end-to-end runs have
+# their Windows counterparts in tests/windows/.
+file(GLOB VELMORA_TESTS CONFIGURE_DEPENDS tests/*_test.cpp)
+# highscore_test fills the disk through setrlimit, mapsource_test checks the code page with iconv and
+# gameflow_test and randomgames_test start the game through a POSIX shell, tga_test and settings_test
+# feed the readers from fifos and links; tests/windows/trace_test.sh compares the same kind of runs, the
+# high-score file and the map sources with the Linux build's, screenshot_test.sh the pictures.
+list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow|randomgames|tga|settings|platform|install|package)_test\\.cpp$")
+# The texture table's cases clean their folders with a shell command.
+set(render_test_FILTER --gtest_filter=-TextureTable.*)
+# A folder's read-only mark does not keep files out of it on Windows, which that case relies on.
+set(editor_test_FILTER --gtest_filter=-EditorSaveTest.AFailedSaveSaysSoAndKeepsTheOldSources)
+foreach(test_source ${VELMORA_TESTS})
+  get_filename_component(test_name ${test_source} NAME_WE)
+  add_executable(${test_name} ${test_source})
+  target_compile_options(${test_name} PRIVATE ${VELMORA_WARNINGS}
+    -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_shim.h)
+  target_compile_definitions(${test_name} PRIVATE
+    VELMORA_EXE="$<TARGET_FILE:velmora>" VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # tests/windows/include stands in for the POSIX headers the test support includes.
+  target_include_directories(${test_name} SYSTEM PRIVATE ${VELMORA_STB_DIR} ${CMAKE_SOURCE_DIR}/tests/windows/include)
+  target_link_libraries(${test_name} PRIVATE velmora_core gtest gtest_main)
+  add_test(NAME win_${test_name} COMMAND ${test_name} ${${test_name}_FILTER} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(win_${test_name} PROPERTIES LABELS windows TIMEOUT 300)
+endforeach()
+
+# End-to-end: the .exe under Wine against the Linux build given by VELMORA_LINUX_EXE.
+set(VELMORA_LINUX_EXE "${CMAKE_SOURCE_DIR}/build/velmora" CACHE FILEPATH "The Linux build to compare the Windows one with")
+file(GLOB VELMORA_WIN_E2E CONFIGURE_DEPENDS tests/windows/*_test.sh)
+foreach(script ${VELMORA_WIN_E2E})
+  get_filename_component(script_name ${script} NAME_WE)
+  add_test(NAME win_${script_name}
+    COMMAND bash ${script} $<TARGET_FILE:velmora> ${VELMORA_LINUX_EXE} ${CMAKE_SOURCE_DIR}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(win_${script_name} PROPERTIES LABELS windows TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()
+# Real windows share the one X display and its keyboard: those runs go one at a time.
+foreach(windowed screenshot_test quit_test)
+  if(TEST win_${windowed})
+    set_tests_properties(win_${windowed} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endforeach()
+
+# The picture comparer of the screenshot test.
+add_executable(pngdiff tests/windows/pngdiff.cpp)
+target_include_directories(pngdiff SYSTEM PRIVATE ${VELMORA_STB_DIR})
+set_target_properties(pngdiff PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The desktop grabber, for looking at the control window and the message boxes under Wine.
+add_executable(screengrab tests/windows/screengrab.cpp)
+target_include_directories(screengrab SYSTEM PRIVATE ${VELMORA_STB_DIR})
+target_link_libraries(screengrab PRIVATE gdi32 user32)
+set_target_properties(screengrab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

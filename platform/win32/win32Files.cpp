@@ -1,0 +1,269 @@
+// The file functions on Windows: reading only regular files within a limit, and replacing files
+// through a flushed temporary file and one replacing move, as the POSIX side does with rename.
+#include <fcntl.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/win32/win32Native.h"
+
+// Every file opens in binary mode, as on Linux: traces, snapshots, the high scores and the map
+// sources are written byte for byte, with no LF turned into CR LF. Set before main runs.
+static const int win32_files_binary = (_fmode = _O_BINARY);
+
+// Paths longer than this are refused rather than cut.
+constexpr int WIN32_PATH_MAX = 1024;
+
+static bool Win32Path(const char* path, wchar_t* out) {
+    if (!path || !path[0]) return false;
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, out, WIN32_PATH_MAX) > 0;
+}
+
+const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
+    switch (result) {
+    case PLATFORM_FILE_OK: return "done";
+    case PLATFORM_FILE_MISSING: return "missing";
+    case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
+    case PLATFORM_FILE_TOO_LARGE: return "too large";
+    case PLATFORM_FILE_READ_ONLY: return "read-only";
+    default: return "cannot be read or written";
+    }
+}
+
+static PLATFORM_FILE_RESULT Win32Missing() {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PLATFORM_FILE_MISSING
+                                                                           : PLATFORM_FILE_FAILED;
+}
+
+// Only a regular disk file of at most limit bytes is opened; a folder or a device is refused.
+static PLATFORM_FILE_RESULT Win32OpenRead(const char* path, size_t limit, HANDLE* file, size_t* length) {
+    wchar_t wide[WIN32_PATH_MAX];
+    if (!Win32Path(path, wide)) return PLATFORM_FILE_MISSING;
+    const DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Win32Missing();
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return PLATFORM_FILE_NOT_REGULAR;
+    *file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (*file == INVALID_HANDLE_VALUE) return Win32Missing();
+    PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
+    LARGE_INTEGER size;
+    if (GetFileType(*file) != FILE_TYPE_DISK) result = PLATFORM_FILE_NOT_REGULAR;
+    else if (!GetFileSizeEx(*file, &size) || size.QuadPart < 0) result = PLATFORM_FILE_FAILED;
+    else if (static_cast<uint64_t>(size.QuadPart) > limit) result = PLATFORM_FILE_TOO_LARGE;
+    if (result != PLATFORM_FILE_OK) {
+        CloseHandle(*file);
+        *file = INVALID_HANDLE_VALUE;
+        return result;
+    }
+    *length = static_cast<size_t>(size.QuadPart);
+    return PLATFORM_FILE_OK;
+}
+
+static bool Win32ReadUpTo(HANDLE file, uint8_t* buffer, size_t capacity, size_t* got) {
+    *got = 0;
+    while (*got < capacity) {
+        const size_t left = capacity - *got;
+        DWORD n = 0;
+        if (!ReadFile(file, buffer + *got, left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left), &n, nullptr))
+            return false;
+        if (n == 0) break;
+        *got += n;
+    }
+    return true;
+}
+
+PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t capacity, size_t* size) {
+    *size = 0;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    size_t length = 0;
+    PLATFORM_FILE_RESULT result = Win32OpenRead(path, capacity, &file, &length);
+    if (result != PLATFORM_FILE_OK) return result;
+    size_t got = 0;
+    if (!Win32ReadUpTo(file, static_cast<uint8_t*>(buffer), capacity, &got)) result = PLATFORM_FILE_FAILED;
+    // A file that grew past the limit since it was looked at is refused like one that was too large.
+    uint8_t more;
+    size_t extra = 0;
+    if (result == PLATFORM_FILE_OK && got == capacity && Win32ReadUpTo(file, &more, 1, &extra) && extra > 0)
+        result = PLATFORM_FILE_TOO_LARGE;
+    CloseHandle(file);
+    if (result == PLATFORM_FILE_OK) *size = got;
+    return result;
+}
+
+PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8_t** data, size_t* size) {
+    *data = nullptr;
+    *size = 0;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    size_t length = 0;
+    PLATFORM_FILE_RESULT result = Win32OpenRead(path, limit, &file, &length);
+    if (result != PLATFORM_FILE_OK) return result;
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length > 0 ? length : 1));
+    size_t got = 0;
+    if (!bytes || !Win32ReadUpTo(file, bytes, length, &got)) result = PLATFORM_FILE_FAILED;
+    CloseHandle(file);
+    if (result != PLATFORM_FILE_OK) {
+        std::free(bytes);
+        return result;
+    }
+    *data = bytes;
+    *size = got;
+    return PLATFORM_FILE_OK;
+}
+
+static bool Win32FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
+    wchar_t wide[WIN32_PATH_MAX];
+    if (!Win32Path(path, wide)) return false;
+    HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool ok = GetFileInformationByHandle(file, info) != 0;
+    CloseHandle(file);
+    return ok;
+}
+
+bool PlatformFileSame(const char* a, const char* b) {
+    BY_HANDLE_FILE_INFORMATION first, second;
+    if (!Win32FileIdentity(a, &first) || !Win32FileIdentity(b, &second)) return false;
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// Whether target may be replaced: missing is fine, a folder or a read-only file is not.
+static PLATFORM_FILE_RESULT Win32CheckReplaceable(const wchar_t* target) {
+    const DWORD attributes = GetFileAttributesW(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Win32Missing();
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return PLATFORM_FILE_NOT_REGULAR;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return PLATFORM_FILE_READ_ONLY;
+    return PLATFORM_FILE_OK;
+}
+
+// Writes bytes to target + ".tmp" and flushes them to the disk; the temporary name is left in temporary.
+static bool Win32WriteTemporary(const wchar_t* target, const void* data, size_t size, wchar_t* temporary) {
+    if (lstrlenW(target) + 5 >= WIN32_PATH_MAX) return false;
+    lstrcpyW(temporary, target);
+    lstrcatW(temporary, L".tmp");
+    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    bool ok = true;
+    while (ok && size > 0) {
+        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        DWORD written = 0;
+        ok = WriteFile(file, bytes, chunk, &written, nullptr) && written > 0;
+        bytes += written;
+        size -= written;
+    }
+    ok = ok && FlushFileBuffers(file);
+    ok = CloseHandle(file) && ok;
+    if (!ok) DeleteFileW(temporary);
+    return ok;
+}
+
+// ReplaceFileW keeps the old file's attributes and access rights; a first save has nothing to keep.
+static bool Win32MoveOver(const wchar_t* temporary, const wchar_t* target, bool exists) {
+    bool ok = exists && ReplaceFileW(target, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    ok = ok || MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) DeleteFileW(temporary);
+    return ok;
+}
+
+// A folder the player marked read-only takes no new file.
+static bool Win32FolderReadOnly(const wchar_t* path) {
+    wchar_t folder[WIN32_PATH_MAX];
+    lstrcpyW(folder, path);
+    wchar_t* cut = nullptr;
+    for (wchar_t* c = folder; *c; ++c) {
+        if (*c == L'/' || *c == L'\\') cut = c;
+    }
+    if (cut) *cut = 0;
+    else lstrcpyW(folder, L".");
+    const DWORD attributes = GetFileAttributesW(folder[0] ? folder : L"\\");
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// Writes over the file where it is: for a writable file the player keeps in a read-only folder.
+static PLATFORM_FILE_RESULT Win32Overwrite(const wchar_t* target, const void* data, size_t size) {
+    HANDLE file = CreateFileW(target, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return PLATFORM_FILE_FAILED;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    bool ok = true;
+    while (ok && size > 0) {
+        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        DWORD written = 0;
+        ok = WriteFile(file, bytes, chunk, &written, nullptr) && written > 0;
+        bytes += written;
+        size -= written;
+    }
+    ok = ok && FlushFileBuffers(file);
+    ok = CloseHandle(file) && ok;
+    return ok ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
+}
+
+PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, size_t size) {
+    wchar_t target[WIN32_PATH_MAX], temporary[WIN32_PATH_MAX];
+    if (!Win32Path(path, target)) return PLATFORM_FILE_FAILED;
+    const PLATFORM_FILE_RESULT state = Win32CheckReplaceable(target);
+    if (state != PLATFORM_FILE_OK && state != PLATFORM_FILE_MISSING) return state;
+    if (Win32FolderReadOnly(target)) {
+        return state == PLATFORM_FILE_OK ? Win32Overwrite(target, bytes, size) : PLATFORM_FILE_READ_ONLY;
+    }
+    if (!Win32WriteTemporary(target, bytes, size, temporary)) return PLATFORM_FILE_FAILED;
+    return Win32MoveOver(temporary, target, state == PLATFORM_FILE_OK) ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
+}
+
+// Windows cannot swap a folder for its rebuilt copy in one step while files in it may be open, so
+// every new file is written and flushed first and the moves follow back to back: only a kill between
+// two moves mixes the sets.
+PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
+                                          int32_t* failed) {
+    int32_t failedScratch = -1;
+    if (!failed) failed = &failedScratch;
+    *failed = -1;
+    constexpr int32_t WIN32_FILES_MAX = 8;
+    wchar_t base[WIN32_PATH_MAX];
+    if (!Win32Path(folder, base) || count < 0 || count > WIN32_FILES_MAX) return PLATFORM_FILE_FAILED;
+    const DWORD folderAttributes = GetFileAttributesW(base);
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES) return PLATFORM_FILE_MISSING;
+    if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) return PLATFORM_FILE_NOT_REGULAR;
+    if (folderAttributes & FILE_ATTRIBUTE_READONLY) return PLATFORM_FILE_READ_ONLY;
+
+    static wchar_t targets[WIN32_FILES_MAX][WIN32_PATH_MAX];
+    static wchar_t temporaries[WIN32_FILES_MAX][WIN32_PATH_MAX];
+    bool exists[WIN32_FILES_MAX];
+    for (int32_t i = 0; i < count; i++) {
+        char path[WIN32_PATH_MAX];
+        const int n = std::snprintf(path, sizeof path, "%s/%s", folder, files[i].name);
+        if (n < 0 || n >= static_cast<int>(sizeof path) || !Win32Path(path, targets[i])) {
+            *failed = i;
+            return PLATFORM_FILE_FAILED;
+        }
+        const PLATFORM_FILE_RESULT state = Win32CheckReplaceable(targets[i]);
+        if (state != PLATFORM_FILE_OK && state != PLATFORM_FILE_MISSING) {
+            *failed = i;
+            return state;
+        }
+        exists[i] = state == PLATFORM_FILE_OK;
+    }
+    int32_t written = 0;
+    for (; written < count; written++) {
+        if (!Win32WriteTemporary(targets[written], files[written].bytes, files[written].size, temporaries[written])) break;
+    }
+    PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
+    if (written < count) {
+        *failed = written;
+        result = PLATFORM_FILE_FAILED;
+    }
+    for (int32_t i = 0; i < written; i++) {
+        if (result != PLATFORM_FILE_OK) {
+            DeleteFileW(temporaries[i]);
+        } else if (!Win32MoveOver(temporaries[i], targets[i], exists[i])) {
+            *failed = i;
+            result = PLATFORM_FILE_FAILED;
+        }
+    }
+    return result;
+}

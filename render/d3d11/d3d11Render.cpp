@@ -1,0 +1,441 @@
+// Direct3D 11 backend: device, swap chain, the 1920 x 1080 target with its depth buffer, the fixed
+// states, the compiled shader pair, batched sprites, textures, presentation and screenshots.
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "render/gl/glRender.h"
+#include "render/renderBackend.h"
+#include "platform/win32/win32Native.h"
+
+#include <d3d11.h>
+#include <d3dcompiler.h>
+
+struct SPRITE_VERTEX {
+    float position[3];
+    float color[4];
+    float texcoord[2];
+};
+static_assert(sizeof(SPRITE_VERTEX) == 36, "the shared quad's vertex layout");
+
+// The shared quad's buffer holds 65535 vertices; only the first four are written.
+constexpr UINT D3D11_QUAD_VERTEX_CAPACITY = 65535;
+// Sprites queued before they are drawn; a batch is a run of sprites with the same texture, drawn as
+// instances of the quad whose constant blocks come from the instance buffer.
+constexpr int32_t D3D11_SPRITE_CAPACITY = 16384;
+
+struct D3D11_BATCH {
+    int32_t slot;  // -1: no texture bound
+    int32_t first;
+    int32_t count;
+};
+
+static HWND d3d11_window;
+static ID3D11Device* d3d11_device;
+static ID3D11DeviceContext* d3d11_context;
+static IDXGISwapChain* d3d11_swap_chain;
+static ID3D11RenderTargetView* d3d11_target_view;
+static ID3D11Texture2D* d3d11_back_buffer;
+static ID3D11Texture2D* d3d11_depth_texture;
+static ID3D11DepthStencilView* d3d11_depth_view;
+static ID3D11RasterizerState* d3d11_rasterizer;
+static ID3D11BlendState* d3d11_blend;
+static ID3D11DepthStencilState* d3d11_depth_state;
+static ID3D11SamplerState* d3d11_sampler;
+static ID3D11VertexShader* d3d11_vertex_shader;
+static ID3D11PixelShader* d3d11_pixel_shader;
+static ID3D11InputLayout* d3d11_input_layout;
+static ID3D11Buffer* d3d11_constant_buffer;
+static ID3D11Buffer* d3d11_quad_buffer;
+static ID3D11Buffer* d3d11_instance_buffer;
+static ID3D11Texture2D* d3d11_staging;
+
+// Textures by handle - 1; a handle is given out once and its entry cleared on release.
+static ID3D11ShaderResourceView* d3d11_textures[TEXTURE_SLOT_COUNT];
+
+static SPRITE_CONSTANTS d3d11_sprites[D3D11_SPRITE_CAPACITY];
+static D3D11_BATCH d3d11_batches[D3D11_SPRITE_CAPACITY];
+static int32_t d3d11_sprite_count, d3d11_batch_count;
+
+static uint8_t d3d11_readback[LOGICAL_SCREEN_WIDTH * LOGICAL_SCREEN_HEIGHT * 3];
+
+template <typename T>
+static void D3D11Release(T*& object) {
+    if (object) object->Release();
+    object = nullptr;
+}
+
+static bool D3D11DeviceInit(void* window) {
+    d3d11_window = static_cast<HWND>(window);
+    DXGI_SWAP_CHAIN_DESC chain = {};
+    chain.BufferDesc.Width = LOGICAL_SCREEN_WIDTH;
+    chain.BufferDesc.Height = LOGICAL_SCREEN_HEIGHT;
+    chain.BufferDesc.RefreshRate.Numerator = 60;
+    chain.BufferDesc.RefreshRate.Denominator = 1;
+    chain.BufferDesc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    chain.SampleDesc.Count = 1;
+    chain.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    chain.BufferCount = 1;
+    chain.OutputWindow = d3d11_window;
+    chain.Windowed = TRUE;
+    chain.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+    HRESULT hr = D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
+                                               D3D11_SDK_VERSION, &chain, &d3d11_swap_chain, &d3d11_device, nullptr,
+                                               &d3d11_context);
+    if (FAILED(hr)) {
+        fprintf(stderr, "velmora: D3D11CreateDeviceAndSwapChain failed (0x%08lx)\n", static_cast<unsigned long>(hr));
+        d3d11_window = nullptr;
+        return false;
+    }
+
+    d3d11_swap_chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&d3d11_back_buffer));
+    if (d3d11_back_buffer) d3d11_device->CreateRenderTargetView(d3d11_back_buffer, nullptr, &d3d11_target_view);
+
+    D3D11_TEXTURE2D_DESC depth = {};
+    depth.Width = LOGICAL_SCREEN_WIDTH;
+    depth.Height = LOGICAL_SCREEN_HEIGHT;
+    depth.MipLevels = 1;
+    depth.ArraySize = 1;
+    depth.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
+    depth.SampleDesc.Count = 1;
+    depth.Usage = D3D11_USAGE_DEFAULT;
+    depth.BindFlags = D3D11_BIND_DEPTH_STENCIL;
+    d3d11_device->CreateTexture2D(&depth, nullptr, &d3d11_depth_texture);
+    if (d3d11_depth_texture) {
+        D3D11_DEPTH_STENCIL_VIEW_DESC view = {};
+        view.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
+        view.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+        d3d11_device->CreateDepthStencilView(d3d11_depth_texture, &view, &d3d11_depth_view);
+    }
+    d3d11_context->OMSetRenderTargets(1, &d3d11_target_view, d3d11_depth_view);
+
+    D3D11_VIEWPORT viewport = {0.0f, 0.0f, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, 0.0f, 1.0f};
+    d3d11_context->RSSetViewports(1, &viewport);
+
+    // Culling off, so mirrored sprites, whose winding is reversed, are drawn like any other.
+    D3D11_RASTERIZER_DESC rasterizer = {};
+    rasterizer.FillMode = D3D11_FILL_SOLID;
+    rasterizer.CullMode = D3D11_CULL_NONE;
+    rasterizer.DepthClipEnable = TRUE;
+    d3d11_device->CreateRasterizerState(&rasterizer, &d3d11_rasterizer);
+    d3d11_context->RSSetState(d3d11_rasterizer);
+
+    // Every sprite is blended over what is drawn; the alpha left behind is the last sprite's own.
+    D3D11_BLEND_DESC blend = {};
+    blend.RenderTarget[0].BlendEnable = TRUE;
+    blend.RenderTarget[0].SrcBlend = D3D11_BLEND_SRC_ALPHA;
+    blend.RenderTarget[0].DestBlend = D3D11_BLEND_INV_SRC_ALPHA;
+    blend.RenderTarget[0].BlendOp = D3D11_BLEND_OP_ADD;
+    blend.RenderTarget[0].SrcBlendAlpha = D3D11_BLEND_ONE;
+    blend.RenderTarget[0].DestBlendAlpha = D3D11_BLEND_ZERO;
+    blend.RenderTarget[0].BlendOpAlpha = D3D11_BLEND_OP_ADD;
+    blend.RenderTarget[0].RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_ALL;
+    d3d11_device->CreateBlendState(&blend, &d3d11_blend);
+    const float factor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    d3d11_context->OMSetBlendState(d3d11_blend, factor, 0xFFFFFFFF);
+
+    // Draw order alone decides what covers what.
+    D3D11_DEPTH_STENCIL_DESC depthState = {};
+    depthState.DepthEnable = FALSE;
+    depthState.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ZERO;
+    depthState.DepthFunc = D3D11_COMPARISON_LESS;
+    d3d11_device->CreateDepthStencilState(&depthState, &d3d11_depth_state);
+    d3d11_context->OMSetDepthStencilState(d3d11_depth_state, 0);
+
+    // Screenshots copy the target here and read it back; made once, not per shot.
+    D3D11_TEXTURE2D_DESC staging = {};
+    staging.Width = LOGICAL_SCREEN_WIDTH;
+    staging.Height = LOGICAL_SCREEN_HEIGHT;
+    staging.MipLevels = 1;
+    staging.ArraySize = 1;
+    staging.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    staging.SampleDesc.Count = 1;
+    staging.Usage = D3D11_USAGE_STAGING;
+    staging.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    d3d11_device->CreateTexture2D(&staging, nullptr, &d3d11_staging);
+    return true;
+}
+
+// The compiled shader object, read the way the shipped game reads it; false with its message.
+static ID3DBlob* D3D11ShaderRead(const wchar_t* path, const char* failText, const char* failCaption) {
+    ID3DBlob* blob = nullptr;
+    if (FAILED(D3DReadFileToBlob(path, &blob)) || !blob) {
+        fprintf(stderr, "velmora: cannot read the shader %ls\n", path);
+        PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
+        return nullptr;
+    }
+    return blob;
+}
+
+static bool D3D11PipelineInit() {
+    // Point sampling, repeating outside 0 ... 1.
+    D3D11_SAMPLER_DESC sampler = {};
+    sampler.Filter = D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT;
+    sampler.AddressU = sampler.AddressV = sampler.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
+    sampler.MaxAnisotropy = 16;
+    sampler.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
+    sampler.MaxLOD = D3D11_FLOAT32_MAX;
+    d3d11_device->CreateSamplerState(&sampler, &d3d11_sampler);
+    d3d11_context->PSSetSamplers(0, 1, &d3d11_sampler);
+
+    ID3DBlob* vs = D3D11ShaderRead(L"rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS");
+    if (!vs) return false;
+    d3d11_device->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), nullptr, &d3d11_vertex_shader);
+    // The quad's three elements in slot 0; the sprite's constant block, per instance, in slot 1.
+    const D3D11_INPUT_ELEMENT_DESC layout[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"SPRITEMATRIX", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 0, D3D11_INPUT_PER_INSTANCE_DATA, 1},
+        {"SPRITEMATRIX", 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 16, D3D11_INPUT_PER_INSTANCE_DATA, 1},
+        {"SPRITEMATRIX", 2, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 32, D3D11_INPUT_PER_INSTANCE_DATA, 1},
+        {"SPRITEMATRIX", 3, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 48, D3D11_INPUT_PER_INSTANCE_DATA, 1},
+        {"UVSCALE", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, offsetof(SPRITE_CONSTANTS, uvScale),
+         D3D11_INPUT_PER_INSTANCE_DATA, 1},
+        {"UVOFFSET", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, offsetof(SPRITE_CONSTANTS, uvOffset),
+         D3D11_INPUT_PER_INSTANCE_DATA, 1},
+        {"SPRITECOLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, offsetof(SPRITE_CONSTANTS, color),
+         D3D11_INPUT_PER_INSTANCE_DATA, 1},
+        {"SECONDCOLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, offsetof(SPRITE_CONSTANTS, secondColor),
+         D3D11_INPUT_PER_INSTANCE_DATA, 1},
+    };
+    d3d11_device->CreateInputLayout(layout, sizeof layout / sizeof layout[0], vs->GetBufferPointer(),
+                                    vs->GetBufferSize(), &d3d11_input_layout);
+    vs->Release();
+    d3d11_context->IASetInputLayout(d3d11_input_layout);
+
+    ID3DBlob* ps = D3D11ShaderRead(L"rom/shaderPS.cso", "PS.cso 読み込み失敗", "PS");
+    if (!ps) return false;
+    d3d11_device->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(), nullptr, &d3d11_pixel_shader);
+    ps->Release();
+    if (!d3d11_vertex_shader || !d3d11_pixel_shader || !d3d11_input_layout) {
+        fprintf(stderr, "velmora: the sprite shaders were refused by the device\n");
+        return false;
+    }
+
+    // The one constant block, bound to both stages; the batches carry each sprite's copy per instance.
+    D3D11_BUFFER_DESC constants = {};
+    constants.ByteWidth = sizeof(SPRITE_CONSTANTS);
+    constants.Usage = D3D11_USAGE_DEFAULT;
+    constants.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+    constants.StructureByteStride = 4;
+    d3d11_device->CreateBuffer(&constants, nullptr, &d3d11_constant_buffer);
+    d3d11_context->VSSetConstantBuffers(0, 1, &d3d11_constant_buffer);
+    d3d11_context->PSSetConstantBuffers(0, 1, &d3d11_constant_buffer);
+
+    d3d11_context->VSSetShader(d3d11_vertex_shader, nullptr, 0);
+    d3d11_context->PSSetShader(d3d11_pixel_shader, nullptr, 0);
+    return true;
+}
+
+static void D3D11QuadInit() {
+    if (!d3d11_device) return;
+    D3D11_BUFFER_DESC quad = {};
+    quad.ByteWidth = D3D11_QUAD_VERTEX_CAPACITY * sizeof(SPRITE_VERTEX);
+    quad.Usage = D3D11_USAGE_DYNAMIC;
+    quad.BindFlags = D3D11_BIND_VERTEX_BUFFER;
+    quad.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+    d3d11_device->CreateBuffer(&quad, nullptr, &d3d11_quad_buffer);
+    D3D11_BUFFER_DESC instances = quad;
+    instances.ByteWidth = sizeof d3d11_sprites;
+    d3d11_device->CreateBuffer(&instances, nullptr, &d3d11_instance_buffer);
+    if (!d3d11_quad_buffer || !d3d11_instance_buffer) return;
+
+    // Texture coordinate (0, 0) at the sprite's top-left corner, so textures stand upright.
+    static const SPRITE_VERTEX corners[4] = {
+        {{-0.5f, -0.5f, 0.0f}, {1, 1, 1, 1}, {0, 0}},
+        {{0.5f, -0.5f, 0.0f}, {1, 1, 1, 1}, {1, 0}},
+        {{-0.5f, 0.5f, 0.0f}, {1, 1, 1, 1}, {0, 1}},
+        {{0.5f, 0.5f, 0.0f}, {1, 1, 1, 1}, {1, 1}},
+    };
+    D3D11_MAPPED_SUBRESOURCE mapped;
+    if (SUCCEEDED(d3d11_context->Map(d3d11_quad_buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+        memcpy(mapped.pData, corners, sizeof corners);
+        d3d11_context->Unmap(d3d11_quad_buffer, 0);
+    }
+    ID3D11Buffer* buffers[2] = {d3d11_quad_buffer, d3d11_instance_buffer};
+    const UINT strides[2] = {sizeof(SPRITE_VERTEX), sizeof(SPRITE_CONSTANTS)};
+    const UINT offsets[2] = {0, 0};
+    d3d11_context->IASetVertexBuffers(0, 2, buffers, strides, offsets);
+    d3d11_context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+}
+
+// One upload of every queued constant block, then one instanced draw per batch.
+static void D3D11Flush() {
+    if (d3d11_sprite_count == 0) return;
+    if (!d3d11_instance_buffer || !d3d11_vertex_shader || !d3d11_pixel_shader) {
+        d3d11_sprite_count = d3d11_batch_count = 0;
+        return;
+    }
+    D3D11_MAPPED_SUBRESOURCE mapped;
+    if (SUCCEEDED(d3d11_context->Map(d3d11_instance_buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+        memcpy(mapped.pData, d3d11_sprites, static_cast<size_t>(d3d11_sprite_count) * sizeof(SPRITE_CONSTANTS));
+        d3d11_context->Unmap(d3d11_instance_buffer, 0);
+        for (int32_t b = 0; b < d3d11_batch_count; b++) {
+            const D3D11_BATCH& batch = d3d11_batches[b];
+            // A slot with no texture binds none: the shader then samples transparent black.
+            ID3D11ShaderResourceView* view = nullptr;
+            if (batch.slot >= 0) {
+                const uint32_t handle = texture_slots[batch.slot].handle;
+                if (handle >= 1 && handle <= TEXTURE_SLOT_COUNT) view = d3d11_textures[handle - 1];
+            }
+            d3d11_context->PSSetShaderResources(0, 1, &view);
+            d3d11_context->DrawInstanced(4, static_cast<UINT>(batch.count), 0, static_cast<UINT>(batch.first));
+        }
+    }
+    d3d11_sprite_count = d3d11_batch_count = 0;
+}
+
+static void D3D11SpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
+    if (d3d11_sprite_count == D3D11_SPRITE_CAPACITY) D3D11Flush();
+    const int32_t slot = sprite.textureSlot >= 0 && sprite.textureSlot < TEXTURE_SLOT_COUNT &&
+                                 texture_slots[sprite.textureSlot].used
+                             ? sprite.textureSlot
+                             : -1;
+    if (d3d11_batch_count == 0 || d3d11_batches[d3d11_batch_count - 1].slot != slot) {
+        d3d11_batches[d3d11_batch_count++] = D3D11_BATCH{slot, d3d11_sprite_count, 0};
+    }
+    d3d11_sprites[d3d11_sprite_count++] = constants;
+    d3d11_batches[d3d11_batch_count - 1].count++;
+}
+
+static bool D3D11TextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
+    if (!d3d11_device || image.width == 0 || image.height == 0 ||
+        image.width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION || image.height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION)
+        return false;
+    int32_t free = -1;
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT && free < 0; i++) {
+        if (!d3d11_textures[i]) free = i;
+    }
+    if (free < 0) return false;
+    D3D11_TEXTURE2D_DESC desc = {};
+    desc.Width = image.width;
+    desc.Height = image.height;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = image.srgb ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D11_USAGE_IMMUTABLE;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    D3D11_SUBRESOURCE_DATA data = {image.pixels, image.width * 4, 0};
+    ID3D11Texture2D* texture = nullptr;
+    if (FAILED(d3d11_device->CreateTexture2D(&desc, &data, &texture)) || !texture) return false;
+    ID3D11ShaderResourceView* view = nullptr;
+    HRESULT hr = d3d11_device->CreateShaderResourceView(texture, nullptr, &view);
+    texture->Release();
+    if (FAILED(hr) || !view) return false;
+    d3d11_textures[free] = view;
+    *handle = static_cast<uint32_t>(free + 1);
+    return true;
+}
+
+static void D3D11TextureRelease(uint32_t handle) {
+    // Sprites still queued may use it.
+    D3D11Flush();
+    if (handle >= 1 && handle <= TEXTURE_SLOT_COUNT) D3D11Release(d3d11_textures[handle - 1]);
+}
+
+static void D3D11Clear() {
+    D3D11Flush();
+    if (!d3d11_context) return;
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (d3d11_target_view) d3d11_context->ClearRenderTargetView(d3d11_target_view, black);
+    if (d3d11_depth_view) d3d11_context->ClearDepthStencilView(d3d11_depth_view, D3D11_CLEAR_DEPTH, 1.0f, 0);
+}
+
+static bool D3D11Screenshot(const char* path) {
+    D3D11Flush();
+    if (!d3d11_staging || !d3d11_back_buffer) {
+        fprintf(stderr, "velmora: screenshot %s not written: no render target to read\n", path);
+        return false;
+    }
+    d3d11_context->CopyResource(d3d11_staging, d3d11_back_buffer);
+    D3D11_MAPPED_SUBRESOURCE mapped;
+    if (FAILED(d3d11_context->Map(d3d11_staging, 0, D3D11_MAP_READ, 0, &mapped))) {
+        fprintf(stderr, "velmora: screenshot %s not written: the target cannot be read back\n", path);
+        return false;
+    }
+    // Blue, green, red, alpha in the target; red, green, blue in the file, top row first in both.
+    for (int32_t y = 0; y < LOGICAL_SCREEN_HEIGHT; y++) {
+        const uint8_t* in = static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(y) * mapped.RowPitch;
+        uint8_t* out = d3d11_readback + static_cast<size_t>(y) * LOGICAL_SCREEN_WIDTH * 3;
+        for (int32_t x = 0; x < LOGICAL_SCREEN_WIDTH; x++) {
+            out[3 * x + 0] = in[4 * x + 2];
+            out[3 * x + 1] = in[4 * x + 1];
+            out[3 * x + 2] = in[4 * x + 0];
+        }
+    }
+    d3d11_context->Unmap(d3d11_staging, 0);
+    if (!GLPngWrite(path, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, d3d11_readback)) {
+        fprintf(stderr, "velmora: cannot write the screenshot %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+// The 1920 x 1080 buffer is scaled into the 1344 x 756 client area, which has the same shape.
+static void D3D11Present() {
+    D3D11Flush();
+    if (d3d11_swap_chain) d3d11_swap_chain->Present(0, 0);
+}
+
+static void D3D11Shutdown() {
+    d3d11_sprite_count = d3d11_batch_count = 0;
+    if (d3d11_context) d3d11_context->ClearState();
+    for (ID3D11ShaderResourceView*& view : d3d11_textures) D3D11Release(view);
+    D3D11Release(d3d11_quad_buffer);
+    D3D11Release(d3d11_instance_buffer);
+    D3D11Release(d3d11_staging);
+    D3D11Release(d3d11_constant_buffer);
+    D3D11Release(d3d11_pixel_shader);
+    D3D11Release(d3d11_input_layout);
+    D3D11Release(d3d11_vertex_shader);
+    D3D11Release(d3d11_sampler);
+    D3D11Release(d3d11_depth_state);
+    D3D11Release(d3d11_blend);
+    D3D11Release(d3d11_rasterizer);
+    D3D11Release(d3d11_depth_view);
+    D3D11Release(d3d11_depth_texture);
+    D3D11Release(d3d11_target_view);
+    D3D11Release(d3d11_back_buffer);
+    D3D11Release(d3d11_swap_chain);
+    D3D11Release(d3d11_context);
+    D3D11Release(d3d11_device);
+    d3d11_window = nullptr;
+}
+
+static void* D3D11ContextGet() { return nullptr; }
+
+static void D3D11MakeCurrentGame() {}
+
+// The shared quad goes with the game's textures, ahead of the sound and the device.
+static void D3D11QuadRelease() {
+    D3D11Flush();
+    D3D11Release(d3d11_quad_buffer);
+    D3D11Release(d3d11_instance_buffer);
+}
+
+// Every feature level 11_0 device takes 16384 texels a side.
+static uint32_t D3D11TextureSizeMax() {
+    return D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION < TGA_SIDE_MAX ? D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION : TGA_SIDE_MAX;
+}
+
+const RENDER_BACKEND render_d3d11_backend = {
+    .deviceInit = D3D11DeviceInit,
+    .pipelineInit = D3D11PipelineInit,
+    .quadInit = D3D11QuadInit,
+    .textureCreate = D3D11TextureCreate,
+    .textureRelease = D3D11TextureRelease,
+    .clear = D3D11Clear,
+    .spriteDraw = D3D11SpriteDraw,
+    .flush = D3D11Flush,
+    .screenshot = D3D11Screenshot,
+    .present = D3D11Present,
+    .shutdown = D3D11Shutdown,
+    // The editor's control window draws with real Win32 controls and shares nothing.
+    .glContext = D3D11ContextGet,
+    .makeCurrentGame = D3D11MakeCurrentGame,
+    .quadRelease = D3D11QuadRelease,
+    .textureSizeMax = D3D11TextureSizeMax,
+};

@@ -1,0 +1,48 @@
+#!/bin/bash
+# The Direct3D 11 picture of the Windows build, from a windowed run under Wine, against the OpenGL
+# picture of the Linux build for the same frames: they must match within a small tolerance.
+# screenshot_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
+set -u
+win_exe=$1 linux_exe=$2 src=$3
+run=$src/tools/wine/run.sh
+pngdiff=$(dirname "$win_exe")/pngdiff.exe
+if ! command -v wine >/dev/null 2>&1; then echo "skipped: wine is not installed (make windows-deps)"; exit 77; fi
+if [ ! -x "$linux_exe" ]; then echo "skipped: no Linux build at $linux_exe (make build)"; exit 77; fi
+if [ -z "${DISPLAY:-}" ]; then echo "skipped: no X display for the window (run under xvfb-run)"; exit 77; fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+
+# NAME | options | frame of the picture
+cases=(
+  "title|--frames 110 --seed 2|100"
+  "editor|--editor --frames 70 --seed 2 --replay tests/windows/editor_save.replay|60"
+)
+
+for entry in "${cases[@]}"; do
+    IFS='|' read -r name options frame <<<"$entry"
+    options=${options//tests\//$src/tests/}
+    for side in linux windows; do
+        dir=$scratch/$name/$side
+        mkdir -p "$dir/data"
+        ln -s "$src/rom" "$dir/rom"
+        cp "$src"/data/gameMap_dataFile.* "$dir/data/"
+    done
+    (cd "$scratch/$name/linux" && SDL_AUDIODRIVER=dummy "$linux_exe" --headless $options --screenshot "$frame:shot.png" >out.txt 2>&1)
+    # A real window: the Win32 shell, its message loop and pacing, and the swap chain on screen.
+    (cd "$scratch/$name/windows" && "$run" "$win_exe" $options --screenshot "$frame:shot.png" >out.txt 2>&1)
+    if [ ! -s "$scratch/$name/windows/shot.png" ] || [ ! -s "$scratch/$name/linux/shot.png" ]; then
+        echo "FAIL $name: no picture"; cat "$scratch/$name/windows/out.txt" "$scratch/$name/linux/out.txt" | head -n 10
+        failed=1
+        continue
+    fi
+    # At most one pixel in a thousand may differ by more than 8 of 255 in a channel.
+    if result=$("$run" "$pngdiff" "$scratch/$name/linux/shot.png" "$scratch/$name/windows/shot.png" 8 1); then
+        echo "same $name: $result"
+    else
+        echo "FAIL $name: $result"
+        failed=1
+    fi
+done
+exit $failed

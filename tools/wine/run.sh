@@ -1,0 +1,20 @@
+#!/bin/bash
+# Runs one Windows program under Wine, unattended and with a time limit; the test runner puts it in
+# front of every Windows test program. Uses $WINEPREFIX when it is ready, else makes one (once, under
+# build-win/wine) for this test run. VELMORA_WINE_TIMEOUT is the limit in seconds (default 240).
+# Exits 77 (skipped) when Wine is not installed.
+set -u
+if ! command -v wine >/dev/null 2>&1; then
+    echo "wine is not installed (make windows-deps): skipping $*" >&2
+    exit 77
+fi
+here=$(cd "$(dirname "$0")/../.." && pwd)
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+if [ -z "${WINEPREFIX:-}" ]; then export WINEPREFIX="$here/build-win/wine"; fi
+if [ ! -e "$WINEPREFIX/.velmora-ready" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    # Tests run in parallel: the first one makes the prefix, the others wait for it.
+    ( flock 9; [ -e "$WINEPREFIX/.velmora-ready" ] || "$here/tools/wine/prefix.sh" "$WINEPREFIX" ) 9>"$WINEPREFIX.lock"
+fi
+exec timeout -k 5 "${VELMORA_WINE_TIMEOUT:-240}" wine "$@"
