@@ -5,6 +5,7 @@
 
 #include "audio/audio.h"
 #include "core/frame.h"
+#include "core/random.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "puzzle/block.h"
@@ -65,7 +66,7 @@ void BlockManagerCreate(int32_t index) {
     for (int32_t& member : d->group) member = -1;
 
     // A seeded run (--seed) deals the same blocks every game, and a replay the blocks it recorded.
-    std::srand(GameSeedChoose());
+    RandomSeed(GameSeedChoose());
 
     next_label_texture = texture_records[TEXTURE_ID_GAME_NEXT];
     level_label_texture = texture_records[TEXTURE_ID_GAME_LV];
@@ -92,7 +93,7 @@ void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
         for (int32_t type = GAME_OBJECT_TYPE_BLOCK_RED; type <= GAME_OBJECT_TYPE_BLOCK_PURPLE; ++type) {
             if (type != d.lastType) candidates[candidateCount++] = type;
         }
-        int32_t type = candidates[std::rand() % candidateCount];
+        int32_t type = candidates[RandomNext() % candidateCount];
 
         const int32_t Q = D + l;
         if (special) {

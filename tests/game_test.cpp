@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
+#include "core/random.h"
 #include "input/input.h"
 #include "objects/gameObject.h"
 #include "platform/platform.h"
@@ -117,7 +118,7 @@ TEST_F(GameTest, NextListNeverRepeatsAColourAndPlacesItsBlocks) {
     const int32_t m = ManagerSpawn();
     BLOCK_MANAGER_DATA& d = ManagerData(m);
     int32_t previous = 0;
-    std::srand(7);
+    RandomSeed(7);
     for (int32_t drop = 50; drop < 90; ++drop) {
         d.level = drop;
         d.dropNumber = drop;

@@ -17,6 +17,8 @@ cases=(
   "title|--frames 300 --seed 4|"
   "quit_cancel|--frames 40 --replay tests/e2e/spine_close_cancel.replay|"
   "editor_save|--editor --frames 200 --seed 3 --replay tests/windows/editor_save.replay|data/gameMap_dataFile.h data/gameMap_dataFile.cpp"
+  "pause|--frames 700 --seed 5 --replay tests/e2e/game_pause.replay|"
+  "game_seeded|--frames 40000 --seed 1 --replay tests/windows/game_seeded.replay|highscore.dat"
 )
 
 for entry in "${cases[@]}"; do
