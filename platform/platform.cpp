@@ -88,6 +88,14 @@ static bool MessageBoxOffers(PLATFORM_MSGBOX_BUTTONS buttons, PLATFORM_MSGBOX_AN
     return false;
 }
 
+PLATFORM_MSGBOX_ANSWER PlatformMessageBoxDefault(PLATFORM_MSGBOX_BUTTONS buttons) {
+    switch (buttons) {
+    case PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL: return PLATFORM_MSGBOX_ANSWER_CANCEL;
+    case PLATFORM_MSGBOX_RETRYCANCEL: return PLATFORM_MSGBOX_ANSWER_RETRY;
+    default: return PLATFORM_MSGBOX_ANSWER_OK;
+    }
+}
+
 PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons) {
     PLATFORM_MSGBOX_ANSWER answer = PLATFORM_MSGBOX_ANSWER_OK;
     bool scripted = platform_msgbox_script && platform_msgbox_script(&answer) && MessageBoxOffers(buttons, answer);

@@ -77,6 +77,8 @@ enum PLATFORM_MSGBOX_ANSWER : int32_t {
 };
 
 PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons);
+// The default button's answer: what headless runs and a box that cannot be shown answer.
+PLATFORM_MSGBOX_ANSWER PlatformMessageBoxDefault(PLATFORM_MSGBOX_BUTTONS buttons);
 // A replay answers the boxes as the recorded player did: the script gives the next box's answer, or
 // false to ask as usual. An answer the box does not offer is not taken. nullptr: no script.
 typedef bool (*PLATFORM_MSGBOX_SCRIPT)(PLATFORM_MSGBOX_ANSWER* answer);

@@ -550,7 +550,7 @@ static PLATFORM_MSGBOX_ANSWER SdlMessageBox(const char* text, const char* captio
     const Uint32 escape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     SDL_MessageBoxButtonData data[2] = {};
     int count = 2;
-    PLATFORM_MSGBOX_ANSWER fallback = PLATFORM_MSGBOX_ANSWER_OK;
+    const PLATFORM_MSGBOX_ANSWER fallback = PlatformMessageBoxDefault(buttons);
     switch (buttons) {
     case PLATFORM_MSGBOX_OK:
         data[0] = {enter | escape, PLATFORM_MSGBOX_ANSWER_OK, "OK"};
@@ -563,12 +563,10 @@ static PLATFORM_MSGBOX_ANSWER SdlMessageBox(const char* text, const char* captio
     case PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL:
         data[0] = {0, PLATFORM_MSGBOX_ANSWER_OK, "OK"};
         data[1] = {enter | escape, PLATFORM_MSGBOX_ANSWER_CANCEL, "キャンセル"};
-        fallback = PLATFORM_MSGBOX_ANSWER_CANCEL;
         break;
     case PLATFORM_MSGBOX_RETRYCANCEL:
         data[0] = {enter, PLATFORM_MSGBOX_ANSWER_RETRY, "再試行"};
         data[1] = {escape, PLATFORM_MSGBOX_ANSWER_CANCEL, "キャンセル"};
-        fallback = PLATFORM_MSGBOX_ANSWER_RETRY;
         break;
     }
     SDL_MessageBoxData box = {};

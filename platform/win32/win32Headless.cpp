@@ -52,11 +52,7 @@ static bool HeadlessPumpOne() {
 static void HeadlessPadRead(PAD_STATE* state) { memset(state, 0, sizeof(*state)); }
 
 static PLATFORM_MSGBOX_ANSWER HeadlessMessageBox(const char*, const char*, PLATFORM_MSGBOX_BUTTONS buttons) {
-    switch (buttons) {
-    case PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL: return PLATFORM_MSGBOX_ANSWER_CANCEL;
-    case PLATFORM_MSGBOX_RETRYCANCEL: return PLATFORM_MSGBOX_ANSWER_RETRY;
-    default: return PLATFORM_MSGBOX_ANSWER_OK;
-    }
+    return PlatformMessageBoxDefault(buttons);
 }
 
 static void HeadlessFrameDone() {}
