@@ -369,9 +369,9 @@ TEST_F(E2eTest, EditorControlWindowIsCaptionlessAndStaysAboveTheGameWindow) {
 // The window on a screen too small for 1344 x 756 takes the largest 16:9 area that fits, centred;
 // resized, the picture is letterboxed and the pointer still maps onto the game's client space.
 TEST_F(E2eTest, WindowFitsA1280x1024ScreenAndFollowsResizing) {
-    if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && "
+    if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null && "
                     "command -v xdotool >/dev/null") != 0)
-        GTEST_SKIP() << "no xvfb-run, xwininfo or xdotool";
+        GTEST_SKIP() << "no Xvfb, xwininfo or xdotool";
     FileWriteAll(dir + "/fit.sh",
               "[ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=detect_leaks=0\n"
               "SDL_AUDIODRIVER=dummy '" VELMORA_EXE "' --frames 100000 --record rec.txt --trace t.txt "
@@ -384,7 +384,7 @@ TEST_F(E2eTest, WindowFitsA1280x1024ScreenAndFollowsResizing) {
               "xdotool windowsize $win 1000 378; sleep 0.7; xwininfo -id $win >resized.txt\n"
               "xdotool mousemove --window $win 500 189; sleep 0.3; xdotool mousemove --window $win 164 0; sleep 0.5\n"
               "kill -TERM $pid; wait $pid; echo $? >status.txt\n");
-    const std::string command = "cd '" + dir + "' && xvfb-run -a -s '-screen 0 1280x1024x24' sh fit.sh";
+    const std::string command = "cd '" + dir + "' && sh '" VELMORA_SOURCE_DIR "/tests/e2e/ownDisplay.sh' 1280x1024 sh fit.sh";
     ASSERT_EQ(std::system(command.c_str()), 0);
     auto field = [](const std::string& info, const std::string& name) {
         const size_t at = info.find(name);

@@ -187,8 +187,8 @@ TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
 // F12 in the installed game's window writes the screenshot into the per-user folder. Other tests
 // show game windows at the same time, which could take the key: this one has a display of its own.
 TEST_F(InstallTest, ScreenshotsOfTheInstalledGameGoToTheUserFolder) {
-    if (!ToolPresent("xvfb-run") || !ToolPresent("xdotool")) {
-        GTEST_SKIP() << "no xvfb-run or xdotool: the game window cannot be shown here";
+    if (!ToolPresent("Xvfb") || !ToolPresent("xdotool")) {
+        GTEST_SKIP() << "no Xvfb or xdotool: the game window cannot be shown here";
     }
     const std::string play = Folder("windowed");
     Folder("xdg");
@@ -203,7 +203,7 @@ TEST_F(InstallTest, ScreenshotsOfTheInstalledGameGoToTheUserFolder) {
                      "sleep 0.5; xdotool windowfocus --sync $win key F12\n"
                      "for i in $(seq 1 100); do [ -s '" + shot + "' ] && break; sleep 0.1; done; sleep 0.3\n"
                      "kill -9 $pid; wait $pid 2>/dev/null; true\n");
-    ASSERT_EQ(Shell("cd '" + play + "' && xvfb-run -a -s '-screen 0 1920x1080x24' sh press.sh"), 0);
+    ASSERT_EQ(Shell("cd '" + play + "' && sh '" VELMORA_SOURCE_DIR "/tests/e2e/ownDisplay.sh' 1920x1080 sh press.sh"), 0);
     EXPECT_TRUE(Exists(shot)) << FileReadAll(play + "/err.txt");
     EXPECT_FALSE(Exists(play + "/screenshot_0000.png"));
 }

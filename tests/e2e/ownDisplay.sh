@@ -1,0 +1,23 @@
+#!/bin/sh
+# Runs a command on an X display of its own: `ownDisplay.sh WIDTHxHEIGHT command...`.
+# Xvfb picks a free display number itself (-displayfd), so tests that run side by side never
+# race for the same one as `xvfb-run -a` can; the server goes when the command ends.
+set -u
+size=$1; shift
+dir=$(mktemp -d) || exit 1
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+xpid=$!
+for i in $(seq 1 300); do
+    [ -s "$dir/display" ] && break
+    kill -0 $xpid 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$dir/display" ]; then
+    echo "ownDisplay.sh: Xvfb did not start:" >&2; cat "$dir/log" >&2
+    kill $xpid 2>/dev/null; rm -rf "$dir"; exit 1
+fi
+DISPLAY=:$(cat "$dir/display") XAUTHORITY=/dev/null "$@"
+status=$?
+kill $xpid 2>/dev/null; wait $xpid 2>/dev/null
+rm -rf "$dir"
+exit $status
