@@ -72,13 +72,11 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # The portable unit tests. The GL picture, the SDL sound device and the Linux end-to-end runs have
 # their Windows counterparts in tests/windows/.
 file(GLOB VELMORA_TESTS CONFIGURE_DEPENDS tests/*_test.cpp)
-# highscore_test fills the disk through setrlimit, mapsource_test checks the code page with iconv and
-# gameflow_test and randomgames_test start the game through a POSIX shell, tga_test and settings_test
-# feed the readers from fifos and links; tests/windows/trace_test.sh compares the same kind of runs, the
-# high-score file and the map sources with the Linux build's, screenshot_test.sh the pictures.
-list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|audio|e2e|highscore|mapsource|gameflow|randomgames|tga|settings|platform|install|package)_test\\.cpp$")
-# The texture table's cases clean their folders with a shell command.
-set(render_test_FILTER --gtest_filter=-TextureTable.*)
+# Linux only: gl_test draws through SDL and OpenGL; e2e_test drives the SDL window with X tools and
+# POSIX signals; install_test and package_test check `make install` and the .deb; randomgames_test
+# starts the game under timeout(1) from a POSIX shell. trace_test.sh and screenshot_test.sh compare
+# the Windows runs and pictures with the Linux build's.
+list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|e2e|gameflow|randomgames|install|package)_test\\.cpp$")
 # A folder's read-only mark does not keep files out of it on Windows, which that case relies on.
 set(editor_test_FILTER --gtest_filter=-EditorSaveTest.AFailedSaveSaysSoAndKeepsTheOldSources)
 foreach(test_source ${VELMORA_TESTS})

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -218,16 +219,29 @@ TEST(WavReader, LoadFileHandsBackExactlyTheSampleBytes) {
     EXPECT_EQ(samples, nullptr);
 }
 
+// Whether the reader refuses the file with exactly this error, handing back no samples.
+bool WavFileRefused(const std::string& path, const char* error) {
+    WAV_INFO info;
+    uint8_t* samples = nullptr;
+    const bool ok = WavLoadFile(path.c_str(), &info, &samples);
+    const bool refused = !ok && !samples && std::strcmp(info.error, error) == 0;
+    std::free(samples);
+    return refused;
+}
+
 // What stands where a WAV should be and is no sound file is refused at once with its reason, in a child
 // under an alarm so that a blocking open fails the test instead of hanging it: nothing is sized from a
-// folder's or a sparse file's length.
+// folder's or a sparse file's length. Windows has no fork, nor pipes or device links in a folder: there
+// the device NUL stands in for them, in the test itself.
 TEST(WavReader, LoadFileRefusesFoldersPipesDevicesAndHugeFilesWithoutWaiting) {
     ScratchFolder scratch("velmora_audio");
     ASSERT_FALSE(scratch.path.empty());
     const std::string dir = scratch.path;
     ASSERT_EQ(mkdir((dir + "/folder.wav").c_str(), 0700), 0);
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((dir + "/pipe.wav").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.wav").c_str()), 0);
+#endif
     FILE* f = std::fopen((dir + "/huge.wav").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     // A sparse 40 GB file that starts like a real sound.
@@ -240,26 +254,31 @@ TEST(WavReader, LoadFileRefusesFoldersPipesDevicesAndHugeFilesWithoutWaiting) {
         const char* error;
     } cases[] = {
         {"folder.wav", "not a regular file"},
+#ifdef _WIN32
+        {"NUL", "not a regular file"},
+#else
         {"pipe.wav", "not a regular file"},
         {"zero.wav", "not a regular file"},
+#endif
         {"huge.wav", "larger than 256 MiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+#ifdef _WIN32
+        EXPECT_TRUE(WavFileRefused(dir + "/" + c.file, c.error)) << "not refused with: " << c.error;
+#else
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             alarm(5);
-            WAV_INFO info;
-            uint8_t* samples = nullptr;
-            const bool ok = WavLoadFile((dir + "/" + c.file).c_str(), &info, &samples);
-            _exit(!ok && !samples && std::strcmp(info.error, c.error) == 0 ? 0 : 1);
+            _exit(WavFileRefused(dir + "/" + c.file, c.error) ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "blocked or crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
                                        << ")";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused with: " << c.error;
+#endif
     }
 }
 
@@ -273,7 +292,11 @@ constexpr uint32_t MUSIC_FRAMES = 3000;
 
 // A rom/ tree of the twelve sounds, 16-bit mono at the device rate; `broken` names sounds written as garbage.
 void WriteRomTree(const std::string& root, const std::vector<int32_t>& broken = {}) {
-    ASSERT_EQ(system(("mkdir -p " + root + "/rom/SE " + root + "/rom/BGM").c_str()), 0);
+    std::error_code error;
+    for (const char* folder : {"/rom/SE", "/rom/BGM"}) {
+        std::filesystem::create_directories(root + folder, error);
+        ASSERT_FALSE(error) << root + folder << ": " << error.message();
+    }
     for (int32_t k = 0; k < SOUND_ID_MAX; ++k) {
         std::string path = root + "/rom/" + sound_names[k] + ".wav";
         bool isBroken = false;
@@ -359,10 +382,14 @@ protected:
     std::vector<float> mix;
 
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "the mix is pulled from SDL's disk driver; XAudio2 mixes its voices itself";
+#else
         Start(false);
         if (audio_backend != &audio_backend_sdl) GTEST_SKIP() << "SDL's disk audio driver could not be opened";
         ASSERT_EQ(audio_mix_rate, (int32_t)DEVICE_RATE);
         AudioDevicePause(true);
+#endif
     }
 
     void Pull(uint32_t frames) {
@@ -501,6 +528,9 @@ TEST_F(SoundVoices, ResampledSoundKeepsItsTail) {
 
 // The device itself, not held: a played sound reaches the disk driver's output file.
 TEST_F(SoundTable, PlayedSoundReachesTheDeviceOutput) {
+#ifdef _WIN32
+    GTEST_SKIP() << "SDL's disk driver, which writes what it plays to a file, is a Linux device";
+#else
     Start(false);
     if (audio_backend != &audio_backend_sdl) GTEST_SKIP() << "SDL's disk audio driver could not be opened";
     SoundPlay(SOUND_ID_SPIRAL, 0.5f, false);
@@ -526,6 +556,7 @@ TEST_F(SoundTable, PlayedSoundReachesTheDeviceOutput) {
         ASSERT_NEAR(out[first + i * 2 + 1], want, 1e-4f) << "frame " << i;
     }
     for (size_t i = first + EFFECT_FRAMES * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << "played more than once";
+#endif
 }
 
 // The whole game, headless: the title's start sound and the game's music reach the trace as the
@@ -538,9 +569,7 @@ TEST(SoundTrace, TitleStartAndGameMusicAreTraced) {
         std::ofstream replay(dir + "/start.replay");
         replay << "# the right mouse button starts the game from the title\n40 mouse right down\n42 mouse right up\n";
     }
-    std::string command = "cd " + dir + " && " VELMORA_EXE
-                          " --headless --frames 200 --replay start.replay --trace trace.txt >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0);
+    ASSERT_EQ(scratch.Run("--headless --frames 200 --replay start.replay --trace trace.txt"), 0);
     std::ifstream file(dir + "/trace.txt");
     std::vector<std::string> sounds;
     for (std::string line; std::getline(file, line);)
@@ -552,9 +581,24 @@ TEST(SoundTrace, TitleStartAndGameMusicAreTraced) {
     EXPECT_EQ(sounds[2], frame + " sound volume BGM/bgm0 0.4");
 }
 
+// Text as a console program writes it to its standard streams: on Windows, lines end in CR LF.
+std::string ConsoleText(const std::string& text) {
+#ifdef _WIN32
+    std::string lines;
+    for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return lines;
+#else
+    return text;
+#endif
+}
+
 // `romcheck wav IN`: the format line on stdout, or exit status 1 and one line on stderr.
 TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
+#ifdef _WIN32
+    const std::string romcheck = VELMORA_BINARY_DIR "/romcheck.exe";
+#else
     const std::string romcheck = VELMORA_BINARY_DIR "/romcheck";
+#endif
     if (access(romcheck.c_str(), X_OK) != 0) GTEST_SKIP() << "romcheck is not built at " << romcheck;
     ScratchFolder scratch("velmora_audio");
     ASSERT_FALSE(scratch.path.empty());
@@ -573,18 +617,17 @@ TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
     };
     for (const ROMCHECK_CASE& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string command = "cd " + dir + " && " + romcheck + " wav " + c.file + " >out.txt 2>err.txt";
-        int rc = system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(rc));
-        EXPECT_EQ(WEXITSTATUS(rc), c.status);
+        const int rc = ProgramRunIn(dir, romcheck, std::string("wav ") + c.file + " >out.txt 2>err.txt");
+        ASSERT_NE(rc, -1) << "romcheck did not exit";
+        EXPECT_EQ(rc, c.status);
         std::ifstream out(dir + "/out.txt"), err(dir + "/err.txt");
         std::stringstream outText, errText;
         outText << out.rdbuf();
         errText << err.rdbuf();
-        EXPECT_EQ(outText.str(), c.out);
+        EXPECT_EQ(outText.str(), ConsoleText(c.out));
         std::string e = errText.str();
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), c.err[0] ? 1 : 0) << e;
-        EXPECT_NE(e.find(c.err), std::string::npos) << e;
+        EXPECT_NE(e.find(ConsoleText(c.err)), std::string::npos) << e;
     }
 }
 

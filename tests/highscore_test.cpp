@@ -1,7 +1,9 @@
 // The high-score table: reading "highscore.dat", filing a score, and replacing the file without ever losing it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -124,13 +126,20 @@ protected:
         fclose(f);
         return text;
     }
-    std::vector<std::string> Entries() {
-        std::vector<std::string> names;
-        FILE* p = popen(("ls -A " + dir_).c_str(), "r");
-        char line[512];
-        while (fgets(line, sizeof line, p)) names.push_back(std::string(line, strcspn(line, "\n")));
-        pclose(p);
-        return names;
+    std::vector<std::string> Entries() { return FolderEntries(dir_); }
+    // The reader, then the result scene's own load and save in the folder the game would run in: true
+    // when nothing was read as a table and the table stayed as it was.
+    bool RefusedAndKept() {
+        int32_t table[HIGHSCORE_COUNT] = {5, 4, 3, 2, 1};
+        const bool read = HighscoreReadFile(path_.c_str(), table);
+        bool kept = Table(table) == std::vector<int32_t>{5, 4, 3, 2, 1};
+        if (!scratch_.Enter()) return false;
+        std::copy(table, table + HIGHSCORE_COUNT, highscores);
+        HighscoreLoad();
+        kept = kept && Table(highscores) == std::vector<int32_t>{5, 4, 3, 2, 1};
+        HighscoreMerge(highscores, 6);
+        HighscoreSave();
+        return scratch_.Leave() && !read && kept;
     }
     ScratchFolder scratch_{"velmora-highscore"};
     std::string dir_, path_;
@@ -171,13 +180,16 @@ TEST_F(HighscoreFileTest, UnreadableFileKeepsTheTable) {
 
 // Things standing where highscore.dat should be that are no file to read: each is refused at once (in a
 // child under an alarm, so that a read that blocks fails the test instead of hanging it) and left as it was.
+// Windows has no fork: there the cases run in the test itself.
 TEST_F(HighscoreFileTest, WhatIsNoFileIsRefusedWithoutWaiting) {
     struct {
         const char* name;
         bool (*arrange)(const std::string& path);
     } cases[] = {
+#ifndef _WIN32  // a pipe or a device cannot stand in a Windows folder under a file's name
         {"named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
         {"link to an endless device", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }},
+#endif
         {"folder", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }},
         {"a huge file",
          [](const std::string& path) {
@@ -190,31 +202,28 @@ TEST_F(HighscoreFileTest, WhatIsNoFileIsRefusedWithoutWaiting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::system(("rm -rf '" + path_ + "'").c_str());
+        ASSERT_TRUE(PathRemoveAll(path_));
         ASSERT_TRUE(c.arrange(path_));
         struct stat before;
         ASSERT_EQ(lstat(path_.c_str(), &before), 0);
+#ifdef _WIN32
+        int32_t saved[HIGHSCORE_COUNT];
+        std::copy(highscores, highscores + HIGHSCORE_COUNT, saved);
+        EXPECT_TRUE(RefusedAndKept()) << "read as a table, or the table changed";
+        std::copy(saved, saved + HIGHSCORE_COUNT, highscores);
+#else
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             alarm(5);
-            int32_t table[HIGHSCORE_COUNT] = {5, 4, 3, 2, 1};
-            const bool read = HighscoreReadFile(path_.c_str(), table);
-            bool kept = Table(table) == std::vector<int32_t>{5, 4, 3, 2, 1};
-            // The result scene's own load and save, in the folder the game would run in.
-            if (chdir(dir_.c_str()) != 0) _exit(2);
-            std::copy(table, table + HIGHSCORE_COUNT, highscores);
-            HighscoreLoad();
-            kept = kept && Table(highscores) == std::vector<int32_t>{5, 4, 3, 2, 1};
-            HighscoreMerge(highscores, 6);
-            HighscoreSave();
-            _exit(!read && kept ? 0 : 1);
+            _exit(RefusedAndKept() ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status)) << "blocked (ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
                                        << ")";
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "read as a table, or the table changed";
+#endif
         struct stat after;
         ASSERT_EQ(lstat(path_.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -246,9 +255,11 @@ TEST_F(HighscoreFileTest, NoLeftoverBlocksTheSaveAndOurOwnAreCleared) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"highscore.dat", "highscore.dat.tmp", "highscore.dat.tmp-s4v1ng"}));
 }
 
-// Who may write the file decides, not how the game gets at it.
+// Who may write the file decides, not how the game gets at it. Where folders keep no read-only mark
+// (Wine), only the cases that do not rest on one run.
 TEST_F(HighscoreFileTest, ReadOnlyFilesKeepTheirTableAndReadOnlyFoldersAreWrittenInPlace) {
     const int32_t table[HIGHSCORE_COUNT] = {7777, 0, 0, 0, 0};
+    const bool readOnlyFolders = FolderReadOnlyKept(dir_);
     struct {
         const char* name;
         mode_t fileMode;
@@ -261,6 +272,7 @@ TEST_F(HighscoreFileTest, ReadOnlyFilesKeepTheirTableAndReadOnlyFoldersAreWritte
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!readOnlyFolders && c.saved && c.folderMode == 0500) continue;
         chmod(dir_.c_str(), 0700);
         unlink(path_.c_str());
         Write("900;800;700;600;500;");
@@ -273,10 +285,11 @@ TEST_F(HighscoreFileTest, ReadOnlyFilesKeepTheirTableAndReadOnlyFoldersAreWritte
         struct stat after;
         ASSERT_EQ(stat(path_.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode & 0777, c.fileMode);
+        EXPECT_EQ(static_cast<unsigned>(after.st_mode & 0777), ModeKept(c.fileMode));
         chmod(dir_.c_str(), 0700);
         EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"});
     }
+    if (!readOnlyFolders) return;
     // A read-only folder without the file: nothing can be made.
     unlink(path_.c_str());
     ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
@@ -289,7 +302,11 @@ TEST_F(HighscoreFileTest, ReadOnlyFilesKeepTheirTableAndReadOnlyFoldersAreWritte
 TEST_F(HighscoreFileTest, ALinkIsFollowedToTheFileItNames) {
     ASSERT_EQ(mkdir((dir_ + "/saves").c_str(), 0700), 0);
     const std::string target = dir_ + "/saves/scores.txt";
+#ifdef _WIN32
+    if (symlink("saves/scores.txt", path_.c_str()) != 0) GTEST_SKIP() << "no symbolic links here (Wine makes none)";
+#else
     ASSERT_EQ(symlink("saves/scores.txt", path_.c_str()), 0);
+#endif
     const int32_t first[HIGHSCORE_COUNT] = {10, 0, 0, 0, 0};
     // A link to nothing yet: the file it names is made.
     ASSERT_TRUE(HighscoreWriteFile(path_.c_str(), first));
@@ -310,6 +327,9 @@ TEST_F(HighscoreFileTest, ALinkIsFollowedToTheFileItNames) {
 }
 
 TEST_F(HighscoreFileTest, FullDiskLeavesTheOldFileIntact) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a full disk is played with setrlimit in a forked child, which Windows has neither of";
+#else
     Write("900;800;700;600;500;");
     // In a child, since the file size limit is process-wide: no byte may be written, as on a full disk.
     const pid_t child = fork();
@@ -327,6 +347,7 @@ TEST_F(HighscoreFileTest, FullDiskLeavesTheOldFileIntact) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write claimed success";
     EXPECT_EQ(Read(), "900;800;700;600;500;");
     EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"});
+#endif
 }
 
 TEST_F(HighscoreFileTest, ReplacementKeepsThePlayersPermissions) {
@@ -336,7 +357,7 @@ TEST_F(HighscoreFileTest, ReplacementKeepsThePlayersPermissions) {
     ASSERT_TRUE(HighscoreWriteFile(path_.c_str(), table));
     struct stat st;
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(static_cast<unsigned>(st.st_mode & 0777), ModeKept(0640));
     EXPECT_EQ(Read(), "6;5;4;3;2;");
 }
 

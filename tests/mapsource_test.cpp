@@ -61,11 +61,13 @@ std::string HeaderFor(const std::vector<std::string>& enumerators) {
 }
 
 // Kills a child at once and waits for it, as a power cut or a kill -9 would end the game.
+#ifndef _WIN32
 void KillAndReap(pid_t child) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
 }
+#endif
 
 std::string FileRead(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -301,7 +303,7 @@ protected:
         MapSourceBuild(new_maps, 2, newHeader, newSource);
     }
     // The cases make files and folders read-only; the scratch folder must be removable afterwards.
-    void TearDown() override { std::system(("chmod -R u+w '" + base + "' 2>/dev/null").c_str()); }
+    void TearDown() override { PathMakeWritable(base); }
     bool SaveOld() { return MapSourceSave(old_maps, 1, data.c_str()); }
     bool SaveNew() { return MapSourceSave(new_maps, 2, data.c_str()); }
     std::string Header() { return FileRead(data + "/gameMap_dataFile.h"); }
@@ -309,13 +311,9 @@ protected:
     // Everything in the scratch tree's top folder but data/ itself.
     std::vector<std::string> Leftovers() {
         std::vector<std::string> names;
-        FILE* p = popen(("ls -A '" + base + "'").c_str(), "r");
-        char line[512];
-        while (p && fgets(line, sizeof line, p)) {
-            std::string name(line, strcspn(line, "\n"));
+        for (const std::string& name : FolderEntries(base)) {
             if (name != "data") names.push_back(name);
         }
-        if (p) pclose(p);
         return names;
     }
 
@@ -330,6 +328,10 @@ protected:
 // A kill at any moment of a save leaves both files of one save: the old maps or the new ones, never a
 // header of one beside the source of the other (which builds, but without the maps added since).
 TEST_F(MapSourceSaveTest, AKillAtAnyMomentLeavesAMatchingPair) {
+#ifdef _WIN32
+    GTEST_SKIP() << "saves are killed in forked children; Windows has no fork, and its save moves the two files "
+                    "one after the other";
+#else
     ASSERT_TRUE(SaveOld());
     int mixed = 0, missing = 0, newPairs = 0;
     for (int round = 0; round < 200; round++) {
@@ -362,26 +364,32 @@ TEST_F(MapSourceSaveTest, AKillAtAnyMomentLeavesAMatchingPair) {
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     EXPECT_EQ(Header(), newHeader);
     EXPECT_EQ(Source(), newSource);
+#endif
 }
 
-// Anything that stops the save stops it before either file changes, and the save says it failed.
+// Anything that stops the save stops it before either file changes, and the save says it failed. Where
+// folders keep no read-only mark (Wine), the read-only folder is left out.
 TEST_F(MapSourceSaveTest, ARefusedSaveChangesNeitherFile) {
     struct Case {
         const char* what;
         void (*arrange)(const std::string& data);
+        bool readOnlyFolder;
     };
     const Case cases[] = {
-        {"header made read-only", [](const std::string& d) { chmod((d + "/gameMap_dataFile.h").c_str(), 0444); }},
-        {"source made read-only", [](const std::string& d) { chmod((d + "/gameMap_dataFile.cpp").c_str(), 0444); }},
-        {"folder made read-only", [](const std::string& d) { chmod(d.c_str(), 0555); }},
+        {"header made read-only", [](const std::string& d) { chmod((d + "/gameMap_dataFile.h").c_str(), 0444); }, false},
+        {"source made read-only", [](const std::string& d) { chmod((d + "/gameMap_dataFile.cpp").c_str(), 0444); }, false},
+        {"folder made read-only", [](const std::string& d) { chmod(d.c_str(), 0555); }, true},
         {"header replaced by a folder",
          [](const std::string& d) {
              unlink((d + "/gameMap_dataFile.h").c_str());
              mkdir((d + "/gameMap_dataFile.h").c_str(), 0755);
-         }},
+         },
+         false},
     };
+    const bool readOnlyFolders = FolderReadOnlyKept(base);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.readOnlyFolder && !readOnlyFolders) continue;
         ASSERT_TRUE(SaveOld());
         struct stat before;
         ASSERT_EQ(stat((data + "/gameMap_dataFile.cpp").c_str(), &before), 0);
@@ -392,16 +400,19 @@ TEST_F(MapSourceSaveTest, ARefusedSaveChangesNeitherFile) {
         ASSERT_EQ(stat((data + "/gameMap_dataFile.cpp").c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-        std::system(("chmod -R u+w '" + data + "'; rm -rf '" + data + "/gameMap_dataFile.h'").c_str());
+        PathMakeWritable(data);
+        PathRemoveAll(data + "/gameMap_dataFile.h");
     }
     // No folder at all: nothing is made.
-    std::system(("rm -rf '" + data + "'").c_str());
+    PathRemoveAll(data);
     EXPECT_FALSE(SaveNew());
     struct stat info;
     EXPECT_NE(stat(data.c_str(), &info), 0);
 }
 
-// The swap keeps what the player set up: permissions, other files in data/, and links.
+// The swap keeps what the player set up: permissions, other files in data/, and links. Windows replaces
+// the two files in a folder that stays, and its folders carry no permission bits: there the folder's
+// own checks are left out, and the link's where no link can be made (Wine).
 TEST_F(MapSourceSaveTest, ASaveKeepsPermissionsOtherFilesAndLinks) {
     ASSERT_TRUE(SaveOld());
     ASSERT_EQ(chmod((data + "/gameMap_dataFile.h").c_str(), 0640), 0);
@@ -410,7 +421,12 @@ TEST_F(MapSourceSaveTest, ASaveKeepsPermissionsOtherFilesAndLinks) {
         std::ofstream notes(data + "/notes.txt");
         notes << "the player's own file";
     }
+#ifdef _WIN32
+    const bool linked = symlink("notes.txt", (data + "/notes.link").c_str()) == 0;
+#else
     ASSERT_EQ(symlink("notes.txt", (data + "/notes.link").c_str()), 0);
+    const bool linked = true;
+#endif
     struct stat folderBefore;
     ASSERT_EQ(stat(data.c_str(), &folderBefore), 0);
     // Named with a trailing slash as well: still the folder itself that is rebuilt and swapped in.
@@ -418,16 +434,22 @@ TEST_F(MapSourceSaveTest, ASaveKeepsPermissionsOtherFilesAndLinks) {
     EXPECT_EQ(Header(), newHeader);
     EXPECT_EQ(Source(), newSource);
     EXPECT_EQ(FileRead(data + "/notes.txt"), "the player's own file");
-    EXPECT_EQ(FileRead(data + "/notes.link"), "the player's own file");
+    if (linked) {
+        EXPECT_EQ(FileRead(data + "/notes.link"), "the player's own file");
+    }
     struct stat info;
     ASSERT_EQ(stat((data + "/gameMap_dataFile.h").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(static_cast<unsigned>(info.st_mode & 0777), ModeKept(0640));
+#ifndef _WIN32
     ASSERT_EQ(stat(data.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0750u);
     EXPECT_NE(info.st_ino, folderBefore.st_ino);
+#endif
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-    ASSERT_EQ(lstat((data + "/notes.link").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    if (linked) {
+        ASSERT_EQ(lstat((data + "/notes.link").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+    }
 }
 
 // Map files, or the data folder, that are links into another tree: the files they point at are replaced
@@ -437,7 +459,12 @@ TEST_F(MapSourceSaveTest, LinkedMapFilesReplaceTheirTargets) {
     ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
     for (const char* name : {"gameMap_dataFile.h", "gameMap_dataFile.cpp"}) {
         std::ofstream(elsewhere + "/" + name) << "old";
+#ifdef _WIN32
+        if (symlink(("../elsewhere/" + std::string(name)).c_str(), (data + "/" + name).c_str()) != 0)
+            GTEST_SKIP() << "no symbolic links here (Wine makes none)";
+#else
         ASSERT_EQ(symlink(("../elsewhere/" + std::string(name)).c_str(), (data + "/" + name).c_str()), 0);
+#endif
     }
     ASSERT_TRUE(SaveNew());
     EXPECT_EQ(FileRead(elsewhere + "/gameMap_dataFile.h"), newHeader);
@@ -449,7 +476,8 @@ TEST_F(MapSourceSaveTest, LinkedMapFilesReplaceTheirTargets) {
     // The whole folder a link: the folder it names is swapped, the link stays.
     const std::string real = base + "/realdata";
     ASSERT_EQ(rename(elsewhere.c_str(), (base + "/gone").c_str()), 0);
-    std::system(("rm -rf '" + data + "' '" + base + "/gone'").c_str());
+    PathRemoveAll(data);
+    PathRemoveAll(base + "/gone");
     ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
     ASSERT_EQ(symlink("realdata", data.c_str()), 0);
     ASSERT_TRUE(SaveOld());

@@ -11,6 +11,15 @@
 
 namespace {
 
+#ifdef _WIN32
+// The Windows backend names folders with backslashes, and the working one by its drive.
+constexpr char FOLDER_SEPARATOR = '\\';
+constexpr const char* EXECUTABLE_SUFFIX = ".exe";
+#else
+constexpr char FOLDER_SEPARATOR = '/';
+constexpr const char* EXECUTABLE_SUFFIX = "";
+#endif
+
 // Runs each test in a scratch working directory and puts the environment back afterwards.
 class FilesTest : public ::testing::Test {
 protected:
@@ -18,11 +27,13 @@ protected:
         ASSERT_TRUE(scratch.Enter());
         EnvSave("XDG_DATA_HOME", savedXdg, hadXdg);
         EnvSave("HOME", savedHome, hadHome);
+        EnvSave("APPDATA", savedAppData, hadAppData);
     }
 
     void TearDown() override {
         EnvRestore("XDG_DATA_HOME", savedXdg, hadXdg);
         EnvRestore("HOME", savedHome, hadHome);
+        EnvRestore("APPDATA", savedAppData, hadAppData);
         // Back to the working directory's rom/ for the tests that follow in this program.
         ASSERT_TRUE(scratch.Leave());
         char message[256];
@@ -45,8 +56,8 @@ protected:
 
     ScratchFolder scratch{"velmora_files"};
     const std::string& folder = scratch.path;
-    std::string savedXdg, savedHome;
-    bool hadXdg = false, hadHome = false;
+    std::string savedXdg, savedHome, savedAppData;
+    bool hadXdg = false, hadHome = false, hadAppData = false;
 };
 
 TEST_F(FilesTest, WorkingDirectoryRomKeepsEveryPathRelative) {
@@ -76,11 +87,20 @@ TEST_F(FilesTest, NoRomAnywhereNamesBothFoldersLookedIn) {
         char message[2 * FILES_PATH_MAX];
         EXPECT_FALSE(FilesLocate(message, sizeof message)) << c.name;
         const std::string text = message;
+#ifdef _WIN32
+        char working[FILES_PATH_MAX];
+        ASSERT_NE(getcwd(working, sizeof working), nullptr);
+        EXPECT_NE(text.find(std::string(working) + "\\rom"), std::string::npos) << c.name << ": " << text;
+        const std::string separator = "\\";
+#else
         EXPECT_NE(text.find(folder + "/rom"), std::string::npos) << c.name << ": " << text;
+        const std::string separator = "/";
+#endif
         char executable[FILES_PATH_MAX];
         ASSERT_TRUE(PlatformExecutableFolder(executable, sizeof executable));
-        const std::string installed = std::string(executable).substr(0, std::string(executable).rfind('/')) +
-                                      "/share/velmora/rom";
+        const std::string installed =
+            std::string(executable).substr(0, std::string(executable).rfind(FOLDER_SEPARATOR)) + separator + "share" +
+            separator + "velmora" + separator + "rom";
         EXPECT_NE(text.find(installed), std::string::npos) << c.name << ": " << text;
         EXPECT_EQ(text.find('\n'), std::string::npos) << c.name << ": one line expected";
     }
@@ -90,13 +110,17 @@ TEST_F(FilesTest, ExecutableFolderIsWhereThisProgramLies) {
     char executable[FILES_PATH_MAX];
     ASSERT_TRUE(PlatformExecutableFolder(executable, sizeof executable));
     struct stat st;
-    EXPECT_EQ(stat((std::string(executable) + "/platform_test").c_str(), &st), 0) << executable;
+    EXPECT_EQ(stat((std::string(executable) + FOLDER_SEPARATOR + "platform_test" + EXECUTABLE_SUFFIX).c_str(), &st), 0)
+        << executable;
     char tiny[4];
     EXPECT_FALSE(PlatformExecutableFolder(tiny, sizeof tiny));
     EXPECT_STREQ(tiny, "");
 }
 
 TEST_F(FilesTest, UserDataFolderFollowsTheXdgRules) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the XDG folders are the POSIX backend's; Windows has its own case below";
+#endif
     struct {
         const char* xdg;  // nullptr: unset
         const char* expected;
@@ -122,6 +146,22 @@ TEST_F(FilesTest, UserDataFolderFollowsTheXdgRules) {
     EXPECT_FALSE(PlatformUserDataFolder(tiny, sizeof tiny));
     EXPECT_STREQ(tiny, "");
 }
+
+#ifdef _WIN32
+// On Windows the player's files go into velmora under the roaming application data folder.
+TEST_F(FilesTest, UserDataFolderIsVelmoraUnderAppData) {
+    setenv("APPDATA", "C:\\Users\\player\\AppData\\Roaming", 1);
+    char path[FILES_PATH_MAX];
+    ASSERT_TRUE(PlatformUserDataFolder(path, sizeof path));
+    EXPECT_STREQ(path, "C:\\Users\\player\\AppData\\Roaming\\velmora");
+    char tiny[8];
+    EXPECT_FALSE(PlatformUserDataFolder(tiny, sizeof tiny));
+    EXPECT_STREQ(tiny, "");
+    unsetenv("APPDATA");
+    EXPECT_FALSE(PlatformUserDataFolder(path, sizeof path));
+    EXPECT_STREQ(path, "");
+}
+#endif
 
 TEST_F(FilesTest, PathsThatDoNotFitAreRefusedWhole) {
     ASSERT_EQ(mkdir("rom", 0755), 0);

@@ -107,22 +107,29 @@ protected:
     ScratchFolder scratch{"velmora_settings"};
     void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
     // Folders the test made read-only must be writable again for the clean-up.
-    void TearDown() override { ASSERT_EQ(system(("chmod -R u+w " + scratch.path).c_str()), 0); }
+    void TearDown() override { ASSERT_TRUE(PathMakeWritable(scratch.path)); }
     std::string At(const char* name) const { return scratch.File(name); }
 };
 
 // Nothing there, something that is not a file, or far too much: the game goes on with what it had,
-// and a pipe of that name does not hang it.
+// and a pipe of that name does not hang it. Windows keeps no pipe in a folder: there the device NUL,
+// which every folder names, takes its place.
 TEST_F(SettingsFiles, ReadingAnythingButASmallFileKeepsWhatWasThere) {
     ASSERT_EQ(mkdir(At("folder").c_str(), 0755), 0);
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(At("pipe").c_str(), 0644), 0);
+#endif
     FileWriteAll(At("huge"), "volume=10\n" + std::string(SETTINGS_FILE_MAX, '#'));
     struct READ_CASE {
         const char* name;
         PLATFORM_FILE_RESULT result;
     } cases[] = {{"missing", PLATFORM_FILE_MISSING},
                  {"folder", PLATFORM_FILE_NOT_REGULAR},
+#ifdef _WIN32
+                 {"NUL", PLATFORM_FILE_NOT_REGULAR},
+#else
                  {"pipe", PLATFORM_FILE_NOT_REGULAR},
+#endif
                  {"huge", PLATFORM_FILE_TOO_LARGE}};
     for (const READ_CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,17 +155,26 @@ TEST_F(SettingsFiles, WriteReplacesTheWholeFileFollowsALinkAndLeavesAReadOnlyFil
     ASSERT_EQ(SettingsWriteFile(At("settings.txt").c_str(), Make(100, false, true, 16384, 16384)), PLATFORM_FILE_OK);
     ASSERT_EQ(SettingsWriteFile(At("settings.txt").c_str(), s), PLATFORM_FILE_OK);
     EXPECT_EQ(FileReadAll(At("settings.txt")), expected);
-    EXPECT_EQ(system(("ls -a " + scratch.path + " | grep -q tmp").c_str()) == 0, false) << "a temporary was left";
+    for (const std::string& name : FolderEntries(scratch.path))
+        EXPECT_EQ(name.find("tmp"), std::string::npos) << "a temporary was left: " << name;
 
     // Through a link: the target takes the settings and the link stays a link.
     ASSERT_EQ(mkdir(At("real").c_str(), 0755), 0);
     FileWriteAll(At("real/mine.txt"), "volume=1\n");
+#ifdef _WIN32
+    // Wine makes no symbolic links: there this part is left out.
+    const bool linked = symlink("real/mine.txt", At("linked.txt").c_str()) == 0;
+#else
     ASSERT_EQ(symlink("real/mine.txt", At("linked.txt").c_str()), 0);
-    ASSERT_EQ(SettingsWriteFile(At("linked.txt").c_str(), s), PLATFORM_FILE_OK);
-    struct stat link;
-    ASSERT_EQ(lstat(At("linked.txt").c_str(), &link), 0);
-    EXPECT_TRUE(S_ISLNK(link.st_mode));
-    EXPECT_EQ(FileReadAll(At("real/mine.txt")), expected);
+    const bool linked = true;
+#endif
+    if (linked) {
+        ASSERT_EQ(SettingsWriteFile(At("linked.txt").c_str(), s), PLATFORM_FILE_OK);
+        struct stat link;
+        ASSERT_EQ(lstat(At("linked.txt").c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+        EXPECT_EQ(FileReadAll(At("real/mine.txt")), expected);
+    }
 
     // Read-only: the player's choice stands, the run's settings are not kept.
     FileWriteAll(At("locked.txt"), "volume=1\n");
@@ -367,14 +383,15 @@ TEST_F(SettingsGame, BrokenFileNeverStopsTheGame) {
     EXPECT_EQ(LineCount(errors), 3) << errors;
     EXPECT_TRUE(MasterLines().empty());
     ASSERT_EQ(mkdir(scratch.File("settings.txt.d").c_str(), 0755), 0);
-    ASSERT_EQ(system(("cd " + scratch.path + " && rm settings.txt && mv settings.txt.d settings.txt").c_str()), 0);
+    ASSERT_EQ(std::remove(scratch.File("settings.txt").c_str()), 0);
+    ASSERT_EQ(std::rename(scratch.File("settings.txt.d").c_str(), scratch.File("settings.txt").c_str()), 0);
     ASSERT_EQ(Run("20 key M down\n21 key M up\n", &errors), 0);
     EXPECT_EQ(LineCount(errors), 2) << "one line for the read, one for the save: " << errors;
     EXPECT_NE(errors.find("settings.txt not read: "), std::string::npos) << errors;
     EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 100 1"}));
 
     // Far too large to be ours: read as nothing, and kept as it is when the run has settings to keep.
-    ASSERT_EQ(system(("rmdir " + scratch.File("settings.txt")).c_str()), 0);
+    ASSERT_EQ(rmdir(scratch.File("settings.txt").c_str()), 0);
     const std::string huge = "volume=10\n" + std::string(SETTINGS_FILE_MAX, '#');
     FileWriteAll(scratch.File("settings.txt"), huge);
     ASSERT_EQ(Run("20 key M down\n21 key M up\n", &errors), 0);

@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/app.h"
 #include "scenes/scenes.h"
@@ -27,6 +31,85 @@ inline void FileWriteAll(const std::string& path, const std::string& text) {
     out << text;
 }
 
+// The names in a folder (no "." or ".."), sorted byte by byte; empty when it cannot be listed.
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Gives the owner back the right to write to everything under path that a test made read-only (on
+// Windows: clears the read-only mark), so that it can be removed. Links are not followed: what they
+// name lies outside the test's folder. False when some entry could not be changed.
+inline bool PathMakeWritable(const std::string& path) {
+    namespace fs = std::filesystem;
+    bool ok = true;
+    const auto writable = [&ok](const fs::path& p) {
+        std::error_code e;
+        const fs::file_status status = fs::symlink_status(p, e);
+        if (e || fs::is_symlink(status) || !fs::exists(status)) return;
+        if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+            fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, e);
+        ok = ok && !e;
+    };
+    writable(path);
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(path, error))) return ok;
+    for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+        writable(it->path());
+    return ok && !error;
+}
+
+// Removes path and everything under it, read-only entries included, without following links; a
+// missing path is no error. True when nothing is left.
+inline bool PathRemoveAll(const std::string& path) {
+    std::error_code error;
+    PathMakeWritable(path);
+    std::filesystem::remove_all(path, error);
+    return !error && !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// The permission bits a file keeps of mode: all of them on POSIX; on Windows only whether it may be
+// written (its read-only mark), which stat shows as 0666 or 0444.
+inline unsigned ModeKept(unsigned mode) {
+#ifdef _WIN32
+    return (mode & 0200) ? 0666u : 0444u;
+#else
+    return mode;
+#endif
+}
+
+// Whether a folder made read-only with chmod shows as read-only here: always on POSIX; on Windows a
+// folder's read-only mark is kept by some file systems only, and by none under Wine. Tried on a
+// folder of its own inside `scratch`.
+inline bool FolderReadOnlyKept(const std::string& scratch) {
+    const std::string probe = scratch + "/read-only-probe";
+    std::error_code error;
+    if (!std::filesystem::create_directory(probe, error)) return false;
+    namespace fs = std::filesystem;
+    fs::permissions(probe, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace, error);
+    const bool kept = !error && (fs::status(probe, error).permissions() & fs::perms::owner_write) == fs::perms::none;
+    fs::permissions(probe, fs::perms::owner_all, fs::perm_options::replace, error);
+    fs::remove(probe, error);
+    return kept;
+}
+
+// Runs program in folder with the arguments, through the system's command shell: sh on POSIX, cmd on
+// Windows. The arguments are a word list both read alike: double quotes only, and redirections with
+// > and 2>. Returns the exit status, -1 when the program did not exit.
+inline int ProgramRunIn(const std::string& folder, const std::string& program, const std::string& args) {
+#ifdef _WIN32
+    const std::string command = "cd /d \"" + folder + "\" && \"" + program + "\" " + args;
+#else
+    const std::string command = "cd '" + folder + "' && '" + program + "' " + args;
+#endif
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A fresh folder under /tmp, removed with everything in it when it goes out of scope unless the
 // test has failed (then it is kept to look at). With rom, the source tree's rom/ is linked into it,
 // since the game reads its assets from its working folder. Empty path when it could not be made.
@@ -41,7 +124,7 @@ struct ScratchFolder {
     }
     ~ScratchFolder() {
         Leave();
-        if (!path.empty() && !::testing::Test::HasFailure()) std::system(("rm -rf '" + path + "'").c_str());
+        if (!path.empty() && !::testing::Test::HasFailure()) PathRemoveAll(path);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -60,14 +143,10 @@ struct ScratchFolder {
         return chdir(home_) == 0;
     }
 
-    // Runs the game binary here with the arguments (a shell word list, stdout and stderr kept in
-    // stdout.txt and stderr.txt unless redirected); returns its exit status, -1 when it did not exit.
-    int Run(const std::string& args) const {
-        const std::string command =
-            "cd '" + path + "' && '" VELMORA_EXE "' " + args + " >stdout.txt 2>stderr.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    // Runs the game binary here with the arguments (a word list as ProgramRunIn takes it, stdout and
+    // stderr kept in stdout.txt and stderr.txt unless redirected); returns its exit status, -1 when it
+    // did not exit.
+    int Run(const std::string& args) const { return ProgramRunIn(path, VELMORA_EXE, args + " >stdout.txt 2>stderr.txt"); }
 
 private:
     char home_[4096] = {};

@@ -274,14 +274,30 @@ TEST(TgaDecoder, ImagesLargerThanATextureAreRefusedBeforeDecoding) {
     }
 }
 
+// Whether the reader refuses the file with the reason, handing back no pixels.
+bool TgaFileRefused(const std::string& path, const char* why) {
+    TGA_IMAGE image;
+    const char* reason = nullptr;
+    const bool ok = TgaDecodeFile(path.c_str(), image, &reason);
+    const bool refused = !ok && reason && std::strstr(reason, why) && !image.pixels;
+    TgaImageFree(image);
+    return refused;
+}
+
 // What stands in place of a texture file and is no image file is refused at once; run in a child under
-// an alarm, so that an open or a read that blocks fails the test instead of hanging it.
+// an alarm, so that an open or a read that blocks fails the test instead of hanging it. Windows has no
+// fork, nor pipes or device links in a folder: there a folder and the device NUL take their place, in
+// the test itself.
 TEST(TgaDecoder, FileReaderRefusesPipesDevicesAndHugeFilesWithoutWaiting) {
     ScratchFolder scratch("velmora_tga");
     ASSERT_FALSE(scratch.path.empty());
     const std::string dir = scratch.path;
+#ifdef _WIN32
+    ASSERT_EQ(mkdir((dir + "/folder.tga").c_str(), 0700), 0);
+#else
     ASSERT_EQ(mkfifo((dir + "/pipe.tga").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.tga").c_str()), 0);
+#endif
     FILE* f = fopen((dir + "/huge.tga").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     // Sparse: four gigabytes long without taking the disk.
@@ -291,26 +307,32 @@ TEST(TgaDecoder, FileReaderRefusesPipesDevicesAndHugeFilesWithoutWaiting) {
         const char* file;
         const char* reason;
     } cases[] = {
+#ifdef _WIN32
+        {"folder.tga", "not a regular file"},
+        {"NUL", "not a regular file"},
+#else
         {"pipe.tga", "not a regular file"},
         {"zero.tga", "not a regular file"},
+#endif
         {"huge.tga", "larger than any texture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+#ifdef _WIN32
+        EXPECT_TRUE(TgaFileRefused(dir + "/" + c.file, c.reason)) << "not refused with the reason " << c.reason;
+#else
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             alarm(5);
-            TGA_IMAGE image;
-            const char* reason = nullptr;
-            const bool ok = TgaDecodeFile((dir + "/" + c.file).c_str(), image, &reason);
-            _exit(!ok && reason && std::strstr(reason, c.reason) && !image.pixels ? 0 : 1);
+            _exit(TgaFileRefused(dir + "/" + c.file, c.reason) ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "blocked or crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
                                        << ")";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused with the reason " << c.reason;
+#endif
     }
 }
 

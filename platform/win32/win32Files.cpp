@@ -16,6 +16,11 @@ static const int win32_files_binary = (_fmode = _O_BINARY);
 
 // Paths longer than this are refused rather than cut.
 constexpr int WIN32_PATH_MAX = 1024;
+// A leftover younger than this may be another game's save in progress; a save takes milliseconds.
+constexpr ULONGLONG WIN32_LEFTOVER_AGE_SECONDS = 60;
+constexpr int WIN32_UNIQUE_TRIES = 100;
+// The six letters or digits after a temporary file's ".tmp-".
+constexpr int WIN32_SUFFIX_LENGTH = 6;
 
 static bool Win32Path(const char* path, wchar_t* out) {
     if (!path || !path[0]) return false;
@@ -141,12 +146,72 @@ static PLATFORM_FILE_RESULT Win32CheckReplaceable(const wchar_t* target) {
     return PLATFORM_FILE_OK;
 }
 
-// Writes bytes to target + ".tmp" and flushes them to the disk; the temporary name is left in temporary.
+// Six letters or digits that differ between calls and between processes.
+static void Win32UniqueSuffix(wchar_t* out) {
+    static uint32_t counter;
+    LARGE_INTEGER now = {};
+    QueryPerformanceCounter(&now);
+    uint64_t mix = (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^ static_cast<uint64_t>(now.QuadPart) ^
+                   (static_cast<uint64_t>(GetTickCount64()) << 20) ^ (static_cast<uint64_t>(++counter) * 0x9E3779B97F4A7C15ull);
+    static const wchar_t digits[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int i = 0; i < WIN32_SUFFIX_LENGTH; i++) {
+        mix ^= mix >> 29;
+        mix *= 0xBF58476D1CE4E5B9ull;
+        out[i] = digits[(mix >> 40) % 36];
+    }
+    out[WIN32_SUFFIX_LENGTH] = 0;
+}
+
+// Removes what a killed save of ours left beside target: files named target + ".tmp-" and six
+// characters, untouched for a minute. Anything else of a like name is the player's and stays.
+static void Win32LeftoversRemove(const wchar_t* target) {
+    wchar_t pattern[WIN32_PATH_MAX];
+    const int length = lstrlenW(target);
+    if (length + 6 >= WIN32_PATH_MAX) return;
+    lstrcpyW(pattern, target);
+    lstrcatW(pattern, L".tmp-*");
+    int folderLength = length;
+    while (folderLength > 0 && target[folderLength - 1] != L'/' && target[folderLength - 1] != L'\\') folderLength--;
+    const int nameLength = length - folderLength + 5 + WIN32_SUFFIX_LENGTH;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    const ULONGLONG now = (static_cast<ULONGLONG>(nowTime.dwHighDateTime) << 32) | nowTime.dwLowDateTime;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (lstrlenW(found.cFileName) != nameLength || folderLength + nameLength >= WIN32_PATH_MAX) continue;
+        const ULONGLONG written =
+            (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+        // File times count 100-nanosecond steps.
+        if (now < written || now - written < WIN32_LEFTOVER_AGE_SECONDS * 10000000ull) continue;
+        wchar_t path[WIN32_PATH_MAX];
+        lstrcpynW(path, target, folderLength + 1);
+        lstrcatW(path, found.cFileName);
+        DeleteFileW(path);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// Writes bytes to a fresh file target + ".tmp-" + six characters (never an existing name, so no
+// leftover can block the save) and flushes them to the disk; the name is left in temporary. On
+// failure nothing is left.
 static bool Win32WriteTemporary(const wchar_t* target, const void* data, size_t size, wchar_t* temporary) {
-    if (lstrlenW(target) + 5 >= WIN32_PATH_MAX) return false;
-    lstrcpyW(temporary, target);
-    lstrcatW(temporary, L".tmp");
-    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (lstrlenW(target) + 5 + WIN32_SUFFIX_LENGTH >= WIN32_PATH_MAX) return false;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < WIN32_UNIQUE_TRIES && file == INVALID_HANDLE_VALUE; attempt++) {
+        wchar_t suffix[WIN32_SUFFIX_LENGTH + 1];
+        Win32UniqueSuffix(suffix);
+        lstrcpyW(temporary, target);
+        lstrcatW(temporary, L".tmp-");
+        lstrcatW(temporary, suffix);
+        file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+            error != ERROR_ACCESS_DENIED)
+            return false;
+    }
     if (file == INVALID_HANDLE_VALUE) return false;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     bool ok = true;
@@ -211,6 +276,7 @@ PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, si
     if (Win32FolderReadOnly(target)) {
         return state == PLATFORM_FILE_OK ? Win32Overwrite(target, bytes, size) : PLATFORM_FILE_READ_ONLY;
     }
+    Win32LeftoversRemove(target);
     if (!Win32WriteTemporary(target, bytes, size, temporary)) return PLATFORM_FILE_FAILED;
     return Win32MoveOver(temporary, target, state == PLATFORM_FILE_OK) ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
 }
@@ -250,6 +316,7 @@ PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FIL
     }
     int32_t written = 0;
     for (; written < count; written++) {
+        Win32LeftoversRemove(targets[written]);
         if (!Win32WriteTemporary(targets[written], files[written].bytes, files[written].size, temporaries[written])) break;
     }
     PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;

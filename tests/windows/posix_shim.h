@@ -3,18 +3,33 @@
 #pragma once
 
 #include <direct.h>
+#include <errno.h>
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/utime.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-// Declared by hand: the Windows headers would turn the game's WM_ and VK_ constants into macros.
-extern "C" __declspec(dllimport) unsigned char __stdcall CreateSymbolicLinkA(const char* link, const char* target,
-                                                                             unsigned long flags);
+// Declared by hand, with the very types of the Windows headers: those headers would turn the game's
+// WM_ and VK_ constants into macros.
+struct _SECURITY_ATTRIBUTES;
+struct _BY_HANDLE_FILE_INFORMATION;
+extern "C" {
+__declspec(dllimport) unsigned char __stdcall CreateSymbolicLinkA(const char* link, const char* target,
+                                                                  unsigned long flags);
+__declspec(dllimport) unsigned long __stdcall GetFileAttributesA(const char* path);
+__declspec(dllimport) void* __stdcall CreateFileA(const char* path, unsigned long access, unsigned long share,
+                                                  _SECURITY_ATTRIBUTES* security, unsigned long disposition,
+                                                  unsigned long flags, void* templateFile);
+__declspec(dllimport) int __stdcall GetFileInformationByHandle(void* file, _BY_HANDLE_FILE_INFORMATION* info);
+__declspec(dllimport) int __stdcall CloseHandle(void* handle);
+}
 
 // The runtime's _mktemp gives only 26 names per pattern and process; a test program needs more.
 inline char* mkdtemp(char* pattern) {
@@ -40,8 +55,45 @@ inline int VelmoraTestMkdir(const char* path, int) { return _mkdir(path); }
 // administrator's path, as they do for root on Linux.
 inline int geteuid() { return 0; }
 
+#ifndef S_IFLNK
+#define S_IFLNK 0120000
+#endif
+#ifndef S_ISLNK
+#define S_ISLNK(m) (((m) & S_IFMT) == S_IFLNK)
+#endif
+
+// The runtime's stat leaves st_ino 0; the tests tell a file replaced from one written in place by
+// it, so it is taken from the file's index on its volume (folded into the field's 16 bits). lstat
+// reports a symbolic link (a reparse point) as a link rather than what it names.
+inline int VelmoraTestStat(const char* path, struct stat* info, bool link) {
+    constexpr unsigned long INVALID = 0xFFFFFFFFul, REPARSE_POINT = 0x400, BACKUP_SEMANTICS = 0x02000000,
+                            OPEN_REPARSE_POINT = 0x00200000, SHARE_ALL = 7, OPEN_EXISTING = 3;
+    const unsigned long attributes = GetFileAttributesA(path);
+    const bool isLink = link && attributes != INVALID && (attributes & REPARSE_POINT);
+    if (isLink) {
+        std::memset(info, 0, sizeof *info);
+        info->st_mode = S_IFLNK | 0777;
+    } else if ((stat)(path, info) != 0) {
+        return -1;
+    }
+    void* file = CreateFileA(path, 0, SHARE_ALL, nullptr, OPEN_EXISTING,
+                             BACKUP_SEMANTICS | (isLink ? OPEN_REPARSE_POINT : 0), nullptr);
+    if (file == reinterpret_cast<void*>(-1)) return 0;
+    // BY_HANDLE_FILE_INFORMATION: thirteen DWORDs, the file index in the last two.
+    unsigned long words[13] = {};
+    if (GetFileInformationByHandle(file, reinterpret_cast<_BY_HANDLE_FILE_INFORMATION*>(words))) {
+        const unsigned long long index = (static_cast<unsigned long long>(words[11]) << 32) | words[12];
+        info->st_ino = static_cast<_ino_t>(index ^ (index >> 16) ^ (index >> 32) ^ (index >> 48));
+    }
+    CloseHandle(file);
+    return 0;
+}
+#define stat(path, info) VelmoraTestStat(path, info, false)
+inline int lstat(const char* path, struct stat* info) { return VelmoraTestStat(path, info, true); }
+
 // A linked folder (the scratch folders' rom/) is built as a tree of hard links instead: Wine answers
-// a folder symbolic link as made but leaves nothing a later open could follow.
+// a folder symbolic link as made but leaves nothing a later open could follow. A file link that does
+// not appear (Wine makes none either) fails, so that the cases needing one can say so and skip.
 inline int symlink(const char* target, const char* link) {
     struct _stat info;
     if (_stat(target, &info) == 0 && (info.st_mode & _S_IFDIR)) {
@@ -55,5 +107,26 @@ inline int symlink(const char* target, const char* link) {
         return error ? -1 : 0;
     }
     unsigned long flags = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-    return CreateSymbolicLinkA(link, target, flags) ? 0 : -1;
+    if (!CreateSymbolicLinkA(link, target, flags)) return -1;
+    if (GetFileAttributesA(link) == 0xFFFFFFFFul) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return 0;
 }
+
+// The runtime's ftruncate takes a 32-bit length; the tests make sparse files of several gigabytes.
+#undef ftruncate
+#define ftruncate(fd, length) _chsize_s(fd, length)
+
+inline int utimes(const char* path, const struct timeval times[2]) {
+    struct _utimbuf stamp = {static_cast<time_t>(times[0].tv_sec), static_cast<time_t>(times[1].tv_sec)};
+    return _utime(path, &stamp);
+}
+
+// An empty value removes the variable on Windows, as unsetenv does.
+inline int setenv(const char* name, const char* value, int overwrite) {
+    if (!overwrite && std::getenv(name)) return 0;
+    return _putenv_s(name, value) == 0 ? 0 : -1;
+}
+inline int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : -1; }
