@@ -73,10 +73,9 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # their Windows counterparts in tests/windows/.
 file(GLOB VELMORA_TESTS CONFIGURE_DEPENDS tests/*_test.cpp)
 # Linux only: gl_test draws through SDL and OpenGL; e2e_test drives the SDL window with X tools and
-# POSIX signals; install_test and package_test check `make install` and the .deb; randomgames_test
-# starts the game under timeout(1) from a POSIX shell. trace_test.sh and screenshot_test.sh compare
-# the Windows runs and pictures with the Linux build's.
-list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|e2e|gameflow|randomgames|install|package)_test\\.cpp$")
+# POSIX signals; install_test and package_test check `make install` and the .deb. trace_test.sh and
+# screenshot_test.sh compare the Windows runs and pictures with the Linux build's.
+list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|e2e|install|package)_test\\.cpp$")
 # A folder's read-only mark does not keep files out of it on Windows, which that case relies on.
 set(editor_test_FILTER --gtest_filter=-EditorSaveTest.AFailedSaveSaysSoAndKeepsTheOldSources)
 foreach(test_source ${VELMORA_TESTS})

@@ -36,8 +36,8 @@ protected:
     GameRun Play(const char* replay, long frames, unsigned seed = 1) {
         GameRun run;
         std::ostringstream args;
-        args << "--headless --frames " << frames << " --seed " << seed << " --replay '" << VELMORA_SOURCE_DIR
-             << "/tests/e2e/" << replay << "' --trace trace.txt --state-out state.json";
+        args << "--headless --frames " << frames << " --seed " << seed << " --replay \"" << VELMORA_SOURCE_DIR
+             << "/tests/e2e/" << replay << "\" --trace trace.txt --state-out state.json";
         run.status = folder.Run(args.str());
         std::istringstream trace(FileReadAll(dir + "/trace.txt"));
         std::string line;

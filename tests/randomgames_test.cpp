@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -47,16 +48,21 @@ RANDOM_RUN RandomRunOnce(uint32_t seed, const RANDOM_CASE& kind, const std::stri
     RANDOM_RUN run = {};
     run.status = -1;
     if (folder.path.empty()) return run;
-    if (kind.editor &&
-        std::system(("mkdir '" + folder.File("data") + "' && cp '" VELMORA_SOURCE_DIR "/data/'* '" + folder.File("data") + "/'").c_str()) != 0)
-        return run;
+    if (kind.editor) {
+        std::error_code error;
+        std::filesystem::copy(VELMORA_SOURCE_DIR "/data", folder.File("data"), error);
+        if (error) return run;
+    }
     FileWriteAll(folder.File("input.replay"), replay);
-    std::string command = "cd '" + folder.path + "' && timeout -k 5 120 '" VELMORA_EXE "' --headless" +
-                          (kind.editor ? " --editor" : "") + " --frames " + std::to_string(kind.frames) +
-                          " --seed " + std::to_string(seed) +
-                          " --replay input.replay --trace trace.txt --state-out state.json >stdout.txt 2>stderr.txt";
-    int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string args = std::string("--headless") + (kind.editor ? " --editor" : "") + " --frames " +
+                             std::to_string(kind.frames) + " --seed " + std::to_string(seed) +
+                             " --replay input.replay --trace trace.txt --state-out state.json >stdout.txt 2>stderr.txt";
+#ifdef _WIN32
+    // cmd has no time limit of its own: the Wine runner's limit on the whole program catches a hang.
+    run.status = ProgramRunIn(folder.path, VELMORA_EXE, args);
+#else
+    run.status = ProgramRunIn(folder.path, "timeout", "-k 5 120 '" VELMORA_EXE "' " + args);
+#endif
     run.errors = FileReadAll(folder.File("stderr.txt"));
     run.trace = FileReadAll(folder.File("trace.txt"));
     run.state = FileReadAll(folder.File("state.json"));

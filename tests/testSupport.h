@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -64,12 +66,23 @@ inline bool PathMakeWritable(const std::string& path) {
 }
 
 // Removes path and everything under it, read-only entries included, without following links; a
-// missing path is no error. True when nothing is left.
+// missing path is no error. True when nothing is left. Windows deletes no file that a program holds
+// open, and Wine counts a hard link of one held elsewhere (another test's rom/ tree) as held: such a
+// hold is short, so there the removal is tried again for a while.
 inline bool PathRemoveAll(const std::string& path) {
-    std::error_code error;
-    PathMakeWritable(path);
-    std::filesystem::remove_all(path, error);
-    return !error && !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+#ifdef _WIN32
+    constexpr int attempts = 100;
+#else
+    constexpr int attempts = 1;
+#endif
+    for (int attempt = 0; attempt < attempts; attempt++) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::error_code error;
+        PathMakeWritable(path);
+        std::filesystem::remove_all(path, error);
+        if (!error && !std::filesystem::exists(std::filesystem::symlink_status(path, error))) return true;
+    }
+    return false;
 }
 
 // The permission bits a file keeps of mode: all of them on POSIX; on Windows only whether it may be
