@@ -12,12 +12,13 @@ BROAD_PHASE_BOX broad_phase_cell_boxes[MAP_CELL_COUNT];
 
 namespace {
 
-// The grid folds onto a torus of 16 x 32 squares of 128 pixels (2048 x 4096 pixels): the well and
-// the screen fit without two squares sharing a bucket, and anything farther only adds candidates
-// that the exact tests then turn away.
-constexpr float GRID_SQUARE = 128.0f;
+// The grid folds onto a torus of 16 x 128 squares of 96 pixels (1536 x 12288 pixels). The squares
+// are the well's places, so a block standing in its column lies in one column of squares; the well
+// and a tall stack fit without wrapping, and anything farther only adds candidates that the exact
+// tests then turn away.
+constexpr float GRID_SQUARE = 96.0f;
 constexpr int32_t GRID_COLUMNS = 16;
-constexpr int32_t GRID_ROWS = 32;
+constexpr int32_t GRID_ROWS = 128;
 constexpr int32_t GRID_BUCKETS = GRID_COLUMNS * GRID_ROWS;
 constexpr int32_t RECORD_COUNT = 1024;
 static_assert(GAME_OBJECT_COUNT == RECORD_COUNT && MAP_CELL_COUNT == RECORD_COUNT, "one bit set size for both");
@@ -54,20 +55,22 @@ void BitClear(BROAD_PHASE_BITS& bits, int32_t i) { bits.words[i >> 6] &= ~(uint6
 
 int32_t Bucket(int32_t x, int32_t y) { return (x & (GRID_COLUMNS - 1)) + ((y & (GRID_ROWS - 1)) * GRID_COLUMNS); }
 
-// Rounded down; the library's floor is a call where the instruction set has no rounding.
-int32_t Floor(float v) {
-    const int32_t i = static_cast<int32_t>(v);
-    return v < static_cast<float>(i) ? i - 1 : i;
-}
+// A square number for a coordinate. Any mapping that never decreases keeps every overlapping pair
+// in a shared square, so instead of rounding down, the biased sum lands in [2^23, 2^24), where a
+// float holds only integers, and the addition itself rounds: no branch and no library call.
+constexpr float GRID_LIMIT = 4.0e8f;
+constexpr float GRID_BIAS = 12582912.0f;  // 2^23 + 2^22
+static_assert(GRID_LIMIT / GRID_SQUARE < 4194304.0f, "the biased square number stays in [2^23, 2^24)");
+int32_t GridSquare(float v) { return static_cast<int32_t>(v * (1.0f / GRID_SQUARE) + GRID_BIAS); }
 
-// The squares an interval covers; false when it cannot be placed in the grid.
+// The squares an interval covers; false when it cannot be placed in the grid (a NaN fails the range
+// test too).
 bool GridSpan(float a, float b, int32_t limit, int32_t& first, int32_t& last) {
-    if (a != a || b != b) return false;
     const float lo = a < b ? a : b;
     const float hi = a < b ? b : a;
-    if (!(lo > -1.0e9f && hi < 1.0e9f)) return false;
-    first = Floor(lo * (1.0f / GRID_SQUARE));
-    last = Floor(hi * (1.0f / GRID_SQUARE));
+    if (!(lo > -GRID_LIMIT && hi < GRID_LIMIT)) return false;
+    first = GridSquare(lo);
+    last = GridSquare(hi);
     return last - first < limit;
 }
 
