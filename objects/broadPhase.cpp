@@ -22,6 +22,7 @@ constexpr int32_t GRID_ROWS = 128;
 constexpr int32_t GRID_BUCKETS = GRID_COLUMNS * GRID_ROWS;
 constexpr int32_t RECORD_COUNT = 1024;
 static_assert(GAME_OBJECT_COUNT == RECORD_COUNT && MAP_CELL_COUNT == RECORD_COUNT, "one bit set size for both");
+static_assert(BROAD_PHASE_WORDS <= 16, "a word mask fits 16 bits");
 
 struct ENTRY {
     int32_t x0, y0, x1, y1;
@@ -30,13 +31,23 @@ struct ENTRY {
     bool attacks;
 };
 
-// One table per kind of record: where each record is registered, and a bit set per bucket.
+// A bit set with a mask of its words that are not zero: a bucket holds a few records, so a query
+// combines and walks only the words that hold any.
+struct MARKS {
+    BROAD_PHASE_BITS bits;
+    uint32_t used;
+};
+
+// One table per kind of record: where each record is registered, and a bit set per bucket. The
+// buckets' word masks lie together, apart from their bits, so that the masks a query reads first
+// stay in the nearest cache.
 struct TABLE {
     BROAD_PHASE_BOX* boxes;
     ENTRY entries[RECORD_COUNT];
     BROAD_PHASE_BITS buckets[GRID_BUCKETS];
-    BROAD_PHASE_BITS oversize;
-    BROAD_PHASE_BITS present;
+    uint32_t bucketUsed[GRID_BUCKETS];
+    MARKS oversize;
+    MARKS present;
     // The last query's squares and candidates, good while nothing was registered anew since: an
     // object asks several times around much the same place in one move.
     uint32_t version;
@@ -44,14 +55,22 @@ struct TABLE {
     BROAD_PHASE_QUERY last;
 };
 
-TABLE object_table = {broad_phase_object_boxes, {}, {}, {}, {}, 0, 0, {}};
-TABLE cell_table = {broad_phase_cell_boxes, {}, {}, {}, {}, 0, 0, {}};
+TABLE object_table = {broad_phase_object_boxes, {}, {}, {}, {}, {}, 0, 0, {}};
+TABLE cell_table = {broad_phase_cell_boxes, {}, {}, {}, {}, {}, 0, 0, {}};
 // The attackers' bits, kept in query form so that they are read as any query is.
 BROAD_PHASE_QUERY attackers;
 bool pass_running;
 
-void BitSet(BROAD_PHASE_BITS& bits, int32_t i) { bits.words[i >> 6] |= uint64_t{1} << (i & 63); }
-void BitClear(BROAD_PHASE_BITS& bits, int32_t i) { bits.words[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+void BitSet(BROAD_PHASE_BITS& bits, uint32_t& used, int32_t i) {
+    bits.words[i >> 6] |= uint64_t{1} << (i & 63);
+    used |= uint32_t{1} << (i >> 6);
+}
+
+void BitClear(BROAD_PHASE_BITS& bits, uint32_t& used, int32_t i) {
+    uint64_t& word = bits.words[i >> 6];
+    word &= ~(uint64_t{1} << (i & 63));
+    if (word == 0) used &= ~(uint32_t{1} << (i >> 6));
+}
 
 int32_t Bucket(int32_t x, int32_t y) { return (x & (GRID_COLUMNS - 1)) + ((y & (GRID_ROWS - 1)) * GRID_COLUMNS); }
 
@@ -81,14 +100,17 @@ bool BoxSpan(const BROAD_PHASE_BOX& box, int32_t& x0, int32_t& y0, int32_t& x1, 
 void EntryMark(TABLE& table, int32_t i, bool set) {
     ENTRY& e = table.entries[i];
     if (!e.present) return;
-    void (*mark)(BROAD_PHASE_BITS&, int32_t) = set ? BitSet : BitClear;
-    mark(table.present, i);
+    void (*mark)(BROAD_PHASE_BITS&, uint32_t&, int32_t) = set ? BitSet : BitClear;
+    mark(table.present.bits, table.present.used, i);
     if (e.oversize) {
-        mark(table.oversize, i);
+        mark(table.oversize.bits, table.oversize.used, i);
         return;
     }
     for (int32_t y = e.y0; y <= e.y1; ++y) {
-        for (int32_t x = e.x0; x <= e.x1; ++x) mark(table.buckets[Bucket(x, y)], i);
+        for (int32_t x = e.x0; x <= e.x1; ++x) {
+            const int32_t b = Bucket(x, y);
+            mark(table.buckets[b], table.bucketUsed[b], i);
+        }
     }
 }
 
@@ -129,7 +151,7 @@ bool ObjectRefresh(int32_t i) {
     ENTRY& e = object_table.entries[i];
     if (e.attacks != attacks) {
         e.attacks = attacks;
-        (attacks ? BitSet : BitClear)(attackers.bits, i);
+        (attacks ? BitSet : BitClear)(attackers.bits, attackers.used, i);
         changed = true;
     }
     return changed;
@@ -147,12 +169,14 @@ bool Covers(const BROAD_PHASE_QUERY& q, int32_t x0, int32_t y0, int32_t x1, int3
 void Query(TABLE& table, BROAD_PHASE_QUERY& q, const BROAD_PHASE_BOX& box) {
     if (broad_phase_all_pairs) {
         for (uint64_t& word : q.bits.words) word = ~uint64_t{0};
+        q.used = (uint32_t{1} << BROAD_PHASE_WORDS) - 1;
         q.valid = q.everything = true;
         return;
     }
     int32_t x0, y0, x1, y1;
     if (!BoxSpan(box, x0, y0, x1, y1)) {
-        q.bits = table.present;
+        q.bits = table.present.bits;
+        q.used = table.present.used;
         q.valid = q.everything = true;
         return;
     }
@@ -161,13 +185,19 @@ void Query(TABLE& table, BROAD_PHASE_QUERY& q, const BROAD_PHASE_BOX& box) {
         q = table.last;
         return;
     }
-    q.bits = table.oversize;
+    uint32_t used = table.oversize.used;
     for (int32_t y = y0; y <= y1; ++y) {
-        for (int32_t x = x0; x <= x1; ++x) {
-            const BROAD_PHASE_BITS& bucket = table.buckets[Bucket(x, y)];
-            for (int32_t w = 0; w < BROAD_PHASE_WORDS; ++w) q.bits.words[w] |= bucket.words[w];
-        }
+        for (int32_t x = x0; x <= x1; ++x) used |= table.bucketUsed[Bucket(x, y)];
     }
+    for (uint32_t rest = used; rest != 0; rest &= rest - 1) {
+        const int32_t w = __builtin_ctz(rest);
+        uint64_t word = table.oversize.bits.words[w];
+        for (int32_t y = y0; y <= y1; ++y) {
+            for (int32_t x = x0; x <= x1; ++x) word |= table.buckets[Bucket(x, y)].words[w];
+        }
+        q.bits.words[w] = word;
+    }
+    q.used = used;
     q.x0 = x0;
     q.y0 = y0;
     q.x1 = x1;
