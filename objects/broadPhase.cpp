@@ -12,15 +12,17 @@ BROAD_PHASE_BOX broad_phase_cell_boxes[MAP_CELL_COUNT];
 
 namespace {
 
-// The grid folds onto a torus of 16 x 32 squares of 128 pixels (2048 x 4096 pixels): the well and
-// the screen fit without two squares sharing a bucket, and anything farther only adds candidates
-// that the exact tests then turn away.
-constexpr float GRID_SQUARE = 128.0f;
+// The grid folds onto a torus of 16 x 128 squares of 96 pixels (1536 x 12288 pixels). The squares
+// are the well's places, so a block standing in its column lies in one column of squares; the well
+// and a tall stack fit without wrapping, and anything farther only adds candidates that the exact
+// tests then turn away.
+constexpr float GRID_SQUARE = 96.0f;
 constexpr int32_t GRID_COLUMNS = 16;
-constexpr int32_t GRID_ROWS = 32;
+constexpr int32_t GRID_ROWS = 128;
 constexpr int32_t GRID_BUCKETS = GRID_COLUMNS * GRID_ROWS;
 constexpr int32_t RECORD_COUNT = 1024;
 static_assert(GAME_OBJECT_COUNT == RECORD_COUNT && MAP_CELL_COUNT == RECORD_COUNT, "one bit set size for both");
+static_assert(BROAD_PHASE_WORDS <= 16, "a word mask fits 16 bits");
 
 struct ENTRY {
     int32_t x0, y0, x1, y1;
@@ -29,13 +31,23 @@ struct ENTRY {
     bool attacks;
 };
 
-// One table per kind of record: where each record is registered, and a bit set per bucket.
+// A bit set with a mask of its words that are not zero: a bucket holds a few records, so a query
+// combines and walks only the words that hold any.
+struct MARKS {
+    BROAD_PHASE_BITS bits;
+    uint32_t used;
+};
+
+// One table per kind of record: where each record is registered, and a bit set per bucket. The
+// buckets' word masks lie together, apart from their bits, so that the masks a query reads first
+// stay in the nearest cache.
 struct TABLE {
     BROAD_PHASE_BOX* boxes;
     ENTRY entries[RECORD_COUNT];
     BROAD_PHASE_BITS buckets[GRID_BUCKETS];
-    BROAD_PHASE_BITS oversize;
-    BROAD_PHASE_BITS present;
+    uint32_t bucketUsed[GRID_BUCKETS];
+    MARKS oversize;
+    MARKS present;
     // The last query's squares and candidates, good while nothing was registered anew since: an
     // object asks several times around much the same place in one move.
     uint32_t version;
@@ -43,31 +55,41 @@ struct TABLE {
     BROAD_PHASE_QUERY last;
 };
 
-TABLE object_table = {broad_phase_object_boxes, {}, {}, {}, {}, 0, 0, {}};
-TABLE cell_table = {broad_phase_cell_boxes, {}, {}, {}, {}, 0, 0, {}};
+TABLE object_table = {broad_phase_object_boxes, {}, {}, {}, {}, {}, 0, 0, {}};
+TABLE cell_table = {broad_phase_cell_boxes, {}, {}, {}, {}, {}, 0, 0, {}};
 // The attackers' bits, kept in query form so that they are read as any query is.
 BROAD_PHASE_QUERY attackers;
 bool pass_running;
 
-void BitSet(BROAD_PHASE_BITS& bits, int32_t i) { bits.words[i >> 6] |= uint64_t{1} << (i & 63); }
-void BitClear(BROAD_PHASE_BITS& bits, int32_t i) { bits.words[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+void BitSet(BROAD_PHASE_BITS& bits, uint32_t& used, int32_t i) {
+    bits.words[i >> 6] |= uint64_t{1} << (i & 63);
+    used |= uint32_t{1} << (i >> 6);
+}
+
+void BitClear(BROAD_PHASE_BITS& bits, uint32_t& used, int32_t i) {
+    uint64_t& word = bits.words[i >> 6];
+    word &= ~(uint64_t{1} << (i & 63));
+    if (word == 0) used &= ~(uint32_t{1} << (i >> 6));
+}
 
 int32_t Bucket(int32_t x, int32_t y) { return (x & (GRID_COLUMNS - 1)) + ((y & (GRID_ROWS - 1)) * GRID_COLUMNS); }
 
-// Rounded down; the library's floor is a call where the instruction set has no rounding.
-int32_t Floor(float v) {
-    const int32_t i = static_cast<int32_t>(v);
-    return v < static_cast<float>(i) ? i - 1 : i;
-}
+// A square number for a coordinate. Any mapping that never decreases keeps every overlapping pair
+// in a shared square, so instead of rounding down, the biased sum lands in [2^23, 2^24), where a
+// float holds only integers, and the addition itself rounds: no branch and no library call.
+constexpr float GRID_LIMIT = 4.0e8f;
+constexpr float GRID_BIAS = 12582912.0f;  // 2^23 + 2^22
+static_assert(GRID_LIMIT / GRID_SQUARE < 4194304.0f, "the biased square number stays in [2^23, 2^24)");
+int32_t GridSquare(float v) { return static_cast<int32_t>(v * (1.0f / GRID_SQUARE) + GRID_BIAS); }
 
-// The squares an interval covers; false when it cannot be placed in the grid.
+// The squares an interval covers; false when it cannot be placed in the grid (a NaN fails the range
+// test too).
 bool GridSpan(float a, float b, int32_t limit, int32_t& first, int32_t& last) {
-    if (a != a || b != b) return false;
     const float lo = a < b ? a : b;
     const float hi = a < b ? b : a;
-    if (!(lo > -1.0e9f && hi < 1.0e9f)) return false;
-    first = Floor(lo * (1.0f / GRID_SQUARE));
-    last = Floor(hi * (1.0f / GRID_SQUARE));
+    if (!(lo > -GRID_LIMIT && hi < GRID_LIMIT)) return false;
+    first = GridSquare(lo);
+    last = GridSquare(hi);
     return last - first < limit;
 }
 
@@ -78,14 +100,17 @@ bool BoxSpan(const BROAD_PHASE_BOX& box, int32_t& x0, int32_t& y0, int32_t& x1, 
 void EntryMark(TABLE& table, int32_t i, bool set) {
     ENTRY& e = table.entries[i];
     if (!e.present) return;
-    void (*mark)(BROAD_PHASE_BITS&, int32_t) = set ? BitSet : BitClear;
-    mark(table.present, i);
+    void (*mark)(BROAD_PHASE_BITS&, uint32_t&, int32_t) = set ? BitSet : BitClear;
+    mark(table.present.bits, table.present.used, i);
     if (e.oversize) {
-        mark(table.oversize, i);
+        mark(table.oversize.bits, table.oversize.used, i);
         return;
     }
     for (int32_t y = e.y0; y <= e.y1; ++y) {
-        for (int32_t x = e.x0; x <= e.x1; ++x) mark(table.buckets[Bucket(x, y)], i);
+        for (int32_t x = e.x0; x <= e.x1; ++x) {
+            const int32_t b = Bucket(x, y);
+            mark(table.buckets[b], table.bucketUsed[b], i);
+        }
     }
 }
 
@@ -126,7 +151,7 @@ bool ObjectRefresh(int32_t i) {
     ENTRY& e = object_table.entries[i];
     if (e.attacks != attacks) {
         e.attacks = attacks;
-        (attacks ? BitSet : BitClear)(attackers.bits, i);
+        (attacks ? BitSet : BitClear)(attackers.bits, attackers.used, i);
         changed = true;
     }
     return changed;
@@ -144,12 +169,14 @@ bool Covers(const BROAD_PHASE_QUERY& q, int32_t x0, int32_t y0, int32_t x1, int3
 void Query(TABLE& table, BROAD_PHASE_QUERY& q, const BROAD_PHASE_BOX& box) {
     if (broad_phase_all_pairs) {
         for (uint64_t& word : q.bits.words) word = ~uint64_t{0};
+        q.used = (uint32_t{1} << BROAD_PHASE_WORDS) - 1;
         q.valid = q.everything = true;
         return;
     }
     int32_t x0, y0, x1, y1;
     if (!BoxSpan(box, x0, y0, x1, y1)) {
-        q.bits = table.present;
+        q.bits = table.present.bits;
+        q.used = table.present.used;
         q.valid = q.everything = true;
         return;
     }
@@ -158,13 +185,19 @@ void Query(TABLE& table, BROAD_PHASE_QUERY& q, const BROAD_PHASE_BOX& box) {
         q = table.last;
         return;
     }
-    q.bits = table.oversize;
+    uint32_t used = table.oversize.used;
     for (int32_t y = y0; y <= y1; ++y) {
-        for (int32_t x = x0; x <= x1; ++x) {
-            const BROAD_PHASE_BITS& bucket = table.buckets[Bucket(x, y)];
-            for (int32_t w = 0; w < BROAD_PHASE_WORDS; ++w) q.bits.words[w] |= bucket.words[w];
-        }
+        for (int32_t x = x0; x <= x1; ++x) used |= table.bucketUsed[Bucket(x, y)];
     }
+    for (uint32_t rest = used; rest != 0; rest &= rest - 1) {
+        const int32_t w = __builtin_ctz(rest);
+        uint64_t word = table.oversize.bits.words[w];
+        for (int32_t y = y0; y <= y1; ++y) {
+            for (int32_t x = x0; x <= x1; ++x) word |= table.buckets[Bucket(x, y)].words[w];
+        }
+        q.bits.words[w] = word;
+    }
+    q.used = used;
     q.x0 = x0;
     q.y0 = y0;
     q.x1 = x1;

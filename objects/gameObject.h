@@ -262,6 +262,7 @@ struct BROAD_PHASE_BOX {
 // already covers keeps the candidates it has.
 struct BROAD_PHASE_QUERY {
     BROAD_PHASE_BITS bits;
+    uint32_t used;  // bit w: words[w] may hold candidates; the other words are never read
     int32_t x0, y0, x1, y1;
     bool valid;
     bool everything;
@@ -288,9 +289,11 @@ inline int32_t BroadPhaseNext(const BROAD_PHASE_QUERY& query, int32_t after) {
     int32_t i = after < 0 ? 0 : after + 1;
     if (i >= BROAD_PHASE_WORDS * 64) return -1;
     int32_t w = i >> 6;
-    uint64_t word = query.bits.words[w] & (~uint64_t{0} << (i & 63));
+    uint64_t word = (query.used >> w & 1) ? query.bits.words[w] & (~uint64_t{0} << (i & 63)) : 0;
     while (word == 0) {
-        if (++w == BROAD_PHASE_WORDS) return -1;
+        const uint32_t rest = query.used & (~uint32_t{0} << (w + 1));
+        if (rest == 0) return -1;
+        w = __builtin_ctz(rest);
         word = query.bits.words[w];
     }
     return (w << 6) + __builtin_ctzll(word);

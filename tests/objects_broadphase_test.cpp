@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "app/app.h"
@@ -169,12 +170,13 @@ void StackPlace(int32_t rows) {
     }
 }
 
-void FallingBlock(int32_t type, float x, float y, float scale) {
+GAME_OBJECT* FallingBlock(int32_t type, float x, float y, float scale) {
     GAME_OBJECT* block = Spawn(type, x, y, scale);
-    if (!block) return;
+    if (!block) return nullptr;
     block->gravity = 0.4f;
     block->maxFallSpeed = 14.0f;
     block->team = 3;
+    return block;
 }
 
 // ---- Recorded worlds, built the way the game would leave them.
@@ -217,12 +219,12 @@ void BombsWorld() {
     }
 }
 
-// A map as the editor may make one: cells off the 96 grid, far apart (their squares fold onto the
-// same buckets), of every kind; scaled, mirrored and huge objects, and one falling past the screen.
+// A map as the editor may make one: cells off the 96 grid, far apart (one grid width and height, so
+// their squares fold onto the same buckets), of every kind; scaled, mirrored and huge objects, and one falling past the screen.
 void EditorMapWorld() {
     for (int32_t k = 0; k < 40; ++k) {
         CellAt(k % BLOCK_TYPE_MAX, -700.0f + 37.0f * k, 300.0f + (k % 3) * 40.0f);
-        CellAt(k % BLOCK_TYPE_MAX, -700.0f + 37.0f * k + 2048.0f, 300.0f + 4096.0f);
+        CellAt(k % BLOCK_TYPE_MAX, -700.0f + 37.0f * k + 1536.0f, 300.0f + 12288.0f);
     }
     CellAt(BLOCK_TYPE_GENERAL_0, 0.0f, -9000.0f);
     for (int32_t k = 0; k < 30; ++k) {
@@ -244,6 +246,27 @@ void EditorMapWorld() {
     if (away) away->alwaysUpdate = false;
     GAME_OBJECT* explosion = Spawn(GAME_OBJECT_TYPE_BLOCK_EXPL, 0.0f, 250.0f, 3.0f);
     if (explosion) explosion->lifetime = explosion->lifetimeTotal = 200;
+}
+
+// Records the grid cannot place: far out on both sides of its range, not a number, or infinitely
+// large. They are candidates of every query, and queries from out there ask for everything.
+void OutOfTheGridWorld() {
+    WellPlace();
+    StackPlace(2);
+    const float places[][2] = {{1.0e6f, -1.0e6f}, {-3.9e8f, 0.0f}, {4.5e8f, 0.0f}, {0.0f, -6.0e8f}};
+    for (const auto& at : places) {
+        CellAt(BLOCK_TYPE_GENERAL_0, at[0], at[1] + 200.0f);
+        FallingBlock(GAME_OBJECT_TYPE_BLOCK_RED, at[0], at[1], 1.0f);
+        if (GAME_OBJECT* block = FallingBlock(GAME_OBJECT_TYPE_BLOCK_BLUE, at[0] + 40.0f, at[1] - 150.0f, 1.0f)) {
+            block->alwaysUpdate = true;
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    if (GAME_OBJECT* lost = FallingBlock(GAME_OBJECT_TYPE_BLOCK_GREEN, nan, -300.0f, 1.0f)) lost->alwaysUpdate = true;
+    FallingBlock(GAME_OBJECT_TYPE_BLOCK_YELLOW, 0.0f, -500.0f, 1.0e30f);
+    for (int32_t k = 0; k < 10; ++k) {
+        FallingBlock(GAME_OBJECT_TYPE_BLOCK_RED + k % 6, -432.0f + 96.0f * k, -250.0f - 120.0f * k, 1.0f);
+    }
 }
 
 // Hashes after every pass from the saved start, in one mode; the final pool is kept in world_after.
@@ -317,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(Worlds, BroadPhaseWorldTest,
                          testing::Values(WORLD_CASE{"full pool", FullPoolWorld, 120, GAME_OBJECT_COUNT},
                                          WORLD_CASE{"walls crushing", WallsCrushingWorld, 400, 40},
                                          WORLD_CASE{"bombs exploding", BombsWorld, 400, 30},
-                                         WORLD_CASE{"editor map", EditorMapWorld, 300, 30}),
+                                         WORLD_CASE{"editor map", EditorMapWorld, 300, 30},
+                                         WORLD_CASE{"out of the grid", OutOfTheGridWorld, 300, 30}),
                          [](const testing::TestParamInfo<WORLD_CASE>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name) ch = ch == ' ' ? '_' : ch;
