@@ -116,6 +116,8 @@ inline int symlink(const char* target, const char* link) {
 }
 
 // The runtime's ftruncate takes a 32-bit length; the tests make sparse files of several gigabytes.
+// Wine's runtime sets the new end of file, which leaves the file sparse on the host; Microsoft's
+// writes the zeros out.
 #undef ftruncate
 #define ftruncate(fd, length) _chsize_s(fd, length)
 
