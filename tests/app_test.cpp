@@ -358,6 +358,8 @@ TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
         }
     }
     EXPECT_EQ(next, events.size());
+    // Windows keeps an open file from being removed.
+    in.close();
     std::remove(path);
 }
 
