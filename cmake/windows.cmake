@@ -76,8 +76,6 @@ file(GLOB VELMORA_TESTS CONFIGURE_DEPENDS tests/*_test.cpp)
 # POSIX signals; install_test and package_test check `make install` and the .deb. trace_test.sh and
 # screenshot_test.sh compare the Windows runs and pictures with the Linux build's.
 list(FILTER VELMORA_TESTS EXCLUDE REGEX "/(gl|e2e|install|package)_test\\.cpp$")
-# A folder's read-only mark does not keep files out of it on Windows, which that case relies on.
-set(editor_test_FILTER --gtest_filter=-EditorSaveTest.AFailedSaveSaysSoAndKeepsTheOldSources)
 foreach(test_source ${VELMORA_TESTS})
   get_filename_component(test_name ${test_source} NAME_WE)
   add_executable(${test_name} ${test_source})

@@ -363,11 +363,14 @@ TEST_F(EditorSaveTest, AFailedSaveSaysSoAndKeepsTheOldSources) {
         std::ofstream old("data/gameMap_dataFile.h", std::ios::binary);
         old << "old header";
     }
-    // A folder the player made read-only is left alone, whoever runs the game.
-    ASSERT_EQ(chmod("data", 0555), 0);
-    EXPECT_FALSE(MapSourceGenerate());
-    EXPECT_EQ(ReadFile("data/gameMap_dataFile.h"), "old header");
-    ASSERT_EQ(chmod("data", 0755), 0);
+    // A folder the player made read-only is left alone, whoever runs the game (where the system
+    // keeps a folder's read-only mark at all: Wine does not).
+    if (FolderReadOnlyKept(folder)) {
+        ASSERT_EQ(chmod("data", 0555), 0);
+        EXPECT_FALSE(MapSourceGenerate());
+        EXPECT_EQ(ReadFile("data/gameMap_dataFile.h"), "old header");
+        ASSERT_EQ(chmod("data", 0755), 0);
+    }
     // A header that is a folder cannot be replaced, and the save stops there: a source without its
     // header would not build.
     std::remove("data/gameMap_dataFile.h");
