@@ -77,12 +77,15 @@ windows: windows-deps
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # A fresh Wine prefix for each run, made once before the tests; the Linux build is the reference the
-# Windows runs are compared with.
+# Windows runs are compared with. The tests' scratch folders go in one folder of the run, emptied
+# afterwards: under Wine a file cannot be deleted while another test's game holds a link to it open.
 windows-test: build windows
-	@start=$$(date +%s); \
+	@start=$$(date +%s); scratch=$(abspath $(WIN_BUILD))/scratch; rm -rf $$scratch && mkdir -p $$scratch && \
 	tools/wine/prefix.sh $(WIN_BUILD)/wine && \
-	cd $(WIN_BUILD) && WINEPREFIX=$(abspath $(WIN_BUILD))/wine $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) -L windows; \
-	status=$$?; echo "Windows tests took $$(( $$(date +%s) - start )) s"; exit $$status
+	cd $(WIN_BUILD) && TMPDIR=$$scratch WINEPREFIX=$(abspath $(WIN_BUILD))/wine $(TEST_ENV) $(XVFB) \
+	  ctest --output-on-failure -j $(JOBS) -L windows; \
+	status=$$?; [ $$status -ne 0 ] || rm -rf $$scratch; \
+	echo "Windows tests took $$(( $$(date +%s) - start )) s"; exit $$status
 
 # The compiled shaders, rebuilt byte for byte from the HLSL sources by our D3DCompile tool under Wine.
 windows-shaders: windows

@@ -123,20 +123,28 @@ inline int ProgramRunIn(const std::string& folder, const std::string& program, c
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A fresh folder under /tmp, removed with everything in it when it goes out of scope unless the
-// test has failed (then it is kept to look at). With rom, the source tree's rom/ is linked into it,
+// A fresh folder under $TMPDIR (else /tmp), removed with everything in it when it goes out of scope
+// unless the test has failed (then it is kept to look at). With rom, the source tree's rom/ is linked into it,
 // since the game reads its assets from its working folder. Empty path when it could not be made.
 struct ScratchFolder {
     std::string path;
 
     explicit ScratchFolder(const char* name = "velmora", bool rom = false) {
-        std::string pattern = std::string("/tmp/") + name + "_XXXXXX";
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/" + name + "_XXXXXX";
         if (!mkdtemp(&pattern[0])) return;
         path = pattern;
         if (rom && symlink(VELMORA_SOURCE_DIR "/rom", (path + "/rom").c_str()) != 0) path.clear();
+        rom_ = rom;
     }
     ~ScratchFolder() {
         Leave();
+#ifdef _WIN32
+        // Under Wine the rom/ tree is hard links to the files that other tests' games are reading, and
+        // deleting a link can make such a read fail: the folder is left to the run (make windows-test
+        // gives the tests a scratch folder of their own and empties it afterwards).
+        if (rom_) return;
+#endif
         if (!path.empty() && !::testing::Test::HasFailure()) PathRemoveAll(path);
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -164,6 +172,7 @@ struct ScratchFolder {
 private:
     char home_[4096] = {};
     bool entered_ = false;
+    bool rom_ = false;
 };
 
 // The object pool, its tables and templates and the board cells as game initialisation leaves
