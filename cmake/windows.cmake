@@ -118,3 +118,10 @@ add_executable(screengrab tests/windows/screengrab.cpp)
 target_include_directories(screengrab SYSTEM PRIVATE ${VELMORA_STB_DIR})
 target_link_libraries(screengrab PRIVATE gdi32 user32)
 set_target_properties(screengrab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# ---- The fullscreen test (tests/windows/fullscreen_test.sh) shows a real window and presses F11 on
+# the one X display, as screenshot_test and quit_test do: it runs alone as well. The other scripts the
+# glob above registers (folders_test, mapsave_test) run headless beside the rest.
+if(TEST win_fullscreen_test)
+  set_tests_properties(win_fullscreen_test PROPERTIES RUN_SERIAL TRUE)
+endif()

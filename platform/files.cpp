@@ -16,6 +16,25 @@ static char files_user_folder[FILES_PATH_MAX];
 static bool files_user_folder_ready;
 static bool files_user_folder_reported;
 
+// The game's paths are UTF-8. On Linux std::filesystem takes them as they are; on Windows it would read
+// a narrow string in the ANSI code page, so a folder named in any other script (a player's name in
+// C:\Users, a Japanese folder the game was unpacked into) must be converted as UTF-8 both ways.
+static fs::path FilesPathOf(const char* utf8) {
+#ifdef _WIN32
+    return fs::u8path(utf8);
+#else
+    return fs::path(utf8);
+#endif
+}
+
+static std::string FilesTextOf(const fs::path& path) {
+#ifdef _WIN32
+    return path.u8string();
+#else
+    return path.string();
+#endif
+}
+
 // A folder named rom/ is ours when it holds texture/: other programs keep folders of that name too.
 static bool FilesRomFolderAt(const fs::path& folder) {
     std::error_code error;
@@ -45,7 +64,7 @@ bool FilesLocate(char* message, size_t size) {
 
     std::error_code error;
     const fs::path working = fs::current_path(error);
-    const std::string workingRom = error ? std::string("rom") : (working / "rom").string();
+    const std::string workingRom = error ? std::string("rom") : FilesTextOf(working / "rom");
 
     char executable[FILES_PATH_MAX];
     if (!PlatformExecutableFolder(executable, sizeof executable)) {
@@ -53,10 +72,18 @@ bool FilesLocate(char* message, size_t size) {
                  "own folder is unknown)", workingRom.c_str());
         return false;
     }
+#ifdef _WIN32
+    // Windows: the unpacked folder, rom\ beside velmora.exe ("C:\" already ends in a separator).
+    const fs::path data = FilesPathOf(executable);
+    const char last = executable[0] ? executable[strlen(executable) - 1] : '\\';
+    const char* const separator = last == '\\' || last == '/' ? "" : "\\";
+#else
     // Installed as PREFIX/bin/velmora with its data in PREFIX/share/velmora.
-    const fs::path data = fs::path(executable).parent_path() / "share" / "velmora";
+    const fs::path data = FilesPathOf(executable).parent_path() / "share" / "velmora";
+    const char* const separator = "/";
+#endif
     if (FilesRomFolderAt(data)) {
-        const std::string root = data.string() + "/";
+        const std::string root = FilesTextOf(data) + separator;
         if (root.size() < sizeof files_rom_root) {
             memcpy(files_rom_root, root.c_str(), root.size() + 1);
             files_rom_installed = true;
@@ -64,7 +91,7 @@ bool FilesLocate(char* message, size_t size) {
         }
     }
     snprintf(message, size, "cannot find the game's rom/ folder: looked in %s and %s",
-             workingRom.c_str(), (data / "rom").string().c_str());
+             workingRom.c_str(), FilesTextOf(data / "rom").c_str());
     return false;
 }
 
@@ -83,22 +110,32 @@ static bool FilesUserFolderReady() {
     char folder[FILES_PATH_MAX];
     if (!PlatformUserDataFolder(folder, sizeof folder - 1)) {
         if (!files_user_folder_reported) {
+#ifdef _WIN32
+            fprintf(stderr, "velmora: no folder for the player's files: Windows names no application data folder "
+                            "(APPDATA)\n");
+#else
             fprintf(stderr, "velmora: no folder for the player's files: neither XDG_DATA_HOME nor HOME is set\n");
+#endif
             files_user_folder_reported = true;
         }
         return false;
     }
     std::error_code error;
-    const bool created = fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error)) {
+    const fs::path made = FilesPathOf(folder);
+    const bool created = fs::create_directories(made, error);
+    if (error || !fs::is_directory(made, error)) {
         if (!files_user_folder_reported) {
             fprintf(stderr, "velmora: cannot create the folder %s for the player's files\n", folder);
             files_user_folder_reported = true;
         }
         return false;
     }
-    if (created) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (created) fs::permissions(made, fs::perms::owner_all, fs::perm_options::replace, error);
+#ifdef _WIN32
+    snprintf(files_user_folder, sizeof files_user_folder, "%s\\", folder);
+#else
     snprintf(files_user_folder, sizeof files_user_folder, "%s/", folder);
+#endif
     files_user_folder_ready = true;
     return true;
 }

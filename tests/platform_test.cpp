@@ -98,9 +98,14 @@ TEST_F(FilesTest, NoRomAnywhereNamesBothFoldersLookedIn) {
 #endif
         char executable[FILES_PATH_MAX];
         ASSERT_TRUE(PlatformExecutableFolder(executable, sizeof executable));
+#ifdef _WIN32
+        // The Windows game keeps its rom\ beside the .exe.
+        const std::string installed = std::string(executable) + separator + "rom";
+#else
         const std::string installed =
             std::string(executable).substr(0, std::string(executable).rfind(FOLDER_SEPARATOR)) + separator + "share" +
             separator + "velmora" + separator + "rom";
+#endif
         EXPECT_NE(text.find(installed), std::string::npos) << c.name << ": " << text;
         EXPECT_EQ(text.find('\n'), std::string::npos) << c.name << ": one line expected";
     }
@@ -148,18 +153,17 @@ TEST_F(FilesTest, UserDataFolderFollowsTheXdgRules) {
 }
 
 #ifdef _WIN32
-// On Windows the player's files go into velmora under the roaming application data folder.
+// On Windows the player's files go into velmora under the roaming application data folder, as the
+// shell names it (Wine's prefix gives the same folder as its APPDATA).
 TEST_F(FilesTest, UserDataFolderIsVelmoraUnderAppData) {
-    setenv("APPDATA", "C:\\Users\\player\\AppData\\Roaming", 1);
+    const char* appData = std::getenv("APPDATA");
+    ASSERT_NE(appData, nullptr);
     char path[FILES_PATH_MAX];
     ASSERT_TRUE(PlatformUserDataFolder(path, sizeof path));
-    EXPECT_STREQ(path, "C:\\Users\\player\\AppData\\Roaming\\velmora");
+    EXPECT_STREQ(path, (std::string(appData) + "\\velmora").c_str());
     char tiny[8];
     EXPECT_FALSE(PlatformUserDataFolder(tiny, sizeof tiny));
     EXPECT_STREQ(tiny, "");
-    unsetenv("APPDATA");
-    EXPECT_FALSE(PlatformUserDataFolder(path, sizeof path));
-    EXPECT_STREQ(path, "");
 }
 #endif
 

@@ -9,9 +9,22 @@
 
 // Registers "GameWindow" and "GameWindow_Edit" once; false when either cannot be registered.
 bool Win32WindowClassesRegister();
-// The game window, its client area 1344 x 756, centred on the screen; nullptr when it cannot be made.
+// The game window, resizable, hidden, its client area the remembered size (1344 x 756 at first) or the
+// largest 16:9 size the work area holds, centred there; nullptr when it cannot be made.
 HWND Win32GameWindowCreate();
+// The smallest size a drag of the game window's frame leaves (its answer to WM_GETMINMAXINFO).
+void Win32GameWindowMinimumSize(MINMAXINFO* info);
+// F11: a borderless popup covering the monitor the window is on, and back to the windowed placement
+// it had. platform_window_placement.fullscreen follows.
+void Win32GameWindowFullscreenSet(HWND window, bool fullscreen);
+bool Win32GameWindowFullscreen(HWND window);
+// Before the window is destroyed: its fullscreen state goes with it.
+void Win32GameWindowForget(HWND window);
 HWND Win32EditorWindowCreate(HWND owner);
+
+// Finishes a replacement of several files (PlatformFilesReplace) in folder that a kill cut short after
+// it was committed, and removes what one killed before that left; false when one is still unfinished.
+bool Win32FilesRecover(const char* folder);
 
 // UTF-8 to UTF-16 for the W calls; the result is cut to capacity and always terminated.
 void Win32Widen(const char* text, wchar_t* out, int capacity);

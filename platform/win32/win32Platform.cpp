@@ -20,14 +20,22 @@ static bool Win32Init() {
     // 1 ms timer resolution, so the 16 ms frame wait wakes on time.
     timeBeginPeriod(1);
     win32_app_active = true;
+    // A map save that a kill cut short between its two moves is finished before anything else.
+    if (FilesInSourceTree()) Win32FilesRecover("data");
     return Win32WindowClassesRegister();
 }
 
+// The next free screenshot_NNNN.png among the player's files: beside a working-directory rom/, else
+// in the per-user folder, as on Linux.
 static void Win32ScreenshotRequest() {
-    char path[64];
+    char name[64];
+    char path[FILES_PATH_MAX];
+    static wchar_t wide[FILES_PATH_MAX];
     for (; win32_screenshot_next < 10000; win32_screenshot_next++) {
-        snprintf(path, sizeof(path), "screenshot_%04d.png", win32_screenshot_next);
-        if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) break;
+        snprintf(name, sizeof(name), "screenshot_%04d.png", win32_screenshot_next);
+        if (!UserFilePath(name, path, sizeof path)) return;
+        Win32Widen(path, wide, FILES_PATH_MAX);
+        if (GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) break;
     }
     if (win32_screenshot_next >= 10000) return;
     win32_screenshot_next += 1;
@@ -47,11 +55,28 @@ static int32_t Win32SidedKey(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// Window pixels back to the 1344 x 756 client space through the renderer's letterbox, which the
+// picture fills exactly at 1344 x 756 and which differs once the window is resized or fullscreen.
+static void Win32MouseToClient(LPARAM lParam, int32_t* cx, int32_t* cy) {
+    const int32_t x = static_cast<int16_t>(LOWORD(lParam));
+    const int32_t y = static_cast<int16_t>(HIWORD(lParam));
+    *cx = x;
+    *cy = y;
+    RECT client = {};
+    if (!GetClientRect(win32_windows[PLATFORM_WINDOW_GAME], &client)) return;
+    const int32_t dw = client.right - client.left, dh = client.bottom - client.top;
+    if (dw <= 0 || dh <= 0) return;
+    int32_t lx, ly, lw, lh;
+    platform_callbacks.letterbox(dw, dh, &lx, &ly, &lw, &lh);
+    if (lw <= 0 || lh <= 0) return;
+    *cx = static_cast<int32_t>(static_cast<int64_t>(x - lx) * CLIENT_WIDTH / lw);
+    *cy = static_cast<int32_t>(static_cast<int64_t>(y - ly) * CLIENT_HEIGHT / lh);
+}
+
 static void Win32MouseEvent(LPARAM lParam) {
     PLATFORM_EVENT event = {};
     event.kind = PLATFORM_EVENT_MOUSE_MOVE;
-    event.x = static_cast<int16_t>(LOWORD(lParam));
-    event.y = static_cast<int16_t>(HIWORD(lParam));
+    Win32MouseToClient(lParam, &event.x, &event.y);
     int32_t liveX = 0, liveY = 0;
     platform_callbacks.mousePosition(&liveX, &liveY);
     if (event.x != liveX || event.y != liveY) PlatformEventDeliver(event);
@@ -83,6 +108,17 @@ static LRESULT CALLBACK Win32GameWindowProc(HWND window, UINT message, WPARAM wP
         PlatformEventDeliver(event);
         return 0;
     case WM_DESTROY: return 0;
+    case WM_SIZE:
+        // The windowed size is remembered (settings.txt); fullscreen, maximised and minimised are not sizes.
+        if (wParam == SIZE_RESTORED && !Win32GameWindowFullscreen(window) && LOWORD(lParam) > 0 &&
+            HIWORD(lParam) > 0) {
+            platform_window_placement.width = LOWORD(lParam);
+            platform_window_placement.height = HIWORD(lParam);
+        }
+        break;
+    case WM_GETMINMAXINFO:
+        Win32GameWindowMinimumSize(reinterpret_cast<MINMAXINFO*>(lParam));
+        return 0;
     case WM_ACTIVATEAPP:
         win32_app_active = wParam != 0;
         if (live) {
@@ -97,7 +133,11 @@ static LRESULT CALLBACK Win32GameWindowProc(HWND window, UINT message, WPARAM wP
     case WM_SYSKEYUP: {
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool repeat = down && ((lParam >> 30) & 1);
-        // F12 belongs to the window itself: a numbered screenshot.
+        // F11 and F12 belong to the window itself: fullscreen and a numbered screenshot.
+        if (wParam == VK_F11) {
+            if (down && !repeat) Win32GameWindowFullscreenSet(window, !Win32GameWindowFullscreen(window));
+            return 0;
+        }
         if (wParam == VK_F12) {
             if (down && !repeat) Win32ScreenshotRequest();
             return 0;
@@ -145,6 +185,8 @@ static bool Win32WindowsCreate() {
     if (!win32_windows[PLATFORM_WINDOW_GAME]) {
         win32_windows[PLATFORM_WINDOW_GAME] = Win32GameWindowCreate();
         if (!win32_windows[PLATFORM_WINDOW_GAME]) return false;
+        // Left fullscreen last time (settings.txt): it opens fullscreen, and F11 goes to the windowed size.
+        if (platform_window_placement.fullscreen) Win32GameWindowFullscreenSet(win32_windows[PLATFORM_WINDOW_GAME], true);
     }
     if (!win32_windows[PLATFORM_WINDOW_EDITOR]) {
         win32_windows[PLATFORM_WINDOW_EDITOR] = Win32EditorWindowCreate(win32_windows[PLATFORM_WINDOW_GAME]);
@@ -275,6 +317,7 @@ static void Win32PointerShow(bool show) {
 
 static void Win32Shutdown() {
     for (HWND& window : win32_windows) {
+        Win32GameWindowForget(window);
         if (window) DestroyWindow(window);
         window = nullptr;
     }

@@ -34,23 +34,95 @@ bool Win32WindowClassesRegister() {
     return true;
 }
 
-static const DWORD WIN32_GAME_STYLE = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// Resizable like the Linux window, with the maximise box; fullscreen swaps it for a popup style.
+static const DWORD WIN32_GAME_STYLE = WS_OVERLAPPEDWINDOW;
+// The smallest client area a drag of the frame leaves, as on Linux.
+constexpr int WIN32_CLIENT_MIN_WIDTH = 320;
+constexpr int WIN32_CLIENT_MIN_HEIGHT = 180;
 
-static int Win32Centred(int screen, int size) {
-    int position = (screen - size) / 2;
-    return position > 0 ? position : 0;
+// The frame the style puts around a client area.
+static PLATFORM_FRAME Win32Frame(DWORD style) {
+    RECT rect = {0, 0, 0, 0};
+    AdjustWindowRectEx(&rect, style, FALSE, 0);
+    return PLATFORM_FRAME{-rect.left, -rect.top, rect.right, rect.bottom};
 }
 
+// The primary monitor's work area (the desktop less the taskbar), where the window opens.
+static PLATFORM_RECT Win32UsableArea() {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    const POINT origin = {0, 0};
+    if (GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        const RECT& r = monitor.rcWork;
+        return PLATFORM_RECT{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
+    return PLATFORM_RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// Opens at the remembered client size (1344 x 756 unless settings.txt says otherwise) where the work
+// area holds it with its frame, else at the largest 16:9 size that fits; centred in the work area.
 HWND Win32GameWindowCreate() {
     if (!Win32WindowClassesRegister()) return nullptr;
-    RECT rect = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
-    AdjustWindowRect(&rect, WIN32_GAME_STYLE, FALSE);
-    const int w = rect.right - rect.left;
-    const int h = rect.bottom - rect.top;
-    const int x = Win32Centred(GetSystemMetrics(SM_CXSCREEN), w);
-    const int y = Win32Centred(GetSystemMetrics(SM_CYSCREEN), h);
-    return CreateWindowExW(0, L"GameWindow", L"DirectX Velmora", WIN32_GAME_STYLE, x, y, w, h, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    const PLATFORM_FRAME frame = Win32Frame(WIN32_GAME_STYLE);
+    const PLATFORM_RECT client = PlatformWindowFit(Win32UsableArea(), frame, platform_window_placement.width,
+                                                   platform_window_placement.height);
+    return CreateWindowExW(0, L"GameWindow", L"DirectX Velmora", WIN32_GAME_STYLE, client.x - frame.left,
+                           client.y - frame.top, client.width + frame.left + frame.right,
+                           client.height + frame.top + frame.bottom, nullptr, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+void Win32GameWindowMinimumSize(MINMAXINFO* info) {
+    const PLATFORM_FRAME frame = Win32Frame(WIN32_GAME_STYLE);
+    info->ptMinTrackSize.x = WIN32_CLIENT_MIN_WIDTH + frame.left + frame.right;
+    info->ptMinTrackSize.y = WIN32_CLIENT_MIN_HEIGHT + frame.top + frame.bottom;
+}
+
+// ---- Fullscreen: the standard borderless way. The frame goes, the window covers the whole monitor it
+// is on (taskbar included), and the windowed placement (position, size, maximised) is kept to go back to.
+static HWND win32_fullscreen_window;
+static WINDOWPLACEMENT win32_windowed_placement;
+
+bool Win32GameWindowFullscreen(HWND window) { return window && window == win32_fullscreen_window; }
+
+void Win32GameWindowFullscreenSet(HWND window, bool fullscreen) {
+    if (!window || fullscreen == Win32GameWindowFullscreen(window)) return;
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (fullscreen) {
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        if (!GetWindowPlacement(window, &placement) ||
+            !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            platform_window_placement.fullscreen = false;
+            return;
+        }
+        // Back to normal or maximised, never minimised nor hidden (a window made fullscreen before it
+        // was first shown reports no show state worth keeping).
+        if (placement.showCmd != SW_SHOWMAXIMIZED) placement.showCmd = SW_SHOWNORMAL;
+        win32_windowed_placement = placement;
+        // Marked first, so that the WM_SIZE of the move is not taken for a windowed size.
+        win32_fullscreen_window = window;
+        SetWindowLongPtrW(window, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW)) | WS_POPUP);
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    } else {
+        win32_fullscreen_window = nullptr;
+        SetWindowLongPtrW(window, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_POPUP)) | WIN32_GAME_STYLE);
+        // A window still hidden (fullscreen from the start, never shown) stays hidden.
+        WINDOWPLACEMENT placement = win32_windowed_placement;
+        if (!IsWindowVisible(window)) placement.showCmd = SW_HIDE;
+        SetWindowPlacement(window, &placement);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+    platform_window_placement.fullscreen = fullscreen;
+}
+
+void Win32GameWindowForget(HWND window) {
+    if (window == win32_fullscreen_window) win32_fullscreen_window = nullptr;
 }
 
 // Owned by the game window, so it stays above it and goes with it when it is minimised.

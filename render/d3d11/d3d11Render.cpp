@@ -1,5 +1,8 @@
 // Direct3D 11 backend: device, swap chain, the 1920 x 1080 target with its depth buffer, the fixed
 // states, the compiled shader pair, batched sprites, textures, presentation and screenshots.
+// The game draws into its own 1920 x 1080 target; the swap chain follows the window's client area
+// (resized, maximised or fullscreen), and each frame is scaled into it letterboxed, as the GL
+// backend blits its framebuffer.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +38,16 @@ static HWND d3d11_window;
 static ID3D11Device* d3d11_device;
 static ID3D11DeviceContext* d3d11_context;
 static IDXGISwapChain* d3d11_swap_chain;
+// The swap chain's buffer, sized as the client area; chain width 0 until it has one.
+static ID3D11Texture2D* d3d11_chain_buffer;
+static ID3D11RenderTargetView* d3d11_chain_view;
+static UINT d3d11_chain_width, d3d11_chain_height;
+// The game's own 1920 x 1080 target, drawn into and read by screenshots, then scaled into the window.
+static ID3D11Texture2D* d3d11_target_texture;
 static ID3D11RenderTargetView* d3d11_target_view;
-static ID3D11Texture2D* d3d11_back_buffer;
+static ID3D11ShaderResourceView* d3d11_target_resource;
+// The present scales with linear filtering, as the GL blit does; the sprites keep their point sampler.
+static ID3D11SamplerState* d3d11_present_sampler;
 static ID3D11Texture2D* d3d11_depth_texture;
 static ID3D11DepthStencilView* d3d11_depth_view;
 static ID3D11RasterizerState* d3d11_rasterizer;
@@ -66,11 +77,54 @@ static void D3D11Release(T*& object) {
     object = nullptr;
 }
 
+// The client area's size; false while it has none (minimised).
+static bool D3D11ClientSize(UINT* width, UINT* height) {
+    RECT client = {};
+    if (!d3d11_window || !GetClientRect(d3d11_window, &client)) return false;
+    if (client.right <= client.left || client.bottom <= client.top) return false;
+    *width = static_cast<UINT>(client.right - client.left);
+    *height = static_cast<UINT>(client.bottom - client.top);
+    return true;
+}
+
+// Takes the swap chain's buffer and its view, after creation or a resize.
+static bool D3D11ChainViewsGet(UINT width, UINT height) {
+    d3d11_swap_chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&d3d11_chain_buffer));
+    if (d3d11_chain_buffer) d3d11_device->CreateRenderTargetView(d3d11_chain_buffer, nullptr, &d3d11_chain_view);
+    if (!d3d11_chain_view) {
+        D3D11Release(d3d11_chain_buffer);
+        d3d11_chain_width = d3d11_chain_height = 0;
+        return false;
+    }
+    d3d11_chain_width = width;
+    d3d11_chain_height = height;
+    return true;
+}
+
+// The buffers follow the client area: after WM_SIZE (a drag of the frame, maximising, F11) the next
+// present finds the new size here. A failure keeps no buffer, and the next present tries again.
+static void D3D11ChainResize(UINT width, UINT height) {
+    static bool reported;
+    d3d11_context->OMSetRenderTargets(0, nullptr, nullptr);
+    D3D11Release(d3d11_chain_view);
+    D3D11Release(d3d11_chain_buffer);
+    d3d11_chain_width = d3d11_chain_height = 0;
+    const HRESULT hr = d3d11_swap_chain->ResizeBuffers(0, width, height, DXGI_FORMAT_UNKNOWN, 0);
+    if ((FAILED(hr) || !D3D11ChainViewsGet(width, height)) && !reported) {
+        fprintf(stderr, "velmora: the swap chain cannot take the window's size %ux%u (0x%08lx)\n", width, height,
+                static_cast<unsigned long>(hr));
+        reported = true;
+    }
+    d3d11_context->OMSetRenderTargets(1, &d3d11_target_view, d3d11_depth_view);
+}
+
 static bool D3D11DeviceInit(void* window) {
     d3d11_window = static_cast<HWND>(window);
+    UINT chainWidth = LOGICAL_SCREEN_WIDTH, chainHeight = LOGICAL_SCREEN_HEIGHT;
+    D3D11ClientSize(&chainWidth, &chainHeight);
     DXGI_SWAP_CHAIN_DESC chain = {};
-    chain.BufferDesc.Width = LOGICAL_SCREEN_WIDTH;
-    chain.BufferDesc.Height = LOGICAL_SCREEN_HEIGHT;
+    chain.BufferDesc.Width = chainWidth;
+    chain.BufferDesc.Height = chainHeight;
     chain.BufferDesc.RefreshRate.Numerator = 60;
     chain.BufferDesc.RefreshRate.Denominator = 1;
     chain.BufferDesc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
@@ -89,8 +143,30 @@ static bool D3D11DeviceInit(void* window) {
         return false;
     }
 
-    d3d11_swap_chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&d3d11_back_buffer));
-    if (d3d11_back_buffer) d3d11_device->CreateRenderTargetView(d3d11_back_buffer, nullptr, &d3d11_target_view);
+    D3D11ChainViewsGet(chainWidth, chainHeight);
+    // Alt+Enter would switch DXGI to exclusive fullscreen behind the window's back; F11 is the
+    // window's own fullscreen, as on Linux.
+    IDXGIFactory* factory = nullptr;
+    if (SUCCEEDED(d3d11_swap_chain->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&factory))) &&
+        factory) {
+        factory->MakeWindowAssociation(d3d11_window, DXGI_MWA_NO_ALT_ENTER);
+        factory->Release();
+    }
+
+    D3D11_TEXTURE2D_DESC target = {};
+    target.Width = LOGICAL_SCREEN_WIDTH;
+    target.Height = LOGICAL_SCREEN_HEIGHT;
+    target.MipLevels = 1;
+    target.ArraySize = 1;
+    target.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    target.SampleDesc.Count = 1;
+    target.Usage = D3D11_USAGE_DEFAULT;
+    target.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    d3d11_device->CreateTexture2D(&target, nullptr, &d3d11_target_texture);
+    if (d3d11_target_texture) {
+        d3d11_device->CreateRenderTargetView(d3d11_target_texture, nullptr, &d3d11_target_view);
+        d3d11_device->CreateShaderResourceView(d3d11_target_texture, nullptr, &d3d11_target_resource);
+    }
 
     D3D11_TEXTURE2D_DESC depth = {};
     depth.Width = LOGICAL_SCREEN_WIDTH;
@@ -157,11 +233,16 @@ static bool D3D11DeviceInit(void* window) {
     return true;
 }
 
-// The compiled shader object, read the way the shipped game reads it; false with its message.
-static ID3DBlob* D3D11ShaderRead(const wchar_t* path, const char* failText, const char* failCaption) {
+// The compiled shader object from the rom/ that was found (beside the executable when the game is
+// started from another folder), read the way the shipped game reads it; false with its message.
+static ID3DBlob* D3D11ShaderRead(const char* named, const char* failText, const char* failCaption) {
+    char path[FILES_PATH_MAX];
+    if (!RomPath(named, path, sizeof path)) snprintf(path, sizeof path, "%s", named);
+    static wchar_t wide[FILES_PATH_MAX];
+    Win32Widen(path, wide, FILES_PATH_MAX);
     ID3DBlob* blob = nullptr;
-    if (FAILED(D3DReadFileToBlob(path, &blob)) || !blob) {
-        fprintf(stderr, "velmora: cannot read the shader %ls\n", path);
+    if (FAILED(D3DReadFileToBlob(wide, &blob)) || !blob) {
+        fprintf(stderr, "velmora: cannot read the shader %s\n", path);
         PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
         return nullptr;
     }
@@ -178,8 +259,14 @@ static bool D3D11PipelineInit() {
     sampler.MaxLOD = D3D11_FLOAT32_MAX;
     d3d11_device->CreateSamplerState(&sampler, &d3d11_sampler);
     d3d11_context->PSSetSamplers(0, 1, &d3d11_sampler);
+    D3D11_SAMPLER_DESC present = {};
+    present.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+    present.AddressU = present.AddressV = present.AddressW = D3D11_TEXTURE_ADDRESS_CLAMP;
+    present.ComparisonFunc = D3D11_COMPARISON_NEVER;
+    present.MaxLOD = D3D11_FLOAT32_MAX;
+    d3d11_device->CreateSamplerState(&present, &d3d11_present_sampler);
 
-    ID3DBlob* vs = D3D11ShaderRead(L"rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS");
+    ID3DBlob* vs = D3D11ShaderRead("rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS");
     if (!vs) return false;
     d3d11_device->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), nullptr, &d3d11_vertex_shader);
     // The quad's three elements in slot 0; the sprite's constant block, per instance, in slot 1.
@@ -205,7 +292,7 @@ static bool D3D11PipelineInit() {
     vs->Release();
     d3d11_context->IASetInputLayout(d3d11_input_layout);
 
-    ID3DBlob* ps = D3D11ShaderRead(L"rom/shaderPS.cso", "PS.cso 読み込み失敗", "PS");
+    ID3DBlob* ps = D3D11ShaderRead("rom/shaderPS.cso", "PS.cso 読み込み失敗", "PS");
     if (!ps) return false;
     d3d11_device->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(), nullptr, &d3d11_pixel_shader);
     ps->Release();
@@ -346,11 +433,11 @@ static void D3D11Clear() {
 
 static bool D3D11Screenshot(const char* path) {
     D3D11Flush();
-    if (!d3d11_staging || !d3d11_back_buffer) {
+    if (!d3d11_staging || !d3d11_target_texture) {
         fprintf(stderr, "velmora: screenshot %s not written: no render target to read\n", path);
         return false;
     }
-    d3d11_context->CopyResource(d3d11_staging, d3d11_back_buffer);
+    d3d11_context->CopyResource(d3d11_staging, d3d11_target_texture);
     D3D11_MAPPED_SUBRESOURCE mapped;
     if (FAILED(d3d11_context->Map(d3d11_staging, 0, D3D11_MAP_READ, 0, &mapped))) {
         fprintf(stderr, "velmora: screenshot %s not written: the target cannot be read back\n", path);
@@ -374,10 +461,66 @@ static bool D3D11Screenshot(const char* path) {
     return true;
 }
 
-// The 1920 x 1080 buffer is scaled into the 1344 x 756 client area, which has the same shape.
+// The target drawn as one sprite of the shared quad filling the viewport: the sprite shaders with an
+// identity placement, full texture coordinates, white and no silhouette, without blending.
+static void D3D11TargetDraw(const D3D11_VIEWPORT& viewport) {
+    SPRITE_CONSTANTS whole = {};
+    whole.matrix[0][0] = 2.0f;   // x from -0.5 ... 0.5 to -1 ... 1
+    whole.matrix[1][1] = -2.0f;  // y likewise, the texture's top row at the top
+    whole.matrix[3][3] = 1.0f;
+    for (int i = 0; i < 4; i++) {
+        whole.uvScale[i] = 1.0f;
+        whole.color[i] = 1.0f;
+        whole.secondColor[i] = -1.0f;
+    }
+    D3D11_MAPPED_SUBRESOURCE mapped;
+    if (FAILED(d3d11_context->Map(d3d11_instance_buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return;
+    memcpy(mapped.pData, &whole, sizeof whole);
+    d3d11_context->Unmap(d3d11_instance_buffer, 0);
+    const float factor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    d3d11_context->OMSetBlendState(nullptr, factor, 0xFFFFFFFF);
+    d3d11_context->RSSetViewports(1, &viewport);
+    d3d11_context->PSSetSamplers(0, 1, &d3d11_present_sampler);
+    d3d11_context->PSSetShaderResources(0, 1, &d3d11_target_resource);
+    d3d11_context->DrawInstanced(4, 1, 0, 0);
+    // Back to the sprites' state; the target is unbound as a texture before it is drawn into again.
+    ID3D11ShaderResourceView* none = nullptr;
+    d3d11_context->PSSetShaderResources(0, 1, &none);
+    d3d11_context->PSSetSamplers(0, 1, &d3d11_sampler);
+    d3d11_context->OMSetBlendState(d3d11_blend, factor, 0xFFFFFFFF);
+    const D3D11_VIEWPORT logical = {0.0f, 0.0f, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, 0.0f, 1.0f};
+    d3d11_context->RSSetViewports(1, &logical);
+}
+
+// The 1920 x 1080 target is scaled into the client area, letterboxed with black bars where the
+// window's shape is not 16:9 (the same rectangle the mouse is mapped back through); at 1920 x 1080
+// it is copied as it is. A minimised window shows nothing and presents nothing.
 static void D3D11Present() {
     D3D11Flush();
-    if (d3d11_swap_chain) d3d11_swap_chain->Present(0, 0);
+    if (!d3d11_swap_chain || !d3d11_target_texture) return;
+    UINT width = 0, height = 0;
+    if (!D3D11ClientSize(&width, &height)) return;
+    if (width != d3d11_chain_width || height != d3d11_chain_height) D3D11ChainResize(width, height);
+    if (!d3d11_chain_view) return;
+    int32_t x, y, w, h;
+    RenderLetterbox(static_cast<int32_t>(width), static_cast<int32_t>(height), &x, &y, &w, &h);
+    if (x == 0 && y == 0 && w == LOGICAL_SCREEN_WIDTH && h == LOGICAL_SCREEN_HEIGHT) {
+        d3d11_context->CopyResource(d3d11_chain_buffer, d3d11_target_texture);
+    } else {
+        d3d11_context->OMSetRenderTargets(1, &d3d11_chain_view, nullptr);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        if (x != 0 || y != 0 || w != static_cast<int32_t>(width) || h != static_cast<int32_t>(height))
+            d3d11_context->ClearRenderTargetView(d3d11_chain_view, black);
+        // Without the sprite pipeline nothing was drawn either: the window stays black.
+        if (d3d11_instance_buffer && d3d11_quad_buffer && d3d11_vertex_shader && d3d11_pixel_shader &&
+            d3d11_target_resource && d3d11_present_sampler) {
+            const D3D11_VIEWPORT viewport = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                                             static_cast<float>(h), 0.0f, 1.0f};
+            D3D11TargetDraw(viewport);
+        }
+        d3d11_context->OMSetRenderTargets(1, &d3d11_target_view, d3d11_depth_view);
+    }
+    d3d11_swap_chain->Present(0, 0);
 }
 
 static void D3D11Shutdown() {
@@ -392,13 +535,18 @@ static void D3D11Shutdown() {
     D3D11Release(d3d11_input_layout);
     D3D11Release(d3d11_vertex_shader);
     D3D11Release(d3d11_sampler);
+    D3D11Release(d3d11_present_sampler);
     D3D11Release(d3d11_depth_state);
     D3D11Release(d3d11_blend);
     D3D11Release(d3d11_rasterizer);
     D3D11Release(d3d11_depth_view);
     D3D11Release(d3d11_depth_texture);
+    D3D11Release(d3d11_target_resource);
     D3D11Release(d3d11_target_view);
-    D3D11Release(d3d11_back_buffer);
+    D3D11Release(d3d11_target_texture);
+    D3D11Release(d3d11_chain_view);
+    D3D11Release(d3d11_chain_buffer);
+    d3d11_chain_width = d3d11_chain_height = 0;
     D3D11Release(d3d11_swap_chain);
     D3D11Release(d3d11_context);
     D3D11Release(d3d11_device);
