@@ -13,10 +13,16 @@ uniform int spriteTextured;
 out vec4 pixel;
 
 void main() {
+#ifdef SPRITE_PLAIN
+    // Built once more with this defined, for textured sprites in the normal mode: the same result
+    // without the choices.
+    pixel = clamp(texture(spriteTexture, texcoord) * color, 0.0, 1.0);
+#else
     vec4 texel = spriteTextured != 0 ? texture(spriteTexture, texcoord) : vec4(0.0);
     if (silhouette != 0) {
         pixel = clamp(vec4(color.rgb, texel.a * color.a), 0.0, 1.0);
     } else {
         pixel = clamp(texel * color, 0.0, 1.0);
     }
+#endif
 }

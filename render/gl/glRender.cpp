@@ -2,6 +2,9 @@
 // presentation into the window (letterboxed) and screenshots.
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cmath>
 #include <cstddef>
@@ -19,12 +22,56 @@ struct SPRITE_VERTEX {
 };
 static_assert(sizeof(SPRITE_VERTEX) == 36, "the shared quad's vertex layout");
 
+// The textures whose every texel is wholly opaque, found when they are made: open addressing on the
+// GL name (0: free, GL_OPAQUE_GONE: a name taken out).
+constexpr int32_t GL_OPAQUE_SET_SIZE = 2048;  // a power of two above twice TEXTURE_SLOT_COUNT
+constexpr uint32_t GL_OPAQUE_GONE = 0xffffffffu;
+static uint32_t gl_opaque_textures[GL_OPAQUE_SET_SIZE];
+static_assert(GL_OPAQUE_SET_SIZE >= 2 * TEXTURE_SLOT_COUNT, "room for every texture");
+
+static uint32_t GLOpaqueHome(uint32_t handle) { return (handle * 2654435761u) & (GL_OPAQUE_SET_SIZE - 1); }
+
+static bool GLTextureOpaque(uint32_t handle) {
+    for (uint32_t i = GLOpaqueHome(handle), n = 0; n < GL_OPAQUE_SET_SIZE; i = (i + 1) & (GL_OPAQUE_SET_SIZE - 1), n++) {
+        if (gl_opaque_textures[i] == handle) return true;
+        if (gl_opaque_textures[i] == 0) return false;
+    }
+    return false;
+}
+
+static void GLOpaqueForget(uint32_t handle) {
+    for (uint32_t i = GLOpaqueHome(handle), n = 0; n < GL_OPAQUE_SET_SIZE; i = (i + 1) & (GL_OPAQUE_SET_SIZE - 1), n++) {
+        if (gl_opaque_textures[i] == 0) return;
+        if (gl_opaque_textures[i] == handle) {
+            gl_opaque_textures[i] = GL_OPAQUE_GONE;
+            return;
+        }
+    }
+}
+
+static void GLOpaqueAdd(uint32_t handle) {
+    uint32_t spot = GL_OPAQUE_SET_SIZE;
+    for (uint32_t i = GLOpaqueHome(handle), n = 0; n < GL_OPAQUE_SET_SIZE; i = (i + 1) & (GL_OPAQUE_SET_SIZE - 1), n++) {
+        if (gl_opaque_textures[i] == handle) return;
+        if (gl_opaque_textures[i] == GL_OPAQUE_GONE && spot == GL_OPAQUE_SET_SIZE) spot = i;
+        if (gl_opaque_textures[i] == 0) {
+            if (spot == GL_OPAQUE_SET_SIZE) spot = i;
+            break;
+        }
+    }
+    // A full set only costs the blending it could have spared.
+    if (spot != GL_OPAQUE_SET_SIZE) gl_opaque_textures[spot] = handle;
+}
+
 // Sprites queued before they are drawn; a batch is a run of sprites with the same texture.
 constexpr int32_t GL_SPRITE_CAPACITY = 16384;
 
 struct GL_BATCH {
     int32_t slot;  // -1: no texture bound
     uint32_t ringMask;  // not 0: merged outline rings drawn with this mask
+    bool plain;         // textured sprites in the normal mode, drawn by gl_plain_program
+    bool opaque;        // plain sprites of a wholly opaque texture at full alpha: drawn without
+                        // blending, which leaves the same pixels (source alpha 1 replaces all)
     int32_t first;
     int32_t count;
 };
@@ -32,10 +79,25 @@ struct GL_BATCH {
 static SDL_Window* gl_window;
 static SDL_GLContext gl_context;
 static GLuint gl_target_texture, gl_target_fbo;
+// Where this frame is drawn: the off-screen target, or (0) the window's own back buffer when the
+// window shows the picture at one to one, which spares the copy into the window.
+static GLuint gl_draw_fbo;
+static bool gl_window_direct_ok;
 static GLuint gl_sampler;
 static GLuint gl_program;
 static GLint gl_textured_location = -1;
-static GLuint gl_vao, gl_quad_buffer, gl_instance_buffer;
+// The same pixel shader built with SPRITE_PLAIN defined: textured sprites in the normal mode only,
+// without the choices the full one makes per pixel. gl_program itself where it cannot be had.
+static GLuint gl_plain_program;
+static GLuint gl_vao, gl_quad_buffer, gl_ring_index_buffer;
+// Draws may start at an instance other than 0 (GL 4.2, or ARB_base_instance).
+static bool gl_base_instance;
+// The sprites' constant blocks go into these in turn, one per flush, each made once at full size: a
+// flush neither makes the driver allocate nor waits for the one before (a frame has one flush or a
+// few; the window's swap finishes every draw of the frame before a buffer comes round again).
+constexpr int32_t GL_INSTANCE_BUFFERS = 3;
+static GLuint gl_instance_buffers[GL_INSTANCE_BUFFERS];
+static int32_t gl_instance_next;
 static bool gl_quad_ready;
 
 static SPRITE_CONSTANTS gl_sprites[GL_SPRITE_CAPACITY];
@@ -50,6 +112,19 @@ struct GL_HELD {
 static GL_HELD gl_held[GL_RING_COPIES];
 static int32_t gl_held_count;
 
+// Rings queued in this batch run whose own sprite has not come yet: when it comes with an opaque
+// core, the ring's record gets the hole it need not draw. Oldest first, from gl_open_first on; the
+// rings' sprites come in the rings' order, so those passed over are not looked at again.
+struct GL_OPEN_RING {
+    int32_t sprite;  // its record in gl_sprites
+    GL_RING ring;
+};
+constexpr int32_t GL_OPEN_RING_MAX = 1024;
+// How far past the oldest a sprite is looked for among the open rings.
+constexpr int32_t GL_OPEN_RING_LOOK = 8;
+static GL_OPEN_RING gl_open_rings[GL_OPEN_RING_MAX];
+static int32_t gl_open_first, gl_open_count;
+
 static uint8_t gl_readback[LOGICAL_SCREEN_WIDTH * LOGICAL_SCREEN_HEIGHT * 3];
 static uint8_t gl_readback_row[LOGICAL_SCREEN_WIDTH * 3];
 
@@ -59,11 +134,12 @@ static void GLMakeCurrent() {
 }
 
 static void GLStateBind() {
-    glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_draw_fbo);
     glViewport(0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     // Colour: over; alpha: the source's own alpha replaces what was there.
@@ -75,8 +151,54 @@ static void GLStateBind() {
     glBindSampler(0, gl_sampler);
 }
 
+// The window's back buffer can stand in for the target when it keeps every bit the target does:
+// double-buffered, 8 bits per colour channel, one sample per pixel. Its alpha is not needed: the
+// blending reads only the source's alpha, and the window and the screenshots show colour only. A
+// buffer that says it holds sRGB is written as it is, as the target is, with GL_FRAMEBUFFER_SRGB off.
+static bool GLWindowBufferFits() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLboolean doubled = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    GLint bits[3] = {0, 0, 0};
+    if (doubled) {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &bits[0]);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &bits[1]);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &bits[2]);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return doubled && samples == 0 && bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
+}
+
+// Chosen at the start of each frame: the window's back buffer when its drawable is exactly the
+// logical screen, else the target, copied into the window (scaled, letterboxed) at present.
+static void GLDrawTargetChoose() {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(gl_window, &dw, &dh);
+    const bool direct = gl_window_direct_ok && dw == LOGICAL_SCREEN_WIDTH && dh == LOGICAL_SCREEN_HEIGHT;
+    gl_draw_fbo = direct ? 0 : gl_target_fbo;
+}
+
+// Mesa's software renderer takes some megabytes of bin storage from the heap for each frame and gives
+// them back at its end; glibc would hand that top of the heap back to the kernel each time, and the
+// next frame would fault every page of it in anew (a few milliseconds a frame). Keep it.
+static void GLHeapKeep() {
+#ifdef __GLIBC__
+    static bool kept;
+    if (kept) return;
+    kept = true;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+bool GLDrawsIntoWindow() { return gl_context && gl_draw_fbo == 0; }
+
 static bool GLDeviceInit(void* window) {
     gl_window = static_cast<SDL_Window*>(window);
+    GLHeapKeep();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -127,6 +249,10 @@ static bool GLDeviceInit(void* window) {
     glSamplerParameteri(gl_sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glSamplerParameteri(gl_sampler, GL_TEXTURE_WRAP_R, GL_REPEAT);
 
+    gl_window_direct_ok = GLWindowBufferFits();
+    gl_base_instance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+    gl_draw_fbo = gl_target_fbo;
+
     glGenVertexArrays(1, &gl_vao);
     GLStateBind();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -134,11 +260,13 @@ static bool GLDeviceInit(void* window) {
     return true;
 }
 
+static char gl_shader_source[RENDER_SHADER_SOURCE_MAX];
+
 static GLuint GLShaderCompile(GLenum stage, const char* named, const char* failText, const char* failCaption) {
-    static char source[RENDER_SHADER_SOURCE_MAX];
+    char* const source = gl_shader_source;
     char path[FILES_PATH_MAX];
     if (!RomPath(named, path, sizeof path)) snprintf(path, sizeof path, "%s", named);
-    if (!RenderShaderSourceLoad(path, source, sizeof source)) {
+    if (!RenderShaderSourceLoad(path, source, sizeof gl_shader_source)) {
         fprintf(stderr, "velmora: cannot read the shader %s\n", path);
         PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
         return 0;
@@ -160,6 +288,40 @@ static GLuint GLShaderCompile(GLenum stage, const char* named, const char* failT
     return shader;
 }
 
+// The pixel shader just compiled (its text still in gl_shader_source) once more with SPRITE_PLAIN
+// defined after its #version line, linked with `vs`; 0, quietly, where that does not build.
+static GLuint GLPlainProgramBuild(GLuint vs) {
+    static char plain[RENDER_SHADER_SOURCE_MAX + 32];
+    const char* versionEnd = strchr(gl_shader_source, '\n');
+    if (!versionEnd || strncmp(gl_shader_source, "#version", 8) != 0) return 0;
+    const size_t head = static_cast<size_t>(versionEnd - gl_shader_source) + 1;
+    memcpy(plain, gl_shader_source, head);
+    snprintf(plain + head, sizeof plain - head, "#define SPRITE_PLAIN 1\n%s", gl_shader_source + head);
+    const GLuint ps = glCreateShader(GL_FRAGMENT_SHADER);
+    const char* text = plain;
+    glShaderSource(ps, 1, &text, nullptr);
+    glCompileShader(ps);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(ps, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        glDeleteShader(ps);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, ps);
+    glLinkProgram(program);
+    glDeleteShader(ps);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "spriteTexture"), 0);
+    return program;
+}
+
 static bool GLPipelineInit() {
     const GLuint vs = GLShaderCompile(GL_VERTEX_SHADER, RENDER_SHADER_VS_FILE, "VS.cso 読み込み失敗", "VS");
     const GLuint ps = GLShaderCompile(GL_FRAGMENT_SHADER, RENDER_SHADER_PS_FILE, "PS.cso 読み込み失敗", "PS");
@@ -172,7 +334,6 @@ static bool GLPipelineInit() {
     glAttachShader(gl_program, vs);
     glAttachShader(gl_program, ps);
     glLinkProgram(gl_program);
-    glDeleteShader(vs);
     glDeleteShader(ps);
     GLint ok = GL_FALSE;
     glGetProgramiv(gl_program, GL_LINK_STATUS, &ok);
@@ -182,11 +343,15 @@ static bool GLPipelineInit() {
         fprintf(stderr, "velmora: the sprite shaders do not link:\n%s\n", log);
         glDeleteProgram(gl_program);
         gl_program = 0;
+        glDeleteShader(vs);
         // A pair that does not fit is as unusable as a file that cannot be read; the pixel shader
         // is the one that completes the pair, so its message is shown.
         PlatformMessageBox("PS.cso 読み込み失敗", "PS", PLATFORM_MSGBOX_OK);
         return false;
     }
+    gl_plain_program = GLPlainProgramBuild(vs);
+    glDeleteShader(vs);
+    if (!gl_plain_program) gl_plain_program = gl_program;
     glUseProgram(gl_program);
     glUniform1i(glGetUniformLocation(gl_program, "spriteTexture"), 0);
     gl_textured_location = glGetUniformLocation(gl_program, "spriteTextured");
@@ -194,8 +359,10 @@ static bool GLPipelineInit() {
 }
 
 static void GLQuadInit() {
-    // Texture coordinate (0, 0) at the sprite's top-left corner, so textures stand upright.
-    static const SPRITE_VERTEX quad[4] = {
+    // Texture coordinate (0, 0) at the sprite's top-left corner, so textures stand upright. The ring
+    // program places its grid's 16 vertices itself; the rest of the buffer is there so that the
+    // vertex attributes it leaves unread still have vertices to read.
+    static const SPRITE_VERTEX quad[GL_RING_GRID_VERTICES] = {
         {{-0.5f, -0.5f, 0.0f}, {1, 1, 1, 1}, {0, 0}},
         {{0.5f, -0.5f, 0.0f}, {1, 1, 1, 1}, {1, 0}},
         {{-0.5f, 0.5f, 0.0f}, {1, 1, 1, 1}, {0, 1}},
@@ -215,10 +382,18 @@ static void GLQuadInit() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SPRITE_VERTEX),
                           reinterpret_cast<void*>(offsetof(SPRITE_VERTEX, texcoord)));
 
-    glGenBuffers(1, &gl_instance_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, gl_instance_buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof gl_sprites, nullptr, GL_STREAM_DRAW);
-    for (GLuint location = 3; location <= 10; location++) {
+    // The ring grid's triangles; the index buffer stays with the vertex array.
+    glGenBuffers(1, &gl_ring_index_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_ring_index_buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof gl_ring_grid_indices, gl_ring_grid_indices, GL_STATIC_DRAW);
+
+    glGenBuffers(GL_INSTANCE_BUFFERS, gl_instance_buffers);
+    for (GLuint buffer : gl_instance_buffers) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof gl_sprites, nullptr, GL_STREAM_DRAW);
+    }
+    gl_instance_next = 0;
+    for (GLuint location = 3; location <= 11; location++) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -241,12 +416,16 @@ static void GLInstanceAttributes(int32_t first) {
                           reinterpret_cast<void*>(base + offsetof(SPRITE_CONSTANTS, color)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(SPRITE_CONSTANTS, secondColor)));
+    // The ring program's hole; the sprite program reads nothing there.
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(SPRITE_CONSTANTS, reserved)));
 }
 
 static void GLHeldRelease();
 
 static void GLFlush() {
     GLHeldRelease();
+    gl_open_first = gl_open_count = 0;
     if (gl_sprite_count == 0) return;
     if (!gl_program || !gl_quad_ready) {
         gl_sprite_count = gl_batch_count = 0;
@@ -254,38 +433,65 @@ static void GLFlush() {
     }
     GLMakeCurrent();
     GLStateBind();
-    glBindBuffer(GL_ARRAY_BUFFER, gl_instance_buffer);
-    // Fresh storage of just the size in use, filled in the same call: the driver need not wait for
-    // the previous batches, nor clear a whole buffer's worth of memory it will not read.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_sprite_count) * sizeof(SPRITE_CONSTANTS), gl_sprites,
-                 GL_STREAM_DRAW);
-    bool ringProgram = false;
+    glBindBuffer(GL_ARRAY_BUFFER, gl_instance_buffers[gl_instance_next]);
+    gl_instance_next = (gl_instance_next + 1) % GL_INSTANCE_BUFFERS;
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gl_sprite_count) * sizeof(SPRITE_CONSTANTS), gl_sprites);
+    // With base instances the attributes point at the first record once, and each batch names its
+    // own first instance; without, they are pointed anew for each batch.
+    if (gl_base_instance) GLInstanceAttributes(0);
+    // GLStateBind left the full sprite program in use, blending on.
+    enum { PROGRAM_FULL, PROGRAM_PLAIN, PROGRAM_RING } program = PROGRAM_FULL;
+    int32_t textured = -1;  // what the full program's spriteTextured holds, -1: not known
+    bool blending = true;
     for (int32_t b = 0; b < gl_batch_count; b++) {
         const GL_BATCH& batch = gl_batches[b];
+        if (batch.opaque == blending) {
+            if (batch.opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            blending = !batch.opaque;
+        }
         if (batch.ringMask != 0) {
-            if (!ringProgram) {
+            if (program != PROGRAM_RING) {
                 GLRingProgramBind();
                 // The mask's own filtering: linear, clamped at its padded border.
-                glBindSampler(0, 0);
-                ringProgram = true;
+                if (program != PROGRAM_RING) glBindSampler(0, 0);
+                program = PROGRAM_RING;
             }
             glBindTexture(GL_TEXTURE_2D, batch.ringMask);
         } else {
-            if (ringProgram) {
-                glUseProgram(gl_program);
-                glBindSampler(0, gl_sampler);
-                ringProgram = false;
+            if (program == PROGRAM_RING) glBindSampler(0, gl_sampler);
+            if (batch.plain) {
+                if (program != PROGRAM_PLAIN) glUseProgram(gl_plain_program);
+                program = PROGRAM_PLAIN;
+            } else {
+                if (program != PROGRAM_FULL) glUseProgram(gl_program);
+                program = PROGRAM_FULL;
+                const int32_t want = batch.slot >= 0 ? 1 : 0;
+                if (want != textured) glUniform1i(gl_textured_location, want);
+                textured = want;
             }
             glBindTexture(GL_TEXTURE_2D, batch.slot >= 0 ? texture_slots[batch.slot].handle : 0);
-            glUniform1i(gl_textured_location, batch.slot >= 0 ? 1 : 0);
+        }
+        if (gl_base_instance) {
+            const GLuint first = static_cast<GLuint>(batch.first);
+            if (batch.ringMask != 0) {
+                glDrawElementsInstancedBaseInstance(GL_TRIANGLES, GL_RING_GRID_INDICES, GL_UNSIGNED_BYTE, nullptr,
+                                                    batch.count, first);
+            } else {
+                glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, batch.count, first);
+            }
+            continue;
         }
         GLInstanceAttributes(batch.first);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+        if (batch.ringMask != 0) {
+            glDrawElementsInstanced(GL_TRIANGLES, GL_RING_GRID_INDICES, GL_UNSIGNED_BYTE, nullptr, batch.count);
+        } else {
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+        }
     }
-    if (ringProgram) {
-        glUseProgram(gl_program);
-        glBindSampler(0, gl_sampler);
-    }
+    if (!blending) glEnable(GL_BLEND);
+    if (program == PROGRAM_RING) glBindSampler(0, gl_sampler);
+    if (program != PROGRAM_FULL) glUseProgram(gl_program);
     gl_sprite_count = gl_batch_count = 0;
 }
 
@@ -301,14 +507,30 @@ static bool GLQuadOffScreen(const SPRITE_MATRIX& world) {
     return t[0] + hx < -halfW || t[0] - hx > halfW || t[1] + hy < -halfH || t[1] - hy > halfH;
 }
 
-static void GLQueue(const SPRITE_CONSTANTS& constants, int32_t slot, uint32_t ringMask) {
+static void GLQueue(const SPRITE_CONSTANTS& constants, int32_t slot, uint32_t ringMask, bool plain, bool opaque) {
     if (gl_sprite_count == GL_SPRITE_CAPACITY) GLFlush();
-    if (gl_batch_count == 0 || gl_batches[gl_batch_count - 1].slot != slot ||
-        gl_batches[gl_batch_count - 1].ringMask != ringMask) {
-        gl_batches[gl_batch_count++] = GL_BATCH{slot, ringMask, gl_sprite_count, 0};
+    const GL_BATCH* last = gl_batch_count > 0 ? &gl_batches[gl_batch_count - 1] : nullptr;
+    if (!last || last->slot != slot || last->ringMask != ringMask || last->plain != plain || last->opaque != opaque) {
+        gl_batches[gl_batch_count++] = GL_BATCH{slot, ringMask, plain, opaque, gl_sprite_count, 0};
     }
     gl_sprites[gl_sprite_count++] = constants;
     gl_batches[gl_batch_count - 1].count++;
+}
+
+// A sprite that may be an open ring's own: the first ring it fits gets its hole, and the rings before
+// that one are passed over for good.
+static void GLOpenRingsClose(const RECORDED_SPRITE& sprite) {
+    const int32_t look = gl_open_count < GL_OPEN_RING_LOOK ? gl_open_count : GL_OPEN_RING_LOOK;
+    for (int32_t k = 0; k < look; k++) {
+        GL_OPEN_RING& open = gl_open_rings[gl_open_first + k];
+        float hole[4];
+        if (!GLRingHoleFit(open.ring, sprite, hole)) continue;
+        memcpy(gl_sprites[open.sprite].reserved, hole, sizeof hole);
+        gl_open_first += k + 1;
+        gl_open_count -= k + 1;
+        if (gl_open_count == 0) gl_open_first = 0;
+        return;
+    }
 }
 
 static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
@@ -317,7 +539,28 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
                                  texture_slots[sprite.textureSlot].used
                              ? sprite.textureSlot
                              : -1;
-    GLQueue(constants, slot, 0);
+    // The vertex shader's own test for the silhouette: a second colour other than all -1.
+    const float* second = constants.secondColor;
+    const bool plain = slot >= 0 && second[0] == -1.0f && second[1] == -1.0f && second[2] == -1.0f && second[3] == -1.0f;
+    // Alpha 1 everywhere: every texel opaque, and the colour's alpha at least 1 (the shader clamps).
+    const bool opaque = plain && constants.color[3] >= 1.0f && GLTextureOpaque(texture_slots[slot].handle);
+    GLQueue(constants, slot, 0, plain, opaque);
+    if (gl_open_count > 0 && slot >= 0) GLOpenRingsClose(sprite);
+}
+
+static void GLQueueRing(const GL_RING& ring) {
+    if (GLQuadOffScreen(ring.world)) return;
+    GLQueue(ring.constants, -1, ring.mask, false, false);
+    // A flush on the way emptied the list; the ring is the record just queued either way.
+    if (gl_open_first + gl_open_count == GL_OPEN_RING_MAX) {
+        if (gl_open_count == GL_OPEN_RING_MAX) {
+            gl_open_first = 1;  // the oldest keeps its whole quad
+            gl_open_count--;
+        }
+        memmove(gl_open_rings, gl_open_rings + gl_open_first, sizeof(GL_OPEN_RING) * gl_open_count);
+        gl_open_first = 0;
+    }
+    gl_open_rings[gl_open_first + gl_open_count++] = GL_OPEN_RING{gl_sprite_count - 1, ring};
 }
 
 // The held copies go out as the sprites they are, in their order.
@@ -341,7 +584,7 @@ static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& 
     GL_RING ring;
     if (GLRingBuild(&gl_held[0].sprite, sizeof(GL_HELD), ring)) {
         gl_held_count = 0;
-        if (!GLQuadOffScreen(ring.world)) GLQueue(ring.constants, -1, ring.mask);
+        GLQueueRing(ring);
         return;
     }
     // Not a ring after all: the oldest copy goes out alone and the rest may still start one.
@@ -368,6 +611,11 @@ static bool GLTextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
         glDeleteTextures(1, &texture);
         return false;
     }
+    GLOpaqueForget(texture);
+    bool opaque = image.pixels != nullptr;
+    const size_t texels = static_cast<size_t>(image.width) * image.height;
+    for (size_t i = 0; opaque && i < texels; i++) opaque = image.pixels[i * 4 + 3] == 255;
+    if (opaque) GLOpaqueAdd(texture);
     *handle = texture;
     return true;
 }
@@ -377,6 +625,7 @@ static void GLTextureRelease(uint32_t handle) {
     // Sprites still queued may use it.
     GLFlush();
     GLRingMaskForget(handle);
+    GLOpaqueForget(handle);
     const GLuint texture = handle;
     glDeleteTextures(1, &texture);
 }
@@ -384,6 +633,7 @@ static void GLTextureRelease(uint32_t handle) {
 static void GLClear() {
     GLFlush();
     GLMakeCurrent();
+    GLDrawTargetChoose();
     GLStateBind();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -392,7 +642,8 @@ static void GLClear() {
 static bool GLScreenshot(const char* path) {
     GLFlush();
     GLMakeCurrent();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_target_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_draw_fbo);
+    if (gl_draw_fbo == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, gl_readback);
     // GL hands the bottom row first; the file wants the top row first.
@@ -414,6 +665,11 @@ static bool GLScreenshot(const char* path) {
 static void GLPresent() {
     GLFlush();
     GLMakeCurrent();
+    if (gl_draw_fbo == 0) {
+        // Drawn where the window shows it.
+        SDL_GL_SwapWindow(gl_window);
+        return;
+    }
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(gl_window, &dw, &dh);
     int32_t x, y, w, h;
@@ -436,30 +692,46 @@ static void GLPresent() {
     glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
 }
 
+static void GLInstanceBuffersDelete() {
+    for (GLuint& buffer : gl_instance_buffers) {
+        if (buffer) glDeleteBuffers(1, &buffer);
+        buffer = 0;
+    }
+}
+
 // The shared quad goes with the game content, before the sound; the rest of the pipeline after it.
 static void GLQuadRelease() {
     if (!gl_context) return;
     GLMakeCurrent();
     GLFlush();
-    if (gl_instance_buffer) glDeleteBuffers(1, &gl_instance_buffer);
+    GLInstanceBuffersDelete();
     if (gl_quad_buffer) glDeleteBuffers(1, &gl_quad_buffer);
-    gl_instance_buffer = gl_quad_buffer = 0;
+    if (gl_ring_index_buffer) glDeleteBuffers(1, &gl_ring_index_buffer);
+    gl_quad_buffer = gl_ring_index_buffer = 0;
     gl_quad_ready = false;
 }
 
 static void GLShutdown() {
     if (!gl_context) return;
     GLMakeCurrent();
-    gl_sprite_count = gl_batch_count = gl_held_count = 0;
+    gl_sprite_count = gl_batch_count = gl_held_count = gl_open_first = gl_open_count = 0;
+    memset(gl_opaque_textures, 0, sizeof gl_opaque_textures);
     GLRingShutdown();
-    if (gl_instance_buffer) glDeleteBuffers(1, &gl_instance_buffer);
+    GLInstanceBuffersDelete();
     if (gl_quad_buffer) glDeleteBuffers(1, &gl_quad_buffer);
+    if (gl_ring_index_buffer) glDeleteBuffers(1, &gl_ring_index_buffer);
+    gl_ring_index_buffer = 0;
+    if (gl_plain_program && gl_plain_program != gl_program) glDeleteProgram(gl_plain_program);
     if (gl_program) glDeleteProgram(gl_program);
+    gl_plain_program = 0;
     if (gl_vao) glDeleteVertexArrays(1, &gl_vao);
     if (gl_sampler) glDeleteSamplers(1, &gl_sampler);
     if (gl_target_fbo) glDeleteFramebuffers(1, &gl_target_fbo);
     if (gl_target_texture) glDeleteTextures(1, &gl_target_texture);
-    gl_instance_buffer = gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_target_fbo = gl_target_texture = 0;
+    gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_target_fbo = gl_target_texture = 0;
+    gl_draw_fbo = 0;
+    gl_window_direct_ok = false;
+    gl_base_instance = false;
     gl_textured_location = -1;
     gl_quad_ready = false;
     SDL_GL_MakeCurrent(gl_window, nullptr);
