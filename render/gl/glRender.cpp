@@ -22,52 +22,55 @@ struct SPRITE_VERTEX {
 };
 static_assert(sizeof(SPRITE_VERTEX) == 36, "the shared quad's vertex layout");
 
-// The textures whose every texel is wholly opaque, found when they are made: open addressing on the
-// GL name (0: free, GL_OPAQUE_GONE: a name taken out).
-constexpr int32_t GL_OPAQUE_SET_SIZE = 2048;  // a power of two above twice TEXTURE_SLOT_COUNT
-constexpr uint32_t GL_OPAQUE_GONE = 0xffffffffu;
-static uint32_t gl_opaque_textures[GL_OPAQUE_SET_SIZE];
-static_assert(GL_OPAQUE_SET_SIZE >= 2 * TEXTURE_SLOT_COUNT, "room for every texture");
+// Every sprite texture is a layer of a 2D array texture, and textures of one size and format share an
+// array, so that sprites of different textures can go in one batch; the layer rides in the sprite's
+// constant block (its `reserved` x). A texture's handle is its entry here, counted from 1.
+constexpr int32_t GL_TEXTURE_ENTRIES = TEXTURE_SLOT_COUNT;
+// Layers an array may grow to: as many as fit in 4 megabytes, 1 to 32 (a frame of the game uses
+// some twenty textures of 128 x 128, the blocks' and their silhouettes').
+constexpr size_t GL_ARRAY_BYTES = 4u << 20;
+constexpr int32_t GL_ARRAY_LAYERS_MAX = 32;
+struct GL_TEXTURE_ARRAY {
+    GLuint name;  // 0: free
+    int32_t width, height;
+    bool srgb;
+    int32_t layers;
+    uint32_t used;  // a bit per layer
+};
+struct GL_TEXTURE_ENTRY {
+    int32_t array;  // -1: free
+    int32_t layer;
+    bool opaque;    // every texel wholly opaque
+};
+static GL_TEXTURE_ARRAY gl_arrays[GL_TEXTURE_ENTRIES];
+static GL_TEXTURE_ENTRY gl_textures[GL_TEXTURE_ENTRIES];
+static bool gl_textures_ready;
 
-static uint32_t GLOpaqueHome(uint32_t handle) { return (handle * 2654435761u) & (GL_OPAQUE_SET_SIZE - 1); }
-
-static bool GLTextureOpaque(uint32_t handle) {
-    for (uint32_t i = GLOpaqueHome(handle), n = 0; n < GL_OPAQUE_SET_SIZE; i = (i + 1) & (GL_OPAQUE_SET_SIZE - 1), n++) {
-        if (gl_opaque_textures[i] == handle) return true;
-        if (gl_opaque_textures[i] == 0) return false;
-    }
-    return false;
+static void GLTexturesReset() {
+    for (GL_TEXTURE_ARRAY& array : gl_arrays) array = GL_TEXTURE_ARRAY{};
+    for (GL_TEXTURE_ENTRY& entry : gl_textures) entry = GL_TEXTURE_ENTRY{-1, 0, false};
+    gl_textures_ready = true;
 }
 
-static void GLOpaqueForget(uint32_t handle) {
-    for (uint32_t i = GLOpaqueHome(handle), n = 0; n < GL_OPAQUE_SET_SIZE; i = (i + 1) & (GL_OPAQUE_SET_SIZE - 1), n++) {
-        if (gl_opaque_textures[i] == 0) return;
-        if (gl_opaque_textures[i] == handle) {
-            gl_opaque_textures[i] = GL_OPAQUE_GONE;
-            return;
-        }
-    }
+static const GL_TEXTURE_ENTRY* GLTextureEntry(uint32_t handle) {
+    if (handle == 0 || handle > static_cast<uint32_t>(GL_TEXTURE_ENTRIES)) return nullptr;
+    const GL_TEXTURE_ENTRY& entry = gl_textures[handle - 1];
+    return entry.array >= 0 ? &entry : nullptr;
 }
 
-static void GLOpaqueAdd(uint32_t handle) {
-    uint32_t spot = GL_OPAQUE_SET_SIZE;
-    for (uint32_t i = GLOpaqueHome(handle), n = 0; n < GL_OPAQUE_SET_SIZE; i = (i + 1) & (GL_OPAQUE_SET_SIZE - 1), n++) {
-        if (gl_opaque_textures[i] == handle) return;
-        if (gl_opaque_textures[i] == GL_OPAQUE_GONE && spot == GL_OPAQUE_SET_SIZE) spot = i;
-        if (gl_opaque_textures[i] == 0) {
-            if (spot == GL_OPAQUE_SET_SIZE) spot = i;
-            break;
-        }
-    }
-    // A full set only costs the blending it could have spared.
-    if (spot != GL_OPAQUE_SET_SIZE) gl_opaque_textures[spot] = handle;
+bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place) {
+    const GL_TEXTURE_ENTRY* entry = GLTextureEntry(handle);
+    if (!entry) return false;
+    const GL_TEXTURE_ARRAY& array = gl_arrays[entry->array];
+    place = GL_TEXTURE_PLACE{array.name, entry->layer, array.width, array.height, array.layers};
+    return true;
 }
 
 // Sprites queued before they are drawn; a batch is a run of sprites with the same texture.
 constexpr int32_t GL_SPRITE_CAPACITY = 16384;
 
 struct GL_BATCH {
-    int32_t slot;  // -1: no texture bound
+    GLuint array;  // the sprites' texture array; 0: none bound
     uint32_t ringMask;  // not 0: merged outline rings drawn with this mask
     bool plain;         // textured sprites in the normal mode, drawn by gl_plain_program
     bool opaque;        // plain sprites of a wholly opaque texture at full alpha: drawn without
@@ -90,8 +93,9 @@ static GLint gl_textured_location = -1;
 // without the choices the full one makes per pixel. gl_program itself where it cannot be had.
 static GLuint gl_plain_program;
 static GLuint gl_vao, gl_quad_buffer, gl_ring_index_buffer;
-// Draws may start at an instance other than 0 (GL 4.2, or ARB_base_instance).
-static bool gl_base_instance;
+// Draws may start at an instance other than 0 (GL 4.2, or ARB_base_instance); texels may be copied
+// between textures (GL 4.3, or ARB_copy_image).
+static bool gl_base_instance, gl_copy_image;
 // The sprites' constant blocks go into these in turn, one per flush, each made once at full size: a
 // flush neither makes the driver allocate nor waits for the one before (a frame has one flush or a
 // few; the window's swap finishes every draw of the frame before a buffer comes round again).
@@ -251,6 +255,7 @@ static bool GLDeviceInit(void* window) {
 
     gl_window_direct_ok = GLWindowBufferFits();
     gl_base_instance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+    gl_copy_image = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     gl_draw_fbo = gl_target_fbo;
 
     glGenVertexArrays(1, &gl_vao);
@@ -466,11 +471,11 @@ static void GLFlush() {
             } else {
                 if (program != PROGRAM_FULL) glUseProgram(gl_program);
                 program = PROGRAM_FULL;
-                const int32_t want = batch.slot >= 0 ? 1 : 0;
+                const int32_t want = batch.array != 0 ? 1 : 0;
                 if (want != textured) glUniform1i(gl_textured_location, want);
                 textured = want;
             }
-            glBindTexture(GL_TEXTURE_2D, batch.slot >= 0 ? texture_slots[batch.slot].handle : 0);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, batch.array);
         }
         if (gl_base_instance) {
             const GLuint first = static_cast<GLuint>(batch.first);
@@ -507,11 +512,11 @@ static bool GLQuadOffScreen(const SPRITE_MATRIX& world) {
     return t[0] + hx < -halfW || t[0] - hx > halfW || t[1] + hy < -halfH || t[1] - hy > halfH;
 }
 
-static void GLQueue(const SPRITE_CONSTANTS& constants, int32_t slot, uint32_t ringMask, bool plain, bool opaque) {
+static void GLQueue(const SPRITE_CONSTANTS& constants, GLuint array, uint32_t ringMask, bool plain, bool opaque) {
     if (gl_sprite_count == GL_SPRITE_CAPACITY) GLFlush();
     const GL_BATCH* last = gl_batch_count > 0 ? &gl_batches[gl_batch_count - 1] : nullptr;
-    if (!last || last->slot != slot || last->ringMask != ringMask || last->plain != plain || last->opaque != opaque) {
-        gl_batches[gl_batch_count++] = GL_BATCH{slot, ringMask, plain, opaque, gl_sprite_count, 0};
+    if (!last || last->array != array || last->ringMask != ringMask || last->plain != plain || last->opaque != opaque) {
+        gl_batches[gl_batch_count++] = GL_BATCH{array, ringMask, plain, opaque, gl_sprite_count, 0};
     }
     gl_sprites[gl_sprite_count++] = constants;
     gl_batches[gl_batch_count - 1].count++;
@@ -535,22 +540,23 @@ static void GLOpenRingsClose(const RECORDED_SPRITE& sprite) {
 
 static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
     if (GLQuadOffScreen(sprite.world)) return;
-    const int32_t slot = sprite.textureSlot >= 0 && sprite.textureSlot < TEXTURE_SLOT_COUNT &&
-                                 texture_slots[sprite.textureSlot].used
-                             ? sprite.textureSlot
-                             : -1;
+    const GL_TEXTURE_ENTRY* texture = sprite.textureSlot >= 0 && sprite.textureSlot < TEXTURE_SLOT_COUNT &&
+                                              texture_slots[sprite.textureSlot].used
+                                          ? GLTextureEntry(texture_slots[sprite.textureSlot].handle)
+                                          : nullptr;
     // The vertex shader's own test for the silhouette: a second colour other than all -1.
     const float* second = constants.secondColor;
-    const bool plain = slot >= 0 && second[0] == -1.0f && second[1] == -1.0f && second[2] == -1.0f && second[3] == -1.0f;
+    const bool plain = texture && second[0] == -1.0f && second[1] == -1.0f && second[2] == -1.0f && second[3] == -1.0f;
     // Alpha 1 everywhere: every texel opaque, and the colour's alpha at least 1 (the shader clamps).
-    const bool opaque = plain && constants.color[3] >= 1.0f && GLTextureOpaque(texture_slots[slot].handle);
-    GLQueue(constants, slot, 0, plain, opaque);
-    if (gl_open_count > 0 && slot >= 0) GLOpenRingsClose(sprite);
+    const bool opaque = plain && constants.color[3] >= 1.0f && texture->opaque;
+    GLQueue(constants, texture ? gl_arrays[texture->array].name : 0, 0, plain, opaque);
+    gl_sprites[gl_sprite_count - 1].reserved[0] = texture ? static_cast<float>(texture->layer) : 0.0f;
+    if (gl_open_count > 0 && texture) GLOpenRingsClose(sprite);
 }
 
 static void GLQueueRing(const GL_RING& ring) {
     if (GLQuadOffScreen(ring.world)) return;
-    GLQueue(ring.constants, -1, ring.mask, false, false);
+    GLQueue(ring.constants, 0, ring.mask, false, false);
     // A flush on the way emptied the list; the ring is the record just queued either way.
     if (gl_open_first + gl_open_count == GL_OPEN_RING_MAX) {
         if (gl_open_count == GL_OPEN_RING_MAX) {
@@ -593,30 +599,116 @@ static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& 
     gl_held_count = GL_RING_COPIES - 1;
 }
 
+// The layers an array of textures of this size may grow to.
+static int32_t GLArrayLayersMax(uint32_t width, uint32_t height) {
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    const size_t fit = bytes > 0 ? GL_ARRAY_BYTES / bytes : 1;
+    return fit < 1 ? 1 : fit > GL_ARRAY_LAYERS_MAX ? GL_ARRAY_LAYERS_MAX : static_cast<int32_t>(fit);
+}
+
+static GLuint GLArrayMake(uint32_t width, uint32_t height, bool srgb, int32_t layers) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, name);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    return name;
+}
+
+// A free layer of an array of the image's size and format. A full array grows to twice its layers
+// (its texels copied over; sprites queued with the old one are drawn first), up to
+// GLArrayLayersMax; past that, or without glCopyImageSubData, a new array of one layer is made.
+// False when the driver cannot make one.
+static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, int32_t* arrayIndex, int32_t* layer) {
+    int32_t freeIndex = -1, grow = -1;
+    const int32_t most = GLArrayLayersMax(width, height);
+    for (int32_t a = 0; a < GL_TEXTURE_ENTRIES; a++) {
+        GL_TEXTURE_ARRAY& array = gl_arrays[a];
+        if (!array.name) {
+            if (freeIndex < 0) freeIndex = a;
+            continue;
+        }
+        if (array.width != static_cast<int32_t>(width) || array.height != static_cast<int32_t>(height) ||
+            array.srgb != srgb) {
+            continue;
+        }
+        for (int32_t l = 0; l < array.layers; l++) {
+            if (array.used & (1u << l)) continue;
+            array.used |= 1u << l;
+            *arrayIndex = a;
+            *layer = l;
+            return true;
+        }
+        if (grow < 0 && array.layers < most) grow = a;
+    }
+    if (grow >= 0 && gl_copy_image) {
+        GL_TEXTURE_ARRAY& array = gl_arrays[grow];
+        const int32_t layers = array.layers * 2 < most ? array.layers * 2 : most;
+        const GLuint name = GLArrayMake(width, height, srgb, layers);
+        if (name) {
+            GLFlush();
+            glCopyImageSubData(array.name, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, name, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0,
+                               static_cast<GLsizei>(width), static_cast<GLsizei>(height), array.layers);
+            glDeleteTextures(1, &array.name);
+            array.name = name;
+            *arrayIndex = grow;
+            *layer = array.layers;
+            array.used |= 1u << array.layers;
+            array.layers = layers;
+            return true;
+        }
+    }
+    if (freeIndex < 0) return false;
+    const GLuint name = GLArrayMake(width, height, srgb, 1);
+    if (!name) return false;
+    gl_arrays[freeIndex] = GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, 1, 1u};
+    *arrayIndex = freeIndex;
+    *layer = 0;
+    return true;
+}
+
+static void GLArrayLayerGive(int32_t arrayIndex, int32_t layer) {
+    GL_TEXTURE_ARRAY& array = gl_arrays[arrayIndex];
+    array.used &= ~(1u << layer);
+    if (array.used == 0) {
+        glDeleteTextures(1, &array.name);
+        array = GL_TEXTURE_ARRAY{};
+    }
+}
+
 static bool GLTextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
     GLMakeCurrent();
+    if (!gl_textures_ready) GLTexturesReset();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (image.width > static_cast<uint32_t>(maxSize) || image.height > static_cast<uint32_t>(maxSize)) return false;
+    int32_t entryIndex = -1;
+    for (int32_t e = 0; e < GL_TEXTURE_ENTRIES && entryIndex < 0; e++) {
+        if (gl_textures[e].array < 0) entryIndex = e;
+    }
+    if (entryIndex < 0) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    int32_t arrayIndex = -1, layer = 0;
+    if (!GLArrayLayerTake(image.width, image.height, image.srgb, &arrayIndex, &layer)) return false;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, gl_arrays[arrayIndex].name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, image.srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, static_cast<GLsizei>(image.width),
-                 static_cast<GLsizei>(image.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, static_cast<GLsizei>(image.width),
+                    static_cast<GLsizei>(image.height), 1, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
     if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &texture);
+        GLArrayLayerGive(arrayIndex, layer);
         return false;
     }
-    GLOpaqueForget(texture);
     bool opaque = image.pixels != nullptr;
     const size_t texels = static_cast<size_t>(image.width) * image.height;
     for (size_t i = 0; opaque && i < texels; i++) opaque = image.pixels[i * 4 + 3] == 255;
-    if (opaque) GLOpaqueAdd(texture);
-    *handle = texture;
+    gl_textures[entryIndex] = GL_TEXTURE_ENTRY{arrayIndex, layer, opaque};
+    *handle = static_cast<uint32_t>(entryIndex + 1);
     return true;
 }
 
@@ -625,9 +717,10 @@ static void GLTextureRelease(uint32_t handle) {
     // Sprites still queued may use it.
     GLFlush();
     GLRingMaskForget(handle);
-    GLOpaqueForget(handle);
-    const GLuint texture = handle;
-    glDeleteTextures(1, &texture);
+    if (!GLTextureEntry(handle)) return;
+    GL_TEXTURE_ENTRY& entry = gl_textures[handle - 1];
+    GLArrayLayerGive(entry.array, entry.layer);
+    entry = GL_TEXTURE_ENTRY{-1, 0, false};
 }
 
 static void GLClear() {
@@ -715,7 +808,10 @@ static void GLShutdown() {
     if (!gl_context) return;
     GLMakeCurrent();
     gl_sprite_count = gl_batch_count = gl_held_count = gl_open_first = gl_open_count = 0;
-    memset(gl_opaque_textures, 0, sizeof gl_opaque_textures);
+    for (GL_TEXTURE_ARRAY& array : gl_arrays) {
+        if (array.name) glDeleteTextures(1, &array.name);
+    }
+    GLTexturesReset();
     GLRingShutdown();
     GLInstanceBuffersDelete();
     if (gl_quad_buffer) glDeleteBuffers(1, &gl_quad_buffer);
@@ -731,7 +827,7 @@ static void GLShutdown() {
     gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_target_fbo = gl_target_texture = 0;
     gl_draw_fbo = 0;
     gl_window_direct_ok = false;
-    gl_base_instance = false;
+    gl_base_instance = gl_copy_image = false;
     gl_textured_location = -1;
     gl_quad_ready = false;
     SDL_GL_MakeCurrent(gl_window, nullptr);

@@ -10,6 +10,14 @@
 // logical screen's size), rather than into the target that is copied into the window at present.
 bool GLDrawsIntoWindow();
 
+// Where a texture (by its handle) lives: a layer of a 2D array texture of `layers` layers.
+struct GL_TEXTURE_PLACE {
+    uint32_t array;
+    int32_t layer;
+    int32_t width, height, layers;
+};
+bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place);
+
 // Writes rows of packed RGB, top row first; false when the file cannot be written.
 bool GLPngWrite(const char* path, int32_t width, int32_t height, const uint8_t* rgb);
 

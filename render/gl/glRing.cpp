@@ -55,7 +55,10 @@ GLuint ring_program;
 GLint ring_mask_location = -1;
 bool ring_program_failed;
 
-uint8_t mask_texels[MASK_TEXTURE_MAX * MASK_TEXTURE_MAX * 4];
+// A texture's whole array as glGetTexImage hands it: arrays of textures this small hold at most 4
+// megabytes (GL_ARRAY_BYTES in glRender.cpp).
+uint8_t mask_array_texels[4u << 20];
+const uint8_t* mask_texels;
 float mask_distance[MASK_SIDE_MAX * MASK_SIDE_MAX];
 float edt_f[MASK_SIDE_MAX], edt_d[MASK_SIDE_MAX], edt_z[MASK_SIDE_MAX + 1];
 int32_t edt_v[MASK_SIDE_MAX];
@@ -218,15 +221,28 @@ bool AtlasPlace(int32_t width, int32_t height, int32_t* x, int32_t* y) {
     return true;
 }
 
+// The texels of a texture up to MASK_TEXTURE_MAX a side into mask_texels, as it was given (first
+// row first, r g b a).
+bool TexelsRead(uint32_t handle, int32_t* width, int32_t* height) {
+    GL_TEXTURE_PLACE place;
+    if (!GLTexturePlace(handle, place)) return false;
+    const int32_t w = place.width, h = place.height;
+    if (w <= 0 || h <= 0 || w > MASK_TEXTURE_MAX || h > MASK_TEXTURE_MAX) return false;
+    const size_t layerBytes = static_cast<size_t>(w) * h * 4;
+    if (layerBytes * place.layers > sizeof mask_array_texels) return false;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, place.array);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, mask_array_texels);
+    mask_texels = mask_array_texels + layerBytes * place.layer;
+    *width = w;
+    *height = h;
+    return true;
+}
+
 // The distance of every texel of the padded mask to the nearest texel at least half opaque.
 bool MaskBuild(RING_MASK& mask, uint32_t handle) {
-    glBindTexture(GL_TEXTURE_2D, handle);
-    GLint w = 0, h = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    if (w <= 0 || h <= 0 || w > MASK_TEXTURE_MAX || h > MASK_TEXTURE_MAX) return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, mask_texels);
+    int32_t w = 0, h = 0;
+    if (!TexelsRead(handle, &w, &h)) return false;
 
     const int32_t pad = (w > h ? w : h) / 4 > 8 ? (w > h ? w : h) / 4 : 8;
     const int32_t mw = w + 2 * pad, mh = h + 2 * pad;
@@ -297,13 +313,8 @@ bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolera
 // The largest all-opaque rectangle of the texture (alpha 255): per row, the run of opaque texels
 // above each column is a histogram, and its largest rectangle is found with a stack.
 bool CoreFind(OPAQUE_CORE& core, uint32_t handle) {
-    glBindTexture(GL_TEXTURE_2D, handle);
-    GLint w = 0, h = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    if (w <= 0 || h <= 0 || w > MASK_TEXTURE_MAX || h > MASK_TEXTURE_MAX) return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, mask_texels);
+    int32_t w = 0, h = 0;
+    if (!TexelsRead(handle, &w, &h)) return false;
     int64_t bestArea = 0;
     int32_t bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;  // columns bx0 ... bx1 - 1, rows by0 ... by1 - 1
     for (int32_t x = 0; x <= w; ++x) core_heights[x] = 0;
