@@ -462,6 +462,45 @@ TEST(GlRenderer, AWindowOfTheScreensSizeShowsTheTargetsPicture) {
     GameDrawingStop();
 }
 
+// Textures of one size share texture arrays, which grow as textures come (and a new one is begun
+// past 32 layers): each keeps its own texels, and so after all are released and loaded again.
+TEST(GlRenderer, TexturesOfOneSizeKeepTheirTexelsInTheirArrays) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    constexpr int COUNT = 40;
+    auto colour = [](int i) { return PIXEL{i * 6, 255 - i * 6, (i * 37) % 256}; };
+    for (int round = 0; round < 2; ++round) {
+        int32_t slots[COUNT];
+        for (int i = 0; i < COUNT; ++i) {
+            const PIXEL c = colour(i);
+            const uint8_t bgra[4] = {static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.r), 255};
+            const std::string name = "t" + std::to_string(i) + ".tga";
+            slots[i] = TextureLoad(WriteTga(folder.path, name.c_str(), 1, bgra).c_str());
+            ASSERT_GE(slots[i], 0) << name;
+        }
+        CameraReset();
+        RenderClear();
+        for (int i = 0; i < COUNT; ++i) {
+            SpriteDraw(-960.0f + 48.0f * i + 24.0f, 0.0f, 48.0f, 48.0f, 0.0f, COLOR4{1, 1, 1, 1}, slots[i], FLOAT2{0, 0},
+                       FLOAT2{1, 1});
+        }
+        const std::string path = folder.File("arrays.png");
+        RenderScreenshotRequest(path.c_str());
+        RenderPresent();
+        int w = 0, h = 0, n = 0;
+        unsigned char* image = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(image, nullptr);
+        for (int i = 0; i < COUNT; ++i) {
+            ExpectPixel(image, 48 * i + 24, 540, colour(i), ("texture " + std::to_string(i) + ", round " + std::to_string(round)).c_str());
+        }
+        stbi_image_free(image);
+        TextureTableRelease();
+    }
+    GameDrawingStop();
+}
+
 namespace {
 
 // Quads that only just reach the screen, across each edge and corner, turned and mirrored, beside

@@ -53,7 +53,7 @@ static void GLTexturesReset() {
 }
 
 static const GL_TEXTURE_ENTRY* GLTextureEntry(uint32_t handle) {
-    if (handle == 0 || handle > static_cast<uint32_t>(GL_TEXTURE_ENTRIES)) return nullptr;
+    if (!gl_textures_ready || handle == 0 || handle > static_cast<uint32_t>(GL_TEXTURE_ENTRIES)) return nullptr;
     const GL_TEXTURE_ENTRY& entry = gl_textures[handle - 1];
     return entry.array >= 0 ? &entry : nullptr;
 }
@@ -324,6 +324,9 @@ static GLuint GLPlainProgramBuild(GLuint vs) {
     }
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "spriteTexture"), 0);
+    // Its sprites are all textured (for a shader that still asks).
+    const GLint textured = glGetUniformLocation(program, "spriteTextured");
+    if (textured >= 0) glUniform1i(textured, 1);
     return program;
 }
 
@@ -459,7 +462,7 @@ static void GLFlush() {
             if (program != PROGRAM_RING) {
                 GLRingProgramBind();
                 // The mask's own filtering: linear, clamped at its padded border.
-                if (program != PROGRAM_RING) glBindSampler(0, 0);
+                glBindSampler(0, 0);
                 program = PROGRAM_RING;
             }
             glBindTexture(GL_TEXTURE_2D, batch.ringMask);

@@ -31,11 +31,12 @@ struct GL_RING {
                                  // reserved the hole (see GLRingHoleFit), none at first
     SPRITE_MATRIX world;
     uint32_t mask;               // the mask texture
-    // Where the ring's silhouette lies: the copies' sprite axes, their centre, and how much wider
-    // than the sprite the ring's quad is, per axis.
+    // Where the ring's silhouette lies: the copies' sprite axes and their centre; and where its quad
+    // lies in the sprite's own units (-0.5 ... 0.5 across it): its width and middle, per axis.
     float rows[2][2];
     float centre[2];
     float grow[2];
+    float mid[2];
 };
 
 // The ring's quad is drawn as the 3 x 3 grid of `hole` (x0, y0, x1, y1 in the quad's own units,

@@ -22,6 +22,7 @@ struct RING_MASK {
     GLuint texture;     // 0: none made (yet); the atlas, or one of its own
     uint32_t source;    // the texture handle it was made from
     int32_t width, height, pad;
+    int32_t shape[4];   // the texels at least half opaque lie in x0 ... x1 - 1, y0 ... y1 - 1
     int32_t x, y;       // its corner in `texture`
     int32_t textureWidth, textureHeight;
     bool inAtlas;
@@ -248,6 +249,7 @@ bool MaskBuild(RING_MASK& mask, uint32_t handle) {
     const int32_t mw = w + 2 * pad, mh = h + 2 * pad;
     if (mw > MASK_SIDE_MAX || mh > MASK_SIDE_MAX) return false;
     const float far = 1e12f;
+    int32_t shape[4] = {w, h, 0, 0};
     // glGetTexImage hands the first row given to glTexImage2D first, as the sprites sample it.
     for (int32_t y = 0; y < mh; ++y) {
         for (int32_t x = 0; x < mw; ++x) {
@@ -255,8 +257,19 @@ bool MaskBuild(RING_MASK& mask, uint32_t handle) {
             const bool inside = tx >= 0 && ty >= 0 && tx < w && ty < h;
             const bool opaque = inside && mask_texels[(static_cast<size_t>(ty) * w + tx) * 4 + 3] >= 128;
             mask_distance[y * mw + x] = opaque ? 0.0f : far;
+            if (!opaque) continue;
+            shape[0] = tx < shape[0] ? tx : shape[0];
+            shape[1] = ty < shape[1] ? ty : shape[1];
+            shape[2] = tx + 1 > shape[2] ? tx + 1 : shape[2];
+            shape[3] = ty + 1 > shape[3] ? ty + 1 : shape[3];
         }
     }
+    if (shape[2] <= shape[0] || shape[3] <= shape[1]) {
+        shape[0] = shape[1] = 0;
+        shape[2] = w;
+        shape[3] = h;
+    }
+    memcpy(mask.shape, shape, sizeof shape);
     for (int32_t x = 0; x < mw; ++x) {
         for (int32_t y = 0; y < mh; ++y) edt_f[y] = mask_distance[y * mw + x];
         DistanceLine(mh);
@@ -448,22 +461,37 @@ bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring)
     const double texel = (texel0 + texel1) * 0.5;
     const double reach = radius + 1.5;  // screen pixels beyond the sprite's own quad
     if (reach / texel + 1.0 > mask->pad) return false;
+    // Nor does a ring cover anything farther from its shape's box than this, in texels: the mask
+    // there holds more than the radius plus half a pixel (interpolated between texel centres at
+    // most 0.71 texels from the pixel centre, less 0.5 from a texel centre to the box's edge; 1 for
+    // that and to spare).
+    const double reachTexels = radius / texel + 0.75 + 0.5 / texel + 1.0;
 
-    // The sprite's quad widened by the reach, its texture coordinates carried into the padded mask.
-    const double ex = reach / len0, ey = reach / len1;
+    // The quad in the sprite's own units (-0.5 ... 0.5 across it): the sprite's quad widened by the
+    // reach, or the shape's box widened by reachTexels where that is narrower.
+    const double size[2] = {static_cast<double>(mask->width), static_cast<double>(mask->height)};
+    const double len[2] = {len0, len1};
+    double low[2], high[2];
+    for (int32_t k = 0; k < 2; ++k) {
+        const double grown = reach / len[k], boxReach = reachTexels / size[k];
+        low[k] = std::fmax(-0.5 - grown, mask->shape[k] / size[k] - 0.5 - boxReach);
+        high[k] = std::fmin(0.5 + grown, mask->shape[k + 2] / size[k] - 0.5 + boxReach);
+    }
+    const double span[2] = {high[0] - low[0], high[1] - low[1]};
+    const double mid[2] = {(high[0] + low[0]) * 0.5, (high[1] + low[1]) * 0.5};
     SPRITE_MATRIX world = first.world;
     for (int32_t k = 0; k < 2; ++k) {
-        world.m[0][k] = static_cast<float>(row0[k] * (1.0 + 2.0 * ex));
-        world.m[1][k] = static_cast<float>(row1[k] * (1.0 + 2.0 * ey));
+        world.m[0][k] = static_cast<float>(row0[k] * span[0]);
+        world.m[1][k] = static_cast<float>(row1[k] * span[1]);
     }
-    world.m[3][0] = static_cast<float>(cx);
-    world.m[3][1] = static_cast<float>(cy);
-    // In texels of the mask's texture, from its corner there.
+    world.m[3][0] = static_cast<float>(cx + mid[0] * row0[0] + mid[1] * row1[0]);
+    world.m[3][1] = static_cast<float>(cy + mid[0] * row0[1] + mid[1] * row1[1]);
+    // Its texture coordinates carried into the padded mask, in texels of the mask's texture from
+    // its corner there.
     const double tw = mask->textureWidth, th = mask->textureHeight;
-    const FLOAT2 uvScale = {static_cast<float>((1.0 + 2.0 * ex) * mask->width / tw),
-                            static_cast<float>((1.0 + 2.0 * ey) * mask->height / th)};
-    const FLOAT2 uvOffset = {static_cast<float>((mask->x + mask->pad - ex * mask->width) / tw),
-                             static_cast<float>((mask->y + mask->pad - ey * mask->height) / th)};
+    const FLOAT2 uvScale = {static_cast<float>(span[0] * mask->width / tw), static_cast<float>(span[1] * mask->height / th)};
+    const FLOAT2 uvOffset = {static_cast<float>((mask->x + mask->pad + (low[0] + 0.5) * mask->width) / tw),
+                             static_cast<float>((mask->y + mask->pad + (low[1] + 0.5) * mask->height) / th)};
     SpriteConstantsBuild(world, first.color, uvOffset, uvScale, SPRITE_DRAW_MODE_ALT, ring.constants);
     // The ring reaches the texels within its radius of the shape, counted from the texel's edge.
     ring.constants.secondColor[0] = static_cast<float>(radius / texel + 0.75);
@@ -478,8 +506,10 @@ bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring)
     ring.rows[1][1] = row1[1];
     ring.centre[0] = static_cast<float>(cx);
     ring.centre[1] = static_cast<float>(cy);
-    ring.grow[0] = static_cast<float>(1.0 + 2.0 * ex);
-    ring.grow[1] = static_cast<float>(1.0 + 2.0 * ey);
+    ring.grow[0] = static_cast<float>(span[0]);
+    ring.grow[1] = static_cast<float>(span[1]);
+    ring.mid[0] = static_cast<float>(mid[0]);
+    ring.mid[1] = static_cast<float>(mid[1]);
     return true;
 }
 
@@ -510,10 +540,10 @@ bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hol
     // The sprite's centre off the ring's, in sprite units (the axes are at right angles).
     const double da = (dx * m.m[0][0] + dy * m.m[0][1]) / (len0 * len0);
     const double db = (dx * m.m[1][0] + dy * m.m[1][1]) / (len1 * len1);
-    hole[0] = static_cast<float>((a0 + da) / ring.grow[0]);
-    hole[2] = static_cast<float>((a1 + da) / ring.grow[0]);
-    hole[1] = static_cast<float>((b0 + db) / ring.grow[1]);
-    hole[3] = static_cast<float>((b1 + db) / ring.grow[1]);
+    hole[0] = static_cast<float>((a0 + da - ring.mid[0]) / ring.grow[0]);
+    hole[2] = static_cast<float>((a1 + da - ring.mid[0]) / ring.grow[0]);
+    hole[1] = static_cast<float>((b0 + db - ring.mid[1]) / ring.grow[1]);
+    hole[3] = static_cast<float>((b1 + db - ring.mid[1]) / ring.grow[1]);
     return hole[0] > -0.5f && hole[2] < 0.5f && hole[1] > -0.5f && hole[3] < 0.5f;
 }
 
