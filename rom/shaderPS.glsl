@@ -3,7 +3,7 @@
 // silhouette in the colour, shaped by the texture's alpha (outline rings, damage flashes).
 
 in vec2 texcoord;
-in vec4 color;
+flat in vec4 color;
 flat in int silhouette;
 flat in float layer;
 

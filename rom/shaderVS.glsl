@@ -16,7 +16,8 @@ layout(location = 10) in vec4 spriteSecondColor;
 layout(location = 11) in vec4 spriteTextureLayer;
 
 out vec2 texcoord;
-out vec4 color;
+// The same at every corner (the shared quad is white): flat, so none is interpolated.
+flat out vec4 color;
 flat out int silhouette;
 flat out float layer;
 
