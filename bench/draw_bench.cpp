@@ -1,6 +1,8 @@
 // Cost of drawing through the GL backend in a 1920 x 1080 window: the full well with its outline
 // rings merged and as 32 copies each, plain sprites by the thousand, and a frame with nothing in it.
 // Run from the repository root (the shaders and textures are read from rom/); needs a display.
+// Times are wall-clock: most of a frame is drawn by the software renderer's own threads, whose time
+// the calling thread's CPU clock would leave out (and with it the iteration count).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -81,10 +83,10 @@ void FullWellRun(benchmark::State& state, bool merged) {
 }
 
 void BM_DrawFullWell(benchmark::State& state) { FullWellRun(state, true); }
-BENCHMARK(BM_DrawFullWell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFullWell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawFullWellRingCopies(benchmark::State& state) { FullWellRun(state, false); }
-BENCHMARK(BM_DrawFullWellRingCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFullWellRingCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // N plain 32 x 32 sprites of one texture scattered over the screen, then presented.
 void BM_DrawSprites(benchmark::State& state) {
@@ -108,7 +110,7 @@ void BM_DrawSprites(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_DrawSprites)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSprites)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The fixed cost of a frame: clear and present with nothing drawn.
 void BM_DrawEmptyFrame(benchmark::State& state) {
@@ -121,7 +123,7 @@ void BM_DrawEmptyFrame(benchmark::State& state) {
         RenderPresent();
     }
 }
-BENCHMARK(BM_DrawEmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

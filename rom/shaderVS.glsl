@@ -12,10 +12,14 @@ layout(location = 7) in vec4 spriteUvScale;
 layout(location = 8) in vec4 spriteUvOffset;
 layout(location = 9) in vec4 spriteColor;
 layout(location = 10) in vec4 spriteSecondColor;
+// x: the layer of the texture array the sprite's texture is.
+layout(location = 11) in vec4 spriteTextureLayer;
 
 out vec2 texcoord;
-out vec4 color;
+// The same at every corner (the shared quad is white): flat, so none is interpolated.
+flat out vec4 color;
 flat out int silhouette;
+flat out float layer;
 
 void main() {
     gl_Position = vec4(quadPosition, 1.0) * spriteMatrix;
@@ -23,4 +27,5 @@ void main() {
     color = spriteColor * quadColor;
     // The second colour is all -1 except in the alternate draw mode.
     silhouette = any(notEqual(spriteSecondColor, vec4(-1.0))) ? 1 : 0;
+    layer = spriteTextureLayer.x;
 }

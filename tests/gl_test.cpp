@@ -25,6 +25,7 @@
 #include "app/app.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "render/gl/glRender.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 #include "tests/testSupport.h"
@@ -65,12 +66,17 @@ void ExpectPixel(const unsigned char* image, int x, int y, PIXEL expected, const
 
 }  // namespace
 
-TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
+namespace {
+
+// The known scene drawn in a hidden window of the given size: a small one gets the picture copied in
+// from the target, one of the logical screen's size is drawn into directly.
+void KnownSceneCheck(int windowWidth, int windowHeight, bool intoWindow) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display for GL: " << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("gl_test", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow("gl_test", 0, 0, windowWidth, windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         SDL_Quit();
         GTEST_SKIP() << "no GL window: " << SDL_GetError();
@@ -126,6 +132,12 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
     const std::string shot = dir + "/shot.png";
     RenderScreenshotRequest(shot.c_str());
     RenderPresent();
+    if (intoWindow && !GLDrawsIntoWindow()) {
+        TextureTableRelease();
+        RenderShutdown();
+        GTEST_SKIP() << "this window's buffer cannot stand in for the target";
+    }
+    EXPECT_EQ(GLDrawsIntoWindow(), intoWindow);
 
     int w = 0, h = 0, n = 0;
     unsigned char* image = stbi_load(shot.c_str(), &w, &h, &n, 3);
@@ -162,6 +174,12 @@ TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) {
     // The window and SDL stay up until the process ends: unloading the GL driver would strand its own
     // small allocations, which the leak checker would then blame on this test.
 }
+
+}  // namespace
+
+TEST(GlRenderer, DrawsAKnownSceneIntoTheScreenshot) { KnownSceneCheck(320, 180, false); }
+
+TEST(GlRenderer, DrawsTheKnownSceneStraightIntoAWindowOfTheScreensSize) { KnownSceneCheck(1920, 1080, true); }
 
 // A shader pair that cannot be used shows the message of a shader that cannot be read, whether a file
 // is missing, does not compile, or the two compile and do not link; the game then draws nothing.
@@ -232,8 +250,9 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
 namespace {
 
 // A hidden window with the game's GL device, shaders, textures and quad, read from the source tree.
-// False (the caller skips) where no display or no GL 3.3 can be had.
-bool GameDrawingStart(std::string& why) {
+// False (the caller skips) where no display or no GL 3.3 can be had. A window of the logical screen's
+// size is drawn into directly; a smaller one gets the picture copied in from the target.
+bool GameDrawingStart(std::string& why, int width = 320, int height = 180) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = std::string("no display for GL: ") + SDL_GetError();
         return false;
@@ -241,7 +260,7 @@ bool GameDrawingStart(std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("gl_test", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("gl_test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         why = std::string("no GL window: ") + SDL_GetError();
         return false;
@@ -313,6 +332,38 @@ void FullWellDraw() {
     ObjectDrawPass();
 }
 
+// The same over the game's tiled background, as a frame of the game shows it.
+void FullWellOverBackgroundDraw() {
+    CameraViewApply();
+    RenderClear();
+    BackgroundDraw();
+    for (const MAP_CELL& cell : map_cells) {
+        if (cell.state == 1) MapCellDraw(cell);
+    }
+    ObjectDrawPass();
+}
+
+struct PICTURE_DIFFERENCE {
+    size_t pixels, off, farOff;  // pixels, those off by more than 8 and by more than 96 levels
+    int worst;
+    double mean;
+};
+
+PICTURE_DIFFERENCE Compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    PICTURE_DIFFERENCE result = {a.size() / 3, 0, 0, 0, 0.0};
+    double sum = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a[i + k] - b[i + k]));
+        if (d > 8) ++result.off;
+        if (d > 96) ++result.farOff;
+        result.worst = std::max(result.worst, d);
+        sum += d;
+    }
+    result.mean = result.pixels ? sum / static_cast<double>(result.pixels) : 0.0;
+    return result;
+}
+
 }  // namespace
 
 // Each outline ring drawn as one quad over the dilated mask comes within a few levels of the 32
@@ -344,6 +395,8 @@ TEST(GlRenderer, MergedOutlineRingsMatchTheirCopiesOnAFullWell) {
         sum += d;
     }
     const size_t pixels = copies.size() / 3;
+    printf("merged against copies: %zu pixels off by more than 8, %zu by more than 96, worst %d, mean %.4f\n", off,
+           farOff, worst, sum / static_cast<double>(pixels));
     // The frame really shows the well and its rings.
     EXPECT_GT(ringPixels, pixels / 10);
     // Only the outermost pixel of a ring may differ (the mask's edge is smoothed over one pixel where
@@ -354,6 +407,97 @@ TEST(GlRenderer, MergedOutlineRingsMatchTheirCopiesOnAFullWell) {
     EXPECT_LT(static_cast<double>(farOff) / static_cast<double>(pixels), 0.001) << farOff << " differ by more than 96";
     EXPECT_LT(sum / static_cast<double>(pixels), 0.5) << "mean difference per pixel";
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
+    GameDrawingStop();
+}
+
+// A window of the logical screen's size is drawn into straight away, without the target and the copy
+// into the window: the picture is the target's, but for pixels whose centre lies exactly on an edge
+// (the window's rows run the other way, so such ties may fall to the other side). The outline rings
+// keep to their copies there as they do in the target.
+TEST(GlRenderer, AWindowOfTheScreensSizeShowsTheTargetsPicture) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    BackgroundInit();
+    BackgroundSelect(4);
+    FullWellBuild();
+    const std::vector<unsigned char> target = FrameShot(folder, "target.png", FullWellOverBackgroundDraw);
+    EXPECT_FALSE(GLDrawsIntoWindow());
+    GameDrawingStop();
+
+    if (!GameDrawingStart(why, 1920, 1080)) GTEST_SKIP() << why;
+    BackgroundInit();
+    BackgroundSelect(4);
+    FullWellBuild();
+    const std::vector<unsigned char> window = FrameShot(folder, "window.png", FullWellOverBackgroundDraw);
+    if (!GLDrawsIntoWindow()) {
+        GameDrawingStop();
+        GTEST_SKIP() << "this window's buffer cannot stand in for the target";
+    }
+    render_rings_merged = false;
+    const std::vector<unsigned char> copies = FrameShot(folder, "copies.png", FullWellDraw);
+    render_rings_merged = true;
+    const std::vector<unsigned char> merged = FrameShot(folder, "merged.png", FullWellDraw);
+    ASSERT_FALSE(target.empty());
+    ASSERT_EQ(target.size(), window.size());
+    ASSERT_FALSE(copies.empty());
+    ASSERT_EQ(copies.size(), merged.size());
+
+    const PICTURE_DIFFERENCE d = Compare(target, window);
+    printf("window against target: %zu pixels off by more than 8, %zu by more than 96, worst %d, mean %.4f\n", d.off,
+           d.farOff, d.worst, d.mean);
+    EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.003) << d.off << " off by more than 8";
+    EXPECT_LT(static_cast<double>(d.farOff) / static_cast<double>(d.pixels), 0.001) << d.farOff << " off by more than 96";
+    EXPECT_LT(d.mean, 0.1) << "mean difference per pixel";
+
+    // The tolerances of MergedOutlineRingsMatchTheirCopiesOnAFullWell.
+    const PICTURE_DIFFERENCE r = Compare(copies, merged);
+    printf("merged against copies in the window: %zu pixels off by more than 8, %zu by more than 96, worst %d, "
+           "mean %.4f\n", r.off, r.farOff, r.worst, r.mean);
+    EXPECT_LT(static_cast<double>(r.off) / static_cast<double>(r.pixels), 0.015) << r.off << " off by more than 8";
+    EXPECT_LT(static_cast<double>(r.farOff) / static_cast<double>(r.pixels), 0.001) << r.farOff << " off by more than 96";
+    EXPECT_LT(r.mean, 0.5) << "mean difference per pixel";
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
+    GameDrawingStop();
+}
+
+// Textures of one size share texture arrays, which grow as textures come (and a new one is begun
+// past 32 layers): each keeps its own texels, and so after all are released and loaded again.
+TEST(GlRenderer, TexturesOfOneSizeKeepTheirTexelsInTheirArrays) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    constexpr int COUNT = 40;
+    auto colour = [](int i) { return PIXEL{i * 6, 255 - i * 6, (i * 37) % 256}; };
+    for (int round = 0; round < 2; ++round) {
+        int32_t slots[COUNT];
+        for (int i = 0; i < COUNT; ++i) {
+            const PIXEL c = colour(i);
+            const uint8_t bgra[4] = {static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.r), 255};
+            const std::string name = "t" + std::to_string(i) + ".tga";
+            slots[i] = TextureLoad(WriteTga(folder.path, name.c_str(), 1, bgra).c_str());
+            ASSERT_GE(slots[i], 0) << name;
+        }
+        CameraReset();
+        RenderClear();
+        for (int i = 0; i < COUNT; ++i) {
+            SpriteDraw(-960.0f + 48.0f * i + 24.0f, 0.0f, 48.0f, 48.0f, 0.0f, COLOR4{1, 1, 1, 1}, slots[i], FLOAT2{0, 0},
+                       FLOAT2{1, 1});
+        }
+        const std::string path = folder.File("arrays.png");
+        RenderScreenshotRequest(path.c_str());
+        RenderPresent();
+        int w = 0, h = 0, n = 0;
+        unsigned char* image = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(image, nullptr);
+        for (int i = 0; i < COUNT; ++i) {
+            ExpectPixel(image, 48 * i + 24, 540, colour(i), ("texture " + std::to_string(i) + ", round " + std::to_string(round)).c_str());
+        }
+        stbi_image_free(image);
+        TextureTableRelease();
+    }
     GameDrawingStop();
 }
 

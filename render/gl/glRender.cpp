@@ -2,6 +2,9 @@
 // presentation into the window (letterboxed) and screenshots.
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cmath>
 #include <cstddef>
@@ -19,12 +22,59 @@ struct SPRITE_VERTEX {
 };
 static_assert(sizeof(SPRITE_VERTEX) == 36, "the shared quad's vertex layout");
 
+// Every sprite texture is a layer of a 2D array texture, and textures of one size and format share an
+// array, so that sprites of different textures can go in one batch; the layer rides in the sprite's
+// constant block (its `reserved` x). A texture's handle is its entry here, counted from 1.
+constexpr int32_t GL_TEXTURE_ENTRIES = TEXTURE_SLOT_COUNT;
+// Layers an array may grow to: as many as fit in 4 megabytes, 1 to 32 (a frame of the game uses
+// some twenty textures of 128 x 128, the blocks' and their silhouettes').
+constexpr size_t GL_ARRAY_BYTES = 4u << 20;
+constexpr int32_t GL_ARRAY_LAYERS_MAX = 32;
+struct GL_TEXTURE_ARRAY {
+    GLuint name;  // 0: free
+    int32_t width, height;
+    bool srgb;
+    int32_t layers;
+    uint32_t used;  // a bit per layer
+};
+struct GL_TEXTURE_ENTRY {
+    int32_t array;  // -1: free
+    int32_t layer;
+    bool opaque;    // every texel wholly opaque
+};
+static GL_TEXTURE_ARRAY gl_arrays[GL_TEXTURE_ENTRIES];
+static GL_TEXTURE_ENTRY gl_textures[GL_TEXTURE_ENTRIES];
+static bool gl_textures_ready;
+
+static void GLTexturesReset() {
+    for (GL_TEXTURE_ARRAY& array : gl_arrays) array = GL_TEXTURE_ARRAY{};
+    for (GL_TEXTURE_ENTRY& entry : gl_textures) entry = GL_TEXTURE_ENTRY{-1, 0, false};
+    gl_textures_ready = true;
+}
+
+static const GL_TEXTURE_ENTRY* GLTextureEntry(uint32_t handle) {
+    if (!gl_textures_ready || handle == 0 || handle > static_cast<uint32_t>(GL_TEXTURE_ENTRIES)) return nullptr;
+    const GL_TEXTURE_ENTRY& entry = gl_textures[handle - 1];
+    return entry.array >= 0 ? &entry : nullptr;
+}
+
+bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place) {
+    const GL_TEXTURE_ENTRY* entry = GLTextureEntry(handle);
+    if (!entry) return false;
+    const GL_TEXTURE_ARRAY& array = gl_arrays[entry->array];
+    place = GL_TEXTURE_PLACE{array.name, entry->layer, array.width, array.height, array.layers};
+    return true;
+}
+
 // Sprites queued before they are drawn; a batch is a run of sprites with the same texture.
 constexpr int32_t GL_SPRITE_CAPACITY = 16384;
 
 struct GL_BATCH {
-    int32_t slot;  // -1: no texture bound
+    GLuint array;  // the sprites' texture array; 0: none bound
     uint32_t ringMask;  // not 0: merged outline rings drawn with this mask
+    bool plain;         // textured sprites in the normal mode, drawn by gl_plain_program
+    bool opaque;        // plain sprites of a wholly opaque texture at full alpha: drawn without
+                        // blending, which leaves the same pixels (source alpha 1 replaces all)
     int32_t first;
     int32_t count;
 };
@@ -32,10 +82,26 @@ struct GL_BATCH {
 static SDL_Window* gl_window;
 static SDL_GLContext gl_context;
 static GLuint gl_target_texture, gl_target_fbo;
+// Where this frame is drawn: the off-screen target, or (0) the window's own back buffer when the
+// window shows the picture at one to one, which spares the copy into the window.
+static GLuint gl_draw_fbo;
+static bool gl_window_direct_ok;
 static GLuint gl_sampler;
 static GLuint gl_program;
 static GLint gl_textured_location = -1;
-static GLuint gl_vao, gl_quad_buffer, gl_instance_buffer;
+// The same pixel shader built with SPRITE_PLAIN defined: textured sprites in the normal mode only,
+// without the choices the full one makes per pixel. gl_program itself where it cannot be had.
+static GLuint gl_plain_program;
+static GLuint gl_vao, gl_quad_buffer, gl_ring_index_buffer;
+// Draws may start at an instance other than 0 (GL 4.2, or ARB_base_instance); texels may be copied
+// between textures (GL 4.3, or ARB_copy_image).
+static bool gl_base_instance, gl_copy_image;
+// The sprites' constant blocks go into these in turn, one per flush, each made once at full size: a
+// flush neither makes the driver allocate nor waits for the one before (a frame has one flush or a
+// few; the window's swap finishes every draw of the frame before a buffer comes round again).
+constexpr int32_t GL_INSTANCE_BUFFERS = 3;
+static GLuint gl_instance_buffers[GL_INSTANCE_BUFFERS];
+static int32_t gl_instance_next;
 static bool gl_quad_ready;
 
 static SPRITE_CONSTANTS gl_sprites[GL_SPRITE_CAPACITY];
@@ -50,6 +116,19 @@ struct GL_HELD {
 static GL_HELD gl_held[GL_RING_COPIES];
 static int32_t gl_held_count;
 
+// Rings queued in this batch run whose own sprite has not come yet: when it comes with an opaque
+// core, the ring's record gets the hole it need not draw. Oldest first, from gl_open_first on; the
+// rings' sprites come in the rings' order, so those passed over are not looked at again.
+struct GL_OPEN_RING {
+    int32_t sprite;  // its record in gl_sprites
+    GL_RING ring;
+};
+constexpr int32_t GL_OPEN_RING_MAX = 1024;
+// How far past the oldest a sprite is looked for among the open rings.
+constexpr int32_t GL_OPEN_RING_LOOK = 8;
+static GL_OPEN_RING gl_open_rings[GL_OPEN_RING_MAX];
+static int32_t gl_open_first, gl_open_count;
+
 static uint8_t gl_readback[LOGICAL_SCREEN_WIDTH * LOGICAL_SCREEN_HEIGHT * 3];
 static uint8_t gl_readback_row[LOGICAL_SCREEN_WIDTH * 3];
 
@@ -59,11 +138,12 @@ static void GLMakeCurrent() {
 }
 
 static void GLStateBind() {
-    glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_draw_fbo);
     glViewport(0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     // Colour: over; alpha: the source's own alpha replaces what was there.
@@ -75,8 +155,54 @@ static void GLStateBind() {
     glBindSampler(0, gl_sampler);
 }
 
+// The window's back buffer can stand in for the target when it keeps every bit the target does:
+// double-buffered, 8 bits per colour channel, one sample per pixel. Its alpha is not needed: the
+// blending reads only the source's alpha, and the window and the screenshots show colour only. A
+// buffer that says it holds sRGB is written as it is, as the target is, with GL_FRAMEBUFFER_SRGB off.
+static bool GLWindowBufferFits() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLboolean doubled = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    GLint bits[3] = {0, 0, 0};
+    if (doubled) {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &bits[0]);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &bits[1]);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &bits[2]);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return doubled && samples == 0 && bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
+}
+
+// Chosen at the start of each frame: the window's back buffer when its drawable is exactly the
+// logical screen, else the target, copied into the window (scaled, letterboxed) at present.
+static void GLDrawTargetChoose() {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(gl_window, &dw, &dh);
+    const bool direct = gl_window_direct_ok && dw == LOGICAL_SCREEN_WIDTH && dh == LOGICAL_SCREEN_HEIGHT;
+    gl_draw_fbo = direct ? 0 : gl_target_fbo;
+}
+
+// Mesa's software renderer takes some megabytes of bin storage from the heap for each frame and gives
+// them back at its end; glibc would hand that top of the heap back to the kernel each time, and the
+// next frame would fault every page of it in anew (a few milliseconds a frame). Keep it.
+static void GLHeapKeep() {
+#ifdef __GLIBC__
+    static bool kept;
+    if (kept) return;
+    kept = true;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+bool GLDrawsIntoWindow() { return gl_context && gl_draw_fbo == 0; }
+
 static bool GLDeviceInit(void* window) {
     gl_window = static_cast<SDL_Window*>(window);
+    GLHeapKeep();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -127,6 +253,11 @@ static bool GLDeviceInit(void* window) {
     glSamplerParameteri(gl_sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glSamplerParameteri(gl_sampler, GL_TEXTURE_WRAP_R, GL_REPEAT);
 
+    gl_window_direct_ok = GLWindowBufferFits();
+    gl_base_instance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+    gl_copy_image = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    gl_draw_fbo = gl_target_fbo;
+
     glGenVertexArrays(1, &gl_vao);
     GLStateBind();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -134,11 +265,13 @@ static bool GLDeviceInit(void* window) {
     return true;
 }
 
+static char gl_shader_source[RENDER_SHADER_SOURCE_MAX];
+
 static GLuint GLShaderCompile(GLenum stage, const char* named, const char* failText, const char* failCaption) {
-    static char source[RENDER_SHADER_SOURCE_MAX];
+    char* const source = gl_shader_source;
     char path[FILES_PATH_MAX];
     if (!RomPath(named, path, sizeof path)) snprintf(path, sizeof path, "%s", named);
-    if (!RenderShaderSourceLoad(path, source, sizeof source)) {
+    if (!RenderShaderSourceLoad(path, source, sizeof gl_shader_source)) {
         fprintf(stderr, "velmora: cannot read the shader %s\n", path);
         PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
         return 0;
@@ -160,6 +293,43 @@ static GLuint GLShaderCompile(GLenum stage, const char* named, const char* failT
     return shader;
 }
 
+// The pixel shader just compiled (its text still in gl_shader_source) once more with SPRITE_PLAIN
+// defined after its #version line, linked with `vs`; 0, quietly, where that does not build.
+static GLuint GLPlainProgramBuild(GLuint vs) {
+    static char plain[RENDER_SHADER_SOURCE_MAX + 32];
+    const char* versionEnd = strchr(gl_shader_source, '\n');
+    if (!versionEnd || strncmp(gl_shader_source, "#version", 8) != 0) return 0;
+    const size_t head = static_cast<size_t>(versionEnd - gl_shader_source) + 1;
+    memcpy(plain, gl_shader_source, head);
+    snprintf(plain + head, sizeof plain - head, "#define SPRITE_PLAIN 1\n%s", gl_shader_source + head);
+    const GLuint ps = glCreateShader(GL_FRAGMENT_SHADER);
+    const char* text = plain;
+    glShaderSource(ps, 1, &text, nullptr);
+    glCompileShader(ps);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(ps, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        glDeleteShader(ps);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, ps);
+    glLinkProgram(program);
+    glDeleteShader(ps);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "spriteTexture"), 0);
+    // Its sprites are all textured (for a shader that still asks).
+    const GLint textured = glGetUniformLocation(program, "spriteTextured");
+    if (textured >= 0) glUniform1i(textured, 1);
+    return program;
+}
+
 static bool GLPipelineInit() {
     const GLuint vs = GLShaderCompile(GL_VERTEX_SHADER, RENDER_SHADER_VS_FILE, "VS.cso 読み込み失敗", "VS");
     const GLuint ps = GLShaderCompile(GL_FRAGMENT_SHADER, RENDER_SHADER_PS_FILE, "PS.cso 読み込み失敗", "PS");
@@ -172,7 +342,6 @@ static bool GLPipelineInit() {
     glAttachShader(gl_program, vs);
     glAttachShader(gl_program, ps);
     glLinkProgram(gl_program);
-    glDeleteShader(vs);
     glDeleteShader(ps);
     GLint ok = GL_FALSE;
     glGetProgramiv(gl_program, GL_LINK_STATUS, &ok);
@@ -182,11 +351,15 @@ static bool GLPipelineInit() {
         fprintf(stderr, "velmora: the sprite shaders do not link:\n%s\n", log);
         glDeleteProgram(gl_program);
         gl_program = 0;
+        glDeleteShader(vs);
         // A pair that does not fit is as unusable as a file that cannot be read; the pixel shader
         // is the one that completes the pair, so its message is shown.
         PlatformMessageBox("PS.cso 読み込み失敗", "PS", PLATFORM_MSGBOX_OK);
         return false;
     }
+    gl_plain_program = GLPlainProgramBuild(vs);
+    glDeleteShader(vs);
+    if (!gl_plain_program) gl_plain_program = gl_program;
     glUseProgram(gl_program);
     glUniform1i(glGetUniformLocation(gl_program, "spriteTexture"), 0);
     gl_textured_location = glGetUniformLocation(gl_program, "spriteTextured");
@@ -194,8 +367,10 @@ static bool GLPipelineInit() {
 }
 
 static void GLQuadInit() {
-    // Texture coordinate (0, 0) at the sprite's top-left corner, so textures stand upright.
-    static const SPRITE_VERTEX quad[4] = {
+    // Texture coordinate (0, 0) at the sprite's top-left corner, so textures stand upright. The ring
+    // program places its grid's 16 vertices itself; the rest of the buffer is there so that the
+    // vertex attributes it leaves unread still have vertices to read.
+    static const SPRITE_VERTEX quad[GL_RING_GRID_VERTICES] = {
         {{-0.5f, -0.5f, 0.0f}, {1, 1, 1, 1}, {0, 0}},
         {{0.5f, -0.5f, 0.0f}, {1, 1, 1, 1}, {1, 0}},
         {{-0.5f, 0.5f, 0.0f}, {1, 1, 1, 1}, {0, 1}},
@@ -215,10 +390,18 @@ static void GLQuadInit() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SPRITE_VERTEX),
                           reinterpret_cast<void*>(offsetof(SPRITE_VERTEX, texcoord)));
 
-    glGenBuffers(1, &gl_instance_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, gl_instance_buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof gl_sprites, nullptr, GL_STREAM_DRAW);
-    for (GLuint location = 3; location <= 10; location++) {
+    // The ring grid's triangles; the index buffer stays with the vertex array.
+    glGenBuffers(1, &gl_ring_index_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_ring_index_buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof gl_ring_grid_indices, gl_ring_grid_indices, GL_STATIC_DRAW);
+
+    glGenBuffers(GL_INSTANCE_BUFFERS, gl_instance_buffers);
+    for (GLuint buffer : gl_instance_buffers) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof gl_sprites, nullptr, GL_STREAM_DRAW);
+    }
+    gl_instance_next = 0;
+    for (GLuint location = 3; location <= 11; location++) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -241,12 +424,16 @@ static void GLInstanceAttributes(int32_t first) {
                           reinterpret_cast<void*>(base + offsetof(SPRITE_CONSTANTS, color)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(SPRITE_CONSTANTS, secondColor)));
+    // The ring program's hole; the sprite program reads nothing there.
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(SPRITE_CONSTANTS, reserved)));
 }
 
 static void GLHeldRelease();
 
 static void GLFlush() {
     GLHeldRelease();
+    gl_open_first = gl_open_count = 0;
     if (gl_sprite_count == 0) return;
     if (!gl_program || !gl_quad_ready) {
         gl_sprite_count = gl_batch_count = 0;
@@ -254,38 +441,65 @@ static void GLFlush() {
     }
     GLMakeCurrent();
     GLStateBind();
-    glBindBuffer(GL_ARRAY_BUFFER, gl_instance_buffer);
-    // Fresh storage of just the size in use, filled in the same call: the driver need not wait for
-    // the previous batches, nor clear a whole buffer's worth of memory it will not read.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_sprite_count) * sizeof(SPRITE_CONSTANTS), gl_sprites,
-                 GL_STREAM_DRAW);
-    bool ringProgram = false;
+    glBindBuffer(GL_ARRAY_BUFFER, gl_instance_buffers[gl_instance_next]);
+    gl_instance_next = (gl_instance_next + 1) % GL_INSTANCE_BUFFERS;
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gl_sprite_count) * sizeof(SPRITE_CONSTANTS), gl_sprites);
+    // With base instances the attributes point at the first record once, and each batch names its
+    // own first instance; without, they are pointed anew for each batch.
+    if (gl_base_instance) GLInstanceAttributes(0);
+    // GLStateBind left the full sprite program in use, blending on.
+    enum { PROGRAM_FULL, PROGRAM_PLAIN, PROGRAM_RING } program = PROGRAM_FULL;
+    int32_t textured = -1;  // what the full program's spriteTextured holds, -1: not known
+    bool blending = true;
     for (int32_t b = 0; b < gl_batch_count; b++) {
         const GL_BATCH& batch = gl_batches[b];
+        if (batch.opaque == blending) {
+            if (batch.opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            blending = !batch.opaque;
+        }
         if (batch.ringMask != 0) {
-            if (!ringProgram) {
+            if (program != PROGRAM_RING) {
                 GLRingProgramBind();
                 // The mask's own filtering: linear, clamped at its padded border.
                 glBindSampler(0, 0);
-                ringProgram = true;
+                program = PROGRAM_RING;
             }
             glBindTexture(GL_TEXTURE_2D, batch.ringMask);
         } else {
-            if (ringProgram) {
-                glUseProgram(gl_program);
-                glBindSampler(0, gl_sampler);
-                ringProgram = false;
+            if (program == PROGRAM_RING) glBindSampler(0, gl_sampler);
+            if (batch.plain) {
+                if (program != PROGRAM_PLAIN) glUseProgram(gl_plain_program);
+                program = PROGRAM_PLAIN;
+            } else {
+                if (program != PROGRAM_FULL) glUseProgram(gl_program);
+                program = PROGRAM_FULL;
+                const int32_t want = batch.array != 0 ? 1 : 0;
+                if (want != textured) glUniform1i(gl_textured_location, want);
+                textured = want;
             }
-            glBindTexture(GL_TEXTURE_2D, batch.slot >= 0 ? texture_slots[batch.slot].handle : 0);
-            glUniform1i(gl_textured_location, batch.slot >= 0 ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, batch.array);
+        }
+        if (gl_base_instance) {
+            const GLuint first = static_cast<GLuint>(batch.first);
+            if (batch.ringMask != 0) {
+                glDrawElementsInstancedBaseInstance(GL_TRIANGLES, GL_RING_GRID_INDICES, GL_UNSIGNED_BYTE, nullptr,
+                                                    batch.count, first);
+            } else {
+                glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, batch.count, first);
+            }
+            continue;
         }
         GLInstanceAttributes(batch.first);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+        if (batch.ringMask != 0) {
+            glDrawElementsInstanced(GL_TRIANGLES, GL_RING_GRID_INDICES, GL_UNSIGNED_BYTE, nullptr, batch.count);
+        } else {
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+        }
     }
-    if (ringProgram) {
-        glUseProgram(gl_program);
-        glBindSampler(0, gl_sampler);
-    }
+    if (!blending) glEnable(GL_BLEND);
+    if (program == PROGRAM_RING) glBindSampler(0, gl_sampler);
+    if (program != PROGRAM_FULL) glUseProgram(gl_program);
     gl_sprite_count = gl_batch_count = 0;
 }
 
@@ -301,23 +515,61 @@ static bool GLQuadOffScreen(const SPRITE_MATRIX& world) {
     return t[0] + hx < -halfW || t[0] - hx > halfW || t[1] + hy < -halfH || t[1] - hy > halfH;
 }
 
-static void GLQueue(const SPRITE_CONSTANTS& constants, int32_t slot, uint32_t ringMask) {
+static void GLQueue(const SPRITE_CONSTANTS& constants, GLuint array, uint32_t ringMask, bool plain, bool opaque) {
     if (gl_sprite_count == GL_SPRITE_CAPACITY) GLFlush();
-    if (gl_batch_count == 0 || gl_batches[gl_batch_count - 1].slot != slot ||
-        gl_batches[gl_batch_count - 1].ringMask != ringMask) {
-        gl_batches[gl_batch_count++] = GL_BATCH{slot, ringMask, gl_sprite_count, 0};
+    const GL_BATCH* last = gl_batch_count > 0 ? &gl_batches[gl_batch_count - 1] : nullptr;
+    if (!last || last->array != array || last->ringMask != ringMask || last->plain != plain || last->opaque != opaque) {
+        gl_batches[gl_batch_count++] = GL_BATCH{array, ringMask, plain, opaque, gl_sprite_count, 0};
     }
     gl_sprites[gl_sprite_count++] = constants;
     gl_batches[gl_batch_count - 1].count++;
 }
 
+// A sprite that may be an open ring's own: the first ring it fits gets its hole, and the rings before
+// that one are passed over for good.
+static void GLOpenRingsClose(const RECORDED_SPRITE& sprite) {
+    const int32_t look = gl_open_count < GL_OPEN_RING_LOOK ? gl_open_count : GL_OPEN_RING_LOOK;
+    for (int32_t k = 0; k < look; k++) {
+        GL_OPEN_RING& open = gl_open_rings[gl_open_first + k];
+        float hole[4];
+        if (!GLRingHoleFit(open.ring, sprite, hole)) continue;
+        memcpy(gl_sprites[open.sprite].reserved, hole, sizeof hole);
+        gl_open_first += k + 1;
+        gl_open_count -= k + 1;
+        if (gl_open_count == 0) gl_open_first = 0;
+        return;
+    }
+}
+
 static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
     if (GLQuadOffScreen(sprite.world)) return;
-    const int32_t slot = sprite.textureSlot >= 0 && sprite.textureSlot < TEXTURE_SLOT_COUNT &&
-                                 texture_slots[sprite.textureSlot].used
-                             ? sprite.textureSlot
-                             : -1;
-    GLQueue(constants, slot, 0);
+    const GL_TEXTURE_ENTRY* texture = sprite.textureSlot >= 0 && sprite.textureSlot < TEXTURE_SLOT_COUNT &&
+                                              texture_slots[sprite.textureSlot].used
+                                          ? GLTextureEntry(texture_slots[sprite.textureSlot].handle)
+                                          : nullptr;
+    // The vertex shader's own test for the silhouette: a second colour other than all -1.
+    const float* second = constants.secondColor;
+    const bool plain = texture && second[0] == -1.0f && second[1] == -1.0f && second[2] == -1.0f && second[3] == -1.0f;
+    // Alpha 1 everywhere: every texel opaque, and the colour's alpha at least 1 (the shader clamps).
+    const bool opaque = plain && constants.color[3] >= 1.0f && texture->opaque;
+    GLQueue(constants, texture ? gl_arrays[texture->array].name : 0, 0, plain, opaque);
+    gl_sprites[gl_sprite_count - 1].reserved[0] = texture ? static_cast<float>(texture->layer) : 0.0f;
+    if (gl_open_count > 0 && texture) GLOpenRingsClose(sprite);
+}
+
+static void GLQueueRing(const GL_RING& ring) {
+    if (GLQuadOffScreen(ring.world)) return;
+    GLQueue(ring.constants, 0, ring.mask, false, false);
+    // A flush on the way emptied the list; the ring is the record just queued either way.
+    if (gl_open_first + gl_open_count == GL_OPEN_RING_MAX) {
+        if (gl_open_count == GL_OPEN_RING_MAX) {
+            gl_open_first = 1;  // the oldest keeps its whole quad
+            gl_open_count--;
+        }
+        memmove(gl_open_rings, gl_open_rings + gl_open_first, sizeof(GL_OPEN_RING) * gl_open_count);
+        gl_open_first = 0;
+    }
+    gl_open_rings[gl_open_first + gl_open_count++] = GL_OPEN_RING{gl_sprite_count - 1, ring};
 }
 
 // The held copies go out as the sprites they are, in their order.
@@ -341,7 +593,7 @@ static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& 
     GL_RING ring;
     if (GLRingBuild(&gl_held[0].sprite, sizeof(GL_HELD), ring)) {
         gl_held_count = 0;
-        if (!GLQuadOffScreen(ring.world)) GLQueue(ring.constants, -1, ring.mask);
+        GLQueueRing(ring);
         return;
     }
     // Not a ring after all: the oldest copy goes out alone and the rest may still start one.
@@ -350,25 +602,116 @@ static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& 
     gl_held_count = GL_RING_COPIES - 1;
 }
 
+// The layers an array of textures of this size may grow to.
+static int32_t GLArrayLayersMax(uint32_t width, uint32_t height) {
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    const size_t fit = bytes > 0 ? GL_ARRAY_BYTES / bytes : 1;
+    return fit < 1 ? 1 : fit > GL_ARRAY_LAYERS_MAX ? GL_ARRAY_LAYERS_MAX : static_cast<int32_t>(fit);
+}
+
+static GLuint GLArrayMake(uint32_t width, uint32_t height, bool srgb, int32_t layers) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, name);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    return name;
+}
+
+// A free layer of an array of the image's size and format. A full array grows to twice its layers
+// (its texels copied over; sprites queued with the old one are drawn first), up to
+// GLArrayLayersMax; past that, or without glCopyImageSubData, a new array of one layer is made.
+// False when the driver cannot make one.
+static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, int32_t* arrayIndex, int32_t* layer) {
+    int32_t freeIndex = -1, grow = -1;
+    const int32_t most = GLArrayLayersMax(width, height);
+    for (int32_t a = 0; a < GL_TEXTURE_ENTRIES; a++) {
+        GL_TEXTURE_ARRAY& array = gl_arrays[a];
+        if (!array.name) {
+            if (freeIndex < 0) freeIndex = a;
+            continue;
+        }
+        if (array.width != static_cast<int32_t>(width) || array.height != static_cast<int32_t>(height) ||
+            array.srgb != srgb) {
+            continue;
+        }
+        for (int32_t l = 0; l < array.layers; l++) {
+            if (array.used & (1u << l)) continue;
+            array.used |= 1u << l;
+            *arrayIndex = a;
+            *layer = l;
+            return true;
+        }
+        if (grow < 0 && array.layers < most) grow = a;
+    }
+    if (grow >= 0 && gl_copy_image) {
+        GL_TEXTURE_ARRAY& array = gl_arrays[grow];
+        const int32_t layers = array.layers * 2 < most ? array.layers * 2 : most;
+        const GLuint name = GLArrayMake(width, height, srgb, layers);
+        if (name) {
+            GLFlush();
+            glCopyImageSubData(array.name, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, name, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0,
+                               static_cast<GLsizei>(width), static_cast<GLsizei>(height), array.layers);
+            glDeleteTextures(1, &array.name);
+            array.name = name;
+            *arrayIndex = grow;
+            *layer = array.layers;
+            array.used |= 1u << array.layers;
+            array.layers = layers;
+            return true;
+        }
+    }
+    if (freeIndex < 0) return false;
+    const GLuint name = GLArrayMake(width, height, srgb, 1);
+    if (!name) return false;
+    gl_arrays[freeIndex] = GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, 1, 1u};
+    *arrayIndex = freeIndex;
+    *layer = 0;
+    return true;
+}
+
+static void GLArrayLayerGive(int32_t arrayIndex, int32_t layer) {
+    GL_TEXTURE_ARRAY& array = gl_arrays[arrayIndex];
+    array.used &= ~(1u << layer);
+    if (array.used == 0) {
+        glDeleteTextures(1, &array.name);
+        array = GL_TEXTURE_ARRAY{};
+    }
+}
+
 static bool GLTextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
     GLMakeCurrent();
+    if (!gl_textures_ready) GLTexturesReset();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (image.width > static_cast<uint32_t>(maxSize) || image.height > static_cast<uint32_t>(maxSize)) return false;
+    int32_t entryIndex = -1;
+    for (int32_t e = 0; e < GL_TEXTURE_ENTRIES && entryIndex < 0; e++) {
+        if (gl_textures[e].array < 0) entryIndex = e;
+    }
+    if (entryIndex < 0) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    int32_t arrayIndex = -1, layer = 0;
+    if (!GLArrayLayerTake(image.width, image.height, image.srgb, &arrayIndex, &layer)) return false;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, gl_arrays[arrayIndex].name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, image.srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, static_cast<GLsizei>(image.width),
-                 static_cast<GLsizei>(image.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, static_cast<GLsizei>(image.width),
+                    static_cast<GLsizei>(image.height), 1, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
     if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &texture);
+        GLArrayLayerGive(arrayIndex, layer);
         return false;
     }
-    *handle = texture;
+    bool opaque = image.pixels != nullptr;
+    const size_t texels = static_cast<size_t>(image.width) * image.height;
+    for (size_t i = 0; opaque && i < texels; i++) opaque = image.pixels[i * 4 + 3] == 255;
+    gl_textures[entryIndex] = GL_TEXTURE_ENTRY{arrayIndex, layer, opaque};
+    *handle = static_cast<uint32_t>(entryIndex + 1);
     return true;
 }
 
@@ -377,13 +720,16 @@ static void GLTextureRelease(uint32_t handle) {
     // Sprites still queued may use it.
     GLFlush();
     GLRingMaskForget(handle);
-    const GLuint texture = handle;
-    glDeleteTextures(1, &texture);
+    if (!GLTextureEntry(handle)) return;
+    GL_TEXTURE_ENTRY& entry = gl_textures[handle - 1];
+    GLArrayLayerGive(entry.array, entry.layer);
+    entry = GL_TEXTURE_ENTRY{-1, 0, false};
 }
 
 static void GLClear() {
     GLFlush();
     GLMakeCurrent();
+    GLDrawTargetChoose();
     GLStateBind();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -392,7 +738,8 @@ static void GLClear() {
 static bool GLScreenshot(const char* path) {
     GLFlush();
     GLMakeCurrent();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_target_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_draw_fbo);
+    if (gl_draw_fbo == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, gl_readback);
     // GL hands the bottom row first; the file wants the top row first.
@@ -414,6 +761,11 @@ static bool GLScreenshot(const char* path) {
 static void GLPresent() {
     GLFlush();
     GLMakeCurrent();
+    if (gl_draw_fbo == 0) {
+        // Drawn where the window shows it.
+        SDL_GL_SwapWindow(gl_window);
+        return;
+    }
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(gl_window, &dw, &dh);
     int32_t x, y, w, h;
@@ -436,30 +788,49 @@ static void GLPresent() {
     glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
 }
 
+static void GLInstanceBuffersDelete() {
+    for (GLuint& buffer : gl_instance_buffers) {
+        if (buffer) glDeleteBuffers(1, &buffer);
+        buffer = 0;
+    }
+}
+
 // The shared quad goes with the game content, before the sound; the rest of the pipeline after it.
 static void GLQuadRelease() {
     if (!gl_context) return;
     GLMakeCurrent();
     GLFlush();
-    if (gl_instance_buffer) glDeleteBuffers(1, &gl_instance_buffer);
+    GLInstanceBuffersDelete();
     if (gl_quad_buffer) glDeleteBuffers(1, &gl_quad_buffer);
-    gl_instance_buffer = gl_quad_buffer = 0;
+    if (gl_ring_index_buffer) glDeleteBuffers(1, &gl_ring_index_buffer);
+    gl_quad_buffer = gl_ring_index_buffer = 0;
     gl_quad_ready = false;
 }
 
 static void GLShutdown() {
     if (!gl_context) return;
     GLMakeCurrent();
-    gl_sprite_count = gl_batch_count = gl_held_count = 0;
+    gl_sprite_count = gl_batch_count = gl_held_count = gl_open_first = gl_open_count = 0;
+    for (GL_TEXTURE_ARRAY& array : gl_arrays) {
+        if (array.name) glDeleteTextures(1, &array.name);
+    }
+    GLTexturesReset();
     GLRingShutdown();
-    if (gl_instance_buffer) glDeleteBuffers(1, &gl_instance_buffer);
+    GLInstanceBuffersDelete();
     if (gl_quad_buffer) glDeleteBuffers(1, &gl_quad_buffer);
+    if (gl_ring_index_buffer) glDeleteBuffers(1, &gl_ring_index_buffer);
+    gl_ring_index_buffer = 0;
+    if (gl_plain_program && gl_plain_program != gl_program) glDeleteProgram(gl_plain_program);
     if (gl_program) glDeleteProgram(gl_program);
+    gl_plain_program = 0;
     if (gl_vao) glDeleteVertexArrays(1, &gl_vao);
     if (gl_sampler) glDeleteSamplers(1, &gl_sampler);
     if (gl_target_fbo) glDeleteFramebuffers(1, &gl_target_fbo);
     if (gl_target_texture) glDeleteTextures(1, &gl_target_texture);
-    gl_instance_buffer = gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_target_fbo = gl_target_texture = 0;
+    gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_target_fbo = gl_target_texture = 0;
+    gl_draw_fbo = 0;
+    gl_window_direct_ok = false;
+    gl_base_instance = gl_copy_image = false;
     gl_textured_location = -1;
     gl_quad_ready = false;
     SDL_GL_MakeCurrent(gl_window, nullptr);

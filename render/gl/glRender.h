@@ -6,6 +6,18 @@
 
 #include "render/render.h"
 
+// Whether this frame is drawn straight into the window's back buffer (a window whose drawable is the
+// logical screen's size), rather than into the target that is copied into the window at present.
+bool GLDrawsIntoWindow();
+
+// Where a texture (by its handle) lives: a layer of a 2D array texture of `layers` layers.
+struct GL_TEXTURE_PLACE {
+    uint32_t array;
+    int32_t layer;
+    int32_t width, height, layers;
+};
+bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place);
+
 // Writes rows of packed RGB, top row first; false when the file cannot be written.
 bool GLPngWrite(const char* path, int32_t width, int32_t height, const uint8_t* rgb);
 
@@ -15,10 +27,23 @@ bool GLPngWrite(const char* path, int32_t width, int32_t height, const uint8_t* 
 constexpr int32_t GL_RING_COPIES = 32;
 
 struct GL_RING {
-    SPRITE_CONSTANTS constants;  // secondColor carries the radius in texels and the texel size
+    SPRITE_CONSTANTS constants;  // secondColor carries the radius in texels and the texel size;
+                                 // reserved the hole (see GLRingHoleFit), none at first
     SPRITE_MATRIX world;
     uint32_t mask;               // the mask texture
+    // Where the ring's silhouette lies: the copies' sprite axes and their centre; and where its quad
+    // lies in the sprite's own units (-0.5 ... 0.5 across it): its width and middle, per axis.
+    float rows[2][2];
+    float centre[2];
+    float grow[2];
+    float mid[2];
 };
+
+// The ring's quad is drawn as the 3 x 3 grid of `hole` (x0, y0, x1, y1 in the quad's own units,
+// -0.5 ... 0.5) without its middle cell: 16 vertices, 8 cells of two triangles each.
+constexpr int32_t GL_RING_GRID_VERTICES = 16;
+constexpr int32_t GL_RING_GRID_INDICES = 48;
+extern const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES];
 
 // A sprite that may be one copy of a ring, and whether a second belongs to the same ring.
 bool GLRingCandidate(const RECORDED_SPRITE& sprite);
@@ -26,6 +51,11 @@ bool GLRingSameSprite(const RECORDED_SPRITE& a, const RECORDED_SPRITE& b);
 // The merged ring of 32 such copies, `stride` bytes apart; false when they are not a ring the mask
 // can draw.
 bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring);
+// A sprite drawn after the ring that paints every pixel of a rectangle inside the ring's quad with
+// full opacity, wherever it is drawn from then on: the ring need not draw what lies in it, since
+// nothing it leaves there survives. True, with that rectangle in the ring quad's units, when `sprite`
+// is the ring's own sprite (the same axes on the ring's centre) with an opaque core.
+bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4]);
 // Switches to the ring program; false when the driver refused it.
 bool GLRingProgramBind();
 void GLRingMaskForget(uint32_t textureHandle);

@@ -19,36 +19,69 @@ constexpr int32_t MASK_TEXTURE_MAX = 256;
 constexpr int32_t MASK_SIDE_MAX = MASK_TEXTURE_MAX * 3 / 2;
 
 struct RING_MASK {
-    GLuint texture;     // 0: none made (yet)
+    GLuint texture;     // 0: none made (yet); the atlas, or one of its own
     uint32_t source;    // the texture handle it was made from
     int32_t width, height, pad;
+    int32_t shape[4];   // the texels at least half opaque lie in x0 ... x1 - 1, y0 ... y1 - 1
+    int32_t x, y;       // its corner in `texture`
+    int32_t textureWidth, textureHeight;
+    bool inAtlas;
     bool refused;       // too large or unreadable: copies are drawn
 };
 
+// The masks share one texture, so that the rings of a frame are drawn in one batch, each in its own
+// place: shelves of masks, filled left to right, one texel apart. A mask that no longer fits gets a
+// texture of its own. Places are not handed out again before shut-down (masks are few, and made once
+// per texture).
+constexpr int32_t ATLAS_SIDE = 1024;
+constexpr int32_t ATLAS_SHELVES_MAX = 64;
+struct ATLAS_SHELF {
+    int32_t y, height, used;
+};
+GLuint atlas_texture;
+ATLAS_SHELF atlas_shelves[ATLAS_SHELVES_MAX];
+int32_t atlas_shelf_count, atlas_top;
+
+// The largest rectangle of a texture's texels that are all wholly opaque, made on first use.
+struct OPAQUE_CORE {
+    uint32_t source;  // the texture handle it was found in; 0: not looked at yet
+    bool none;        // none found, or the texture is too large to look at
+    float u0, v0, u1, v1;  // its edges in texture coordinates
+};
+
 RING_MASK ring_masks[TEXTURE_SLOT_COUNT];
+OPAQUE_CORE opaque_cores[TEXTURE_SLOT_COUNT];
+int32_t core_heights[MASK_TEXTURE_MAX + 1], core_stack[MASK_TEXTURE_MAX + 1];
 GLuint ring_program;
 GLint ring_mask_location = -1;
 bool ring_program_failed;
 
-uint8_t mask_texels[MASK_TEXTURE_MAX * MASK_TEXTURE_MAX * 4];
+// A texture's whole array as glGetTexImage hands it: arrays of textures this small hold at most 4
+// megabytes (GL_ARRAY_BYTES in glRender.cpp).
+uint8_t mask_array_texels[4u << 20];
+const uint8_t* mask_texels;
 float mask_distance[MASK_SIDE_MAX * MASK_SIDE_MAX];
 float edt_f[MASK_SIDE_MAX], edt_d[MASK_SIDE_MAX], edt_z[MASK_SIDE_MAX + 1];
 int32_t edt_v[MASK_SIDE_MAX];
 
+// The quad is the grid of its hole: vertex (i, j) of the 4 x 4 grid lies on the quad's edges for
+// i, j = 0 or 3 and on the hole's edges for 1 and 2.
 const char* const RING_VERTEX_SHADER = R"(#version 330 core
-layout(location = 0) in vec3 quadPosition;
-layout(location = 2) in vec2 quadTexcoord;
 layout(location = 3) in mat4 spriteMatrix;
 layout(location = 7) in vec4 spriteUvScale;
 layout(location = 8) in vec4 spriteUvOffset;
 layout(location = 9) in vec4 spriteColor;
 layout(location = 10) in vec4 ringParams;
+layout(location = 11) in vec4 ringHole;
 out vec2 texcoord;
 out vec4 color;
 flat out vec2 ring;
 void main() {
-    gl_Position = vec4(quadPosition, 1.0) * spriteMatrix;
-    texcoord = quadTexcoord * spriteUvScale.xy + spriteUvOffset.xy;
+    int i = gl_VertexID & 3, j = gl_VertexID >> 2;
+    vec2 at = vec2(i == 0 ? -0.5 : i == 1 ? ringHole.x : i == 2 ? ringHole.z : 0.5,
+                   j == 0 ? -0.5 : j == 1 ? ringHole.y : j == 2 ? ringHole.w : 0.5);
+    gl_Position = vec4(at, 0.0, 1.0) * spriteMatrix;
+    texcoord = (at + 0.5) * spriteUvScale.xy + spriteUvOffset.xy;
     color = spriteColor;
     ring = ringParams.xy;
 }
@@ -149,20 +182,74 @@ void DistanceLine(int32_t n) {
     }
 }
 
+// A texture for masks, sampled linearly and clamped at its border (the masks' padding keeps the rings'
+// samples inside each mask).
+GLuint MaskTextureMake(int32_t width, int32_t height, const float* texels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, width, height, 0, GL_RED, GL_FLOAT, texels);
+    return texture;
+}
+
+// A place of width x height texels in the atlas (made on first use); false when none is left.
+bool AtlasPlace(int32_t width, int32_t height, int32_t* x, int32_t* y) {
+    const int32_t w = width + 1, h = height + 1;  // one texel apart
+    if (w > ATLAS_SIDE || h > ATLAS_SIDE) return false;
+    ATLAS_SHELF* shelf = nullptr;
+    for (int32_t i = 0; i < atlas_shelf_count && !shelf; ++i) {
+        ATLAS_SHELF& s = atlas_shelves[i];
+        if (s.height >= h && s.height <= h + h / 4 && s.used + w <= ATLAS_SIDE) shelf = &s;
+    }
+    if (!shelf) {
+        if (atlas_shelf_count == ATLAS_SHELVES_MAX || atlas_top + h > ATLAS_SIDE) return false;
+        shelf = &atlas_shelves[atlas_shelf_count++];
+        *shelf = ATLAS_SHELF{atlas_top, h, 0};
+        atlas_top += h;
+    }
+    if (!atlas_texture) {
+        atlas_texture = MaskTextureMake(ATLAS_SIDE, ATLAS_SIDE, nullptr);
+        if (!atlas_texture) return false;
+    }
+    *x = shelf->used;
+    *y = shelf->y;
+    shelf->used += w;
+    return true;
+}
+
+// The texels of a texture up to MASK_TEXTURE_MAX a side into mask_texels, as it was given (first
+// row first, r g b a).
+bool TexelsRead(uint32_t handle, int32_t* width, int32_t* height) {
+    GL_TEXTURE_PLACE place;
+    if (!GLTexturePlace(handle, place)) return false;
+    const int32_t w = place.width, h = place.height;
+    if (w <= 0 || h <= 0 || w > MASK_TEXTURE_MAX || h > MASK_TEXTURE_MAX) return false;
+    const size_t layerBytes = static_cast<size_t>(w) * h * 4;
+    if (layerBytes * place.layers > sizeof mask_array_texels) return false;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, place.array);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, mask_array_texels);
+    mask_texels = mask_array_texels + layerBytes * place.layer;
+    *width = w;
+    *height = h;
+    return true;
+}
+
 // The distance of every texel of the padded mask to the nearest texel at least half opaque.
 bool MaskBuild(RING_MASK& mask, uint32_t handle) {
-    glBindTexture(GL_TEXTURE_2D, handle);
-    GLint w = 0, h = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    if (w <= 0 || h <= 0 || w > MASK_TEXTURE_MAX || h > MASK_TEXTURE_MAX) return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, mask_texels);
+    int32_t w = 0, h = 0;
+    if (!TexelsRead(handle, &w, &h)) return false;
 
     const int32_t pad = (w > h ? w : h) / 4 > 8 ? (w > h ? w : h) / 4 : 8;
     const int32_t mw = w + 2 * pad, mh = h + 2 * pad;
     if (mw > MASK_SIDE_MAX || mh > MASK_SIDE_MAX) return false;
     const float far = 1e12f;
+    int32_t shape[4] = {w, h, 0, 0};
     // glGetTexImage hands the first row given to glTexImage2D first, as the sprites sample it.
     for (int32_t y = 0; y < mh; ++y) {
         for (int32_t x = 0; x < mw; ++x) {
@@ -170,8 +257,19 @@ bool MaskBuild(RING_MASK& mask, uint32_t handle) {
             const bool inside = tx >= 0 && ty >= 0 && tx < w && ty < h;
             const bool opaque = inside && mask_texels[(static_cast<size_t>(ty) * w + tx) * 4 + 3] >= 128;
             mask_distance[y * mw + x] = opaque ? 0.0f : far;
+            if (!opaque) continue;
+            shape[0] = tx < shape[0] ? tx : shape[0];
+            shape[1] = ty < shape[1] ? ty : shape[1];
+            shape[2] = tx + 1 > shape[2] ? tx + 1 : shape[2];
+            shape[3] = ty + 1 > shape[3] ? ty + 1 : shape[3];
         }
     }
+    if (shape[2] <= shape[0] || shape[3] <= shape[1]) {
+        shape[0] = shape[1] = 0;
+        shape[2] = w;
+        shape[3] = h;
+    }
+    memcpy(mask.shape, shape, sizeof shape);
     for (int32_t x = 0; x < mw; ++x) {
         for (int32_t y = 0; y < mh; ++y) edt_f[y] = mask_distance[y * mw + x];
         DistanceLine(mh);
@@ -183,17 +281,22 @@ bool MaskBuild(RING_MASK& mask, uint32_t handle) {
         for (int32_t x = 0; x < mw; ++x) mask_distance[y * mw + x] = std::sqrt(edt_d[x]);
     }
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, mw, mh, 0, GL_RED, GL_FLOAT, mask_distance);
-    mask.texture = texture;
+    int32_t x = 0, y = 0;
+    if (AtlasPlace(mw, mh, &x, &y)) {
+        glBindTexture(GL_TEXTURE_2D, atlas_texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, mw, mh, GL_RED, GL_FLOAT, mask_distance);
+        mask.texture = atlas_texture;
+        mask.inAtlas = true;
+        mask.textureWidth = mask.textureHeight = ATLAS_SIDE;
+    } else {
+        mask.texture = MaskTextureMake(mw, mh, mask_distance);
+        mask.inAtlas = false;
+        mask.textureWidth = mw;
+        mask.textureHeight = mh;
+    }
+    mask.x = x;
+    mask.y = y;
     mask.source = handle;
     mask.width = w;
     mask.height = h;
@@ -220,7 +323,65 @@ const RING_MASK* MaskGet(int32_t slot) {
 
 bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
+// The largest all-opaque rectangle of the texture (alpha 255): per row, the run of opaque texels
+// above each column is a histogram, and its largest rectangle is found with a stack.
+bool CoreFind(OPAQUE_CORE& core, uint32_t handle) {
+    int32_t w = 0, h = 0;
+    if (!TexelsRead(handle, &w, &h)) return false;
+    int64_t bestArea = 0;
+    int32_t bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;  // columns bx0 ... bx1 - 1, rows by0 ... by1 - 1
+    for (int32_t x = 0; x <= w; ++x) core_heights[x] = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const bool opaque = mask_texels[(static_cast<size_t>(y) * w + x) * 4 + 3] == 255;
+            core_heights[x] = opaque ? core_heights[x] + 1 : 0;
+        }
+        int32_t top = 0;
+        for (int32_t x = 0; x <= w; ++x) {
+            const int32_t height = x < w ? core_heights[x] : 0;
+            while (top > 0 && core_heights[core_stack[top - 1]] >= height) {
+                const int32_t tall = core_heights[core_stack[--top]];
+                const int32_t left = top > 0 ? core_stack[top - 1] + 1 : 0;
+                const int64_t area = static_cast<int64_t>(tall) * (x - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    bx0 = left;
+                    bx1 = x;
+                    by0 = y + 1 - tall;
+                    by1 = y + 1;
+                }
+            }
+            core_stack[top++] = x;
+        }
+    }
+    if (bestArea == 0) return false;
+    core.u0 = static_cast<float>(bx0) / w;
+    core.u1 = static_cast<float>(bx1) / w;
+    core.v0 = static_cast<float>(by0) / h;
+    core.v1 = static_cast<float>(by1) / h;
+    return true;
+}
+
+// The opaque core of the texture in a slot, or null when it has none.
+const OPAQUE_CORE* CoreGet(int32_t slot) {
+    if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || !texture_slots[slot].used) return nullptr;
+    OPAQUE_CORE& core = opaque_cores[slot];
+    const uint32_t handle = texture_slots[slot].handle;
+    if (core.source != handle) {
+        core = OPAQUE_CORE{};
+        core.source = handle;
+        core.none = !CoreFind(core, handle);
+    }
+    return core.none ? nullptr : &core;
+}
+
 }  // namespace
+
+const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES] = {
+    0, 1, 4, 1, 5, 4,      1, 2, 5, 2, 6, 5,      2, 3, 6, 3, 7, 6,
+    4, 5, 8, 5, 9, 8,      /* the hole */          6, 7, 10, 7, 11, 10,
+    8, 9, 12, 9, 13, 12,   9, 10, 13, 10, 14, 13, 10, 11, 14, 11, 15, 14,
+};
 
 bool GLRingCandidate(const RECORDED_SPRITE& sprite) {
     return render_rings_merged && sprite.drawMode == SPRITE_DRAW_MODE_ALT && sprite.textureSlot >= 0 &&
@@ -285,6 +446,7 @@ bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring)
     if (std::fabs(std::sqrt(bx * bx + by * by) - radius) > 0.01 * radius + 0.01) return false;
     if (std::fabs(ax * bx + ay * by) > 0.01 * radius * radius + 0.01) return false;
 
+    if (!RingProgramReady()) return false;
     const RING_MASK* mask = MaskGet(first.textureSlot);
     if (!mask) return false;
     // Texels must be square on screen for one distance to hold in every direction.
@@ -299,21 +461,37 @@ bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring)
     const double texel = (texel0 + texel1) * 0.5;
     const double reach = radius + 1.5;  // screen pixels beyond the sprite's own quad
     if (reach / texel + 1.0 > mask->pad) return false;
+    // Nor does a ring cover anything farther from its shape's box than this, in texels: the mask
+    // there holds more than the radius plus half a pixel (interpolated between texel centres at
+    // most 0.71 texels from the pixel centre, less 0.5 from a texel centre to the box's edge; 1 for
+    // that and to spare).
+    const double reachTexels = radius / texel + 0.75 + 0.5 / texel + 1.0;
 
-    // The sprite's quad widened by the reach, its texture coordinates carried into the padded mask.
-    const double ex = reach / len0, ey = reach / len1;
+    // The quad in the sprite's own units (-0.5 ... 0.5 across it): the sprite's quad widened by the
+    // reach, or the shape's box widened by reachTexels where that is narrower.
+    const double size[2] = {static_cast<double>(mask->width), static_cast<double>(mask->height)};
+    const double len[2] = {len0, len1};
+    double low[2], high[2];
+    for (int32_t k = 0; k < 2; ++k) {
+        const double grown = reach / len[k], boxReach = reachTexels / size[k];
+        low[k] = std::fmax(-0.5 - grown, mask->shape[k] / size[k] - 0.5 - boxReach);
+        high[k] = std::fmin(0.5 + grown, mask->shape[k + 2] / size[k] - 0.5 + boxReach);
+    }
+    const double span[2] = {high[0] - low[0], high[1] - low[1]};
+    const double mid[2] = {(high[0] + low[0]) * 0.5, (high[1] + low[1]) * 0.5};
     SPRITE_MATRIX world = first.world;
     for (int32_t k = 0; k < 2; ++k) {
-        world.m[0][k] = static_cast<float>(row0[k] * (1.0 + 2.0 * ex));
-        world.m[1][k] = static_cast<float>(row1[k] * (1.0 + 2.0 * ey));
+        world.m[0][k] = static_cast<float>(row0[k] * span[0]);
+        world.m[1][k] = static_cast<float>(row1[k] * span[1]);
     }
-    world.m[3][0] = static_cast<float>(cx);
-    world.m[3][1] = static_cast<float>(cy);
-    const double mw = mask->width + 2.0 * mask->pad, mh = mask->height + 2.0 * mask->pad;
-    const FLOAT2 uvScale = {static_cast<float>((1.0 + 2.0 * ex) * mask->width / mw),
-                            static_cast<float>((1.0 + 2.0 * ey) * mask->height / mh)};
-    const FLOAT2 uvOffset = {static_cast<float>((mask->pad - ex * mask->width) / mw),
-                             static_cast<float>((mask->pad - ey * mask->height) / mh)};
+    world.m[3][0] = static_cast<float>(cx + mid[0] * row0[0] + mid[1] * row1[0]);
+    world.m[3][1] = static_cast<float>(cy + mid[0] * row0[1] + mid[1] * row1[1]);
+    // Its texture coordinates carried into the padded mask, in texels of the mask's texture from
+    // its corner there.
+    const double tw = mask->textureWidth, th = mask->textureHeight;
+    const FLOAT2 uvScale = {static_cast<float>(span[0] * mask->width / tw), static_cast<float>(span[1] * mask->height / th)};
+    const FLOAT2 uvOffset = {static_cast<float>((mask->x + mask->pad + (low[0] + 0.5) * mask->width) / tw),
+                             static_cast<float>((mask->y + mask->pad + (low[1] + 0.5) * mask->height) / th)};
     SpriteConstantsBuild(world, first.color, uvOffset, uvScale, SPRITE_DRAW_MODE_ALT, ring.constants);
     // The ring reaches the texels within its radius of the shape, counted from the texel's edge.
     ring.constants.secondColor[0] = static_cast<float>(radius / texel + 0.75);
@@ -322,7 +500,51 @@ bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring)
     ring.mask = mask->texture;
     // Where it lands on the logical screen, for culling.
     ring.world = world;
+    ring.rows[0][0] = row0[0];
+    ring.rows[0][1] = row0[1];
+    ring.rows[1][0] = row1[0];
+    ring.rows[1][1] = row1[1];
+    ring.centre[0] = static_cast<float>(cx);
+    ring.centre[1] = static_cast<float>(cy);
+    ring.grow[0] = static_cast<float>(span[0]);
+    ring.grow[1] = static_cast<float>(span[1]);
+    ring.mid[0] = static_cast<float>(mid[0]);
+    ring.mid[1] = static_cast<float>(mid[1]);
     return true;
+}
+
+bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4]) {
+    // Whole texture, at least fully opaque colour (either draw mode gives texel alpha x colour alpha).
+    if (sprite.uvOffset.x != 0.0f || sprite.uvOffset.y != 0.0f || sprite.uvScale.x != 1.0f || sprite.uvScale.y != 1.0f ||
+        !(sprite.color.a >= 1.0f)) {
+        return false;
+    }
+    const SPRITE_MATRIX& m = sprite.world;
+    if (m.m[0][0] != ring.rows[0][0] || m.m[0][1] != ring.rows[0][1] || m.m[1][0] != ring.rows[1][0] ||
+        m.m[1][1] != ring.rows[1][1]) {
+        return false;
+    }
+    const float dx = m.m[3][0] - ring.centre[0], dy = m.m[3][1] - ring.centre[1];
+    if (!(std::fabs(dx) <= 0.25f && std::fabs(dy) <= 0.25f)) return false;
+    const OPAQUE_CORE* core = CoreGet(sprite.textureSlot);
+    if (!core) return false;
+    // In the sprite's own units (-0.5 ... 0.5 across it), narrowed by a pixel and a quarter on every
+    // side, so that each pixel centre left out certainly samples a core texel of the sprite.
+    const double len0 = std::sqrt(double(m.m[0][0]) * m.m[0][0] + double(m.m[0][1]) * m.m[0][1]);
+    const double len1 = std::sqrt(double(m.m[1][0]) * m.m[1][0] + double(m.m[1][1]) * m.m[1][1]);
+    if (!(len0 > 0.0) || !(len1 > 0.0)) return false;
+    const double margin0 = 1.25 / len0, margin1 = 1.25 / len1;
+    const double a0 = core->u0 - 0.5 + margin0, a1 = core->u1 - 0.5 - margin0;
+    const double b0 = core->v0 - 0.5 + margin1, b1 = core->v1 - 0.5 - margin1;
+    if (!(a0 < a1) || !(b0 < b1)) return false;
+    // The sprite's centre off the ring's, in sprite units (the axes are at right angles).
+    const double da = (dx * m.m[0][0] + dy * m.m[0][1]) / (len0 * len0);
+    const double db = (dx * m.m[1][0] + dy * m.m[1][1]) / (len1 * len1);
+    hole[0] = static_cast<float>((a0 + da - ring.mid[0]) / ring.grow[0]);
+    hole[2] = static_cast<float>((a1 + da - ring.mid[0]) / ring.grow[0]);
+    hole[1] = static_cast<float>((b0 + db - ring.mid[1]) / ring.grow[1]);
+    hole[3] = static_cast<float>((b1 + db - ring.mid[1]) / ring.grow[1]);
+    return hole[0] > -0.5f && hole[2] < 0.5f && hole[1] > -0.5f && hole[3] < 0.5f;
 }
 
 bool GLRingProgramBind() {
@@ -335,16 +557,23 @@ bool GLRingProgramBind() {
 void GLRingMaskForget(uint32_t handle) {
     for (RING_MASK& mask : ring_masks) {
         if (mask.source != handle) continue;
-        if (mask.texture) glDeleteTextures(1, &mask.texture);
+        if (mask.texture && !mask.inAtlas) glDeleteTextures(1, &mask.texture);
         mask = RING_MASK{};
+    }
+    for (OPAQUE_CORE& core : opaque_cores) {
+        if (core.source == handle) core = OPAQUE_CORE{};
     }
 }
 
 void GLRingShutdown() {
     for (RING_MASK& mask : ring_masks) {
-        if (mask.texture) glDeleteTextures(1, &mask.texture);
+        if (mask.texture && !mask.inAtlas) glDeleteTextures(1, &mask.texture);
         mask = RING_MASK{};
     }
+    if (atlas_texture) glDeleteTextures(1, &atlas_texture);
+    atlas_texture = 0;
+    atlas_shelf_count = atlas_top = 0;
+    for (OPAQUE_CORE& core : opaque_cores) core = OPAQUE_CORE{};
     if (ring_program) glDeleteProgram(ring_program);
     ring_program = 0;
     ring_program_failed = false;
