@@ -5,17 +5,25 @@
 set -u
 size=$1; shift
 dir=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
-xpid=$!
-for i in $(seq 1 300); do
-    [ -s "$dir/display" ] && break
-    kill -0 $xpid 2>/dev/null || break
-    sleep 0.1
+xpid=
+# A server that does not answer a client (seen once under heavy load) is replaced by a fresh one.
+for attempt in 1 2 3; do
+    : >"$dir/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+    xpid=$!
+    for i in $(seq 1 300); do
+        [ -s "$dir/display" ] && break
+        kill -0 $xpid 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -s "$dir/display" ] && DISPLAY=:$(cat "$dir/display") XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1; then
+        break
+    fi
+    echo "ownDisplay.sh: Xvfb did not start (attempt $attempt):" >&2; cat "$dir/log" >&2
+    kill $xpid 2>/dev/null; wait $xpid 2>/dev/null
+    xpid=
 done
-if [ ! -s "$dir/display" ]; then
-    echo "ownDisplay.sh: Xvfb did not start:" >&2; cat "$dir/log" >&2
-    kill $xpid 2>/dev/null; rm -rf "$dir"; exit 1
-fi
+if [ -z "$xpid" ]; then rm -rf "$dir"; exit 1; fi
 DISPLAY=:$(cat "$dir/display") XAUTHORITY=/dev/null "$@"
 status=$?
 kill $xpid 2>/dev/null; wait $xpid 2>/dev/null
