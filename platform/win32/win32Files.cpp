@@ -195,6 +195,22 @@ static void Win32LeftoversRemove(const wchar_t* target) {
     FindClose(search);
 }
 
+// Writes all of data to file in pieces WriteFile takes, flushes it to the disk and closes it; false
+// when any of that failed (the handle is closed either way).
+static bool Win32WriteFlushClose(HANDLE file, const void* data, size_t size) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    bool ok = true;
+    while (ok && size > 0) {
+        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        DWORD written = 0;
+        ok = WriteFile(file, bytes, chunk, &written, nullptr) && written > 0;
+        bytes += written;
+        size -= written;
+    }
+    ok = ok && FlushFileBuffers(file);
+    return CloseHandle(file) && ok;
+}
+
 // Writes bytes to a fresh file target + ".tmp-" + six characters (never an existing name, so no
 // leftover can block the save) and flushes them to the disk; the name is left in temporary. A set
 // save names its files with fixedSuffix instead, which its journal finds again after a kill. On
@@ -225,17 +241,7 @@ static bool Win32WriteTemporary(const wchar_t* target, const void* data, size_t 
             return false;
     }
     if (file == INVALID_HANDLE_VALUE) return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    bool ok = true;
-    while (ok && size > 0) {
-        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-        DWORD written = 0;
-        ok = WriteFile(file, bytes, chunk, &written, nullptr) && written > 0;
-        bytes += written;
-        size -= written;
-    }
-    ok = ok && FlushFileBuffers(file);
-    ok = CloseHandle(file) && ok;
+    const bool ok = Win32WriteFlushClose(file, data, size);
     if (!ok) DeleteFileW(temporary);
     return ok;
 }
@@ -266,17 +272,7 @@ static bool Win32FolderReadOnly(const wchar_t* path) {
 static PLATFORM_FILE_RESULT Win32Overwrite(const wchar_t* target, const void* data, size_t size) {
     HANDLE file = CreateFileW(target, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return PLATFORM_FILE_FAILED;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    bool ok = true;
-    while (ok && size > 0) {
-        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-        DWORD written = 0;
-        ok = WriteFile(file, bytes, chunk, &written, nullptr) && written > 0;
-        bytes += written;
-        size -= written;
-    }
-    ok = ok && FlushFileBuffers(file);
-    ok = CloseHandle(file) && ok;
+    const bool ok = Win32WriteFlushClose(file, data, size);
     return ok ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
 }
 
