@@ -4,15 +4,8 @@
 # (highscore.dat, settings.txt) beside a working-directory rom\, else in %APPDATA%\velmora. Started
 # from another folder, that folder gets nothing. The high scores are byte-identical to the Linux build's.
 # folders_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
-set -u
-win_exe=$1 linux_exe=$2 src=$3
-run=$src/tools/wine/run.sh
-if ! command -v wine >/dev/null 2>&1; then echo "skipped: wine is not installed (make windows-deps)"; exit 77; fi
-if [ ! -x "$linux_exe" ]; then echo "skipped: no Linux build at $linux_exe (make build)"; exit 77; fi
-
-scratch=$(mktemp -d)
-failed=0
-fail() { echo "FAIL $*"; failed=1; }
+source "$(dirname "$0")/common.sh"
+need linux
 
 # The roaming application data folder of the Wine prefix the tests run in, as a Unix path. No other
 # test of the Windows build writes there: the folder is the test's own while it runs.
@@ -22,7 +15,7 @@ appdata=$(winepath -u "$appdata" 2>/dev/null)
 if [ -z "$appdata" ] || [ ! -d "$appdata" ]; then echo "FAIL no APPDATA folder in the Wine prefix"; exit 1; fi
 user=$appdata/velmora
 drive=${WINEPREFIX:-$src/build-win/wine}/dosdevices/v:
-trap 'rm -rf "$scratch" "$user"; rm -f "$drive"' EXIT
+on_exit() { rm -rf "$user"; rm -f "$drive"; }
 rm -rf "$user"
 
 # The unpacked game, in a folder whose name is neither ASCII nor free of spaces.

@@ -6,21 +6,12 @@
 # picture letterboxed and the pointer mapped through the letterbox. Last, a window started from another
 # folder draws with the shaders beside velmora.exe and writes its F12 screenshot to %APPDATA%\velmora.
 # fullscreen_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
-set -u
-win_exe=$1 linux_exe=$2 src=$3
-run=$src/tools/wine/run.sh
+source "$(dirname "$0")/common.sh"
+need display xdotool xwininfo
 bin=$(dirname "$win_exe")
-if ! command -v wine >/dev/null 2>&1; then echo "skipped: wine is not installed (make windows-deps)"; exit 77; fi
-if [ -z "${DISPLAY:-}" ]; then echo "skipped: no X display for the window (run under xvfb-run)"; exit 77; fi
-for tool in xdotool xwininfo; do
-    if ! command -v $tool >/dev/null 2>&1; then echo "skipped: $tool is not installed (make deps)"; exit 77; fi
-done
 
-scratch=$(mktemp -d)
 player=
-trap '[ -n "$player" ] && kill $player 2>/dev/null; rm -rf "$scratch"' EXIT
-failed=0
-fail() { echo "FAIL $*"; failed=1; }
+on_exit() { [ -n "$player" ] && kill $player 2>/dev/null; }
 
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 

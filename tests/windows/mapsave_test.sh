@@ -6,16 +6,8 @@
 # the next start of the game must end with one whole pair, old or new, and nothing left over; a save
 # made over a cut-short one, and an ordinary one, must write what the Linux build writes, byte for byte.
 # mapsave_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
-set -u
-win_exe=$1 linux_exe=$2 src=$3
-run=$src/tools/wine/run.sh
-if ! command -v wine >/dev/null 2>&1; then echo "skipped: wine is not installed (make windows-deps)"; exit 77; fi
-if [ ! -x "$linux_exe" ]; then echo "skipped: no Linux build at $linux_exe (make build)"; exit 77; fi
-
-scratch=$(mktemp -d)
-trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
-failed=0
-fail() { echo "FAIL $*"; failed=1; }
+source "$(dirname "$0")/common.sh"
+need linux
 h=gameMap_dataFile.h cpp=gameMap_dataFile.cpp
 save="--headless --editor --frames 200 --seed 3 --replay $src/tests/windows/editor_save.replay"
 

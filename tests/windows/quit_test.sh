@@ -3,16 +3,8 @@
 # message box comes up and is answered from the keyboard. Return takes the default, Cancel, and the
 # game plays on to its last frame; Left then Return takes OK and the game ends there.
 # quit_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
-set -u
-win_exe=$1 src=$3
-run=$src/tools/wine/run.sh
-if ! command -v wine >/dev/null 2>&1; then echo "skipped: wine is not installed (make windows-deps)"; exit 77; fi
-if [ -z "${DISPLAY:-}" ]; then echo "skipped: no X display for the window (run under xvfb-run)"; exit 77; fi
-if ! command -v xdotool >/dev/null 2>&1; then echo "skipped: xdotool is not installed (make deps)"; exit 77; fi
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failed=0
+source "$(dirname "$0")/common.sh"
+need display xdotool
 
 # NAME | keys pressed in the box | the answer the trace must show
 for entry in "cancel|Return|cancel" "ok|Left Return|ok"; do

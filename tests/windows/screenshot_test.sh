@@ -2,17 +2,9 @@
 # The Direct3D 11 picture of the Windows build, from a windowed run under Wine, against the OpenGL
 # picture of the Linux build for the same frames: they must match within a small tolerance.
 # screenshot_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
-set -u
-win_exe=$1 linux_exe=$2 src=$3
-run=$src/tools/wine/run.sh
+source "$(dirname "$0")/common.sh"
+need linux display
 pngdiff=$(dirname "$win_exe")/pngdiff.exe
-if ! command -v wine >/dev/null 2>&1; then echo "skipped: wine is not installed (make windows-deps)"; exit 77; fi
-if [ ! -x "$linux_exe" ]; then echo "skipped: no Linux build at $linux_exe (make build)"; exit 77; fi
-if [ -z "${DISPLAY:-}" ]; then echo "skipped: no X display for the window (run under xvfb-run)"; exit 77; fi
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failed=0
 
 # NAME | options | frame of the picture
 cases=(

@@ -2,15 +2,8 @@
 # The Windows build under Wine and the Linux build play the same headless runs: their traces, state
 # snapshots and written files must be byte-identical.
 # trace_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
-set -u
-win_exe=$1 linux_exe=$2 src=$3
-run=$src/tools/wine/run.sh
-if ! command -v wine >/dev/null 2>&1; then echo "skipped: wine is not installed (make windows-deps)"; exit 77; fi
-if [ ! -x "$linux_exe" ]; then echo "skipped: no Linux build at $linux_exe (make build)"; exit 77; fi
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failed=0
+source "$(dirname "$0")/common.sh"
+need linux
 
 # NAME | options (replay paths relative to the source folder) | files the run writes, compared too
 cases=(
