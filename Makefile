@@ -132,15 +132,13 @@ windows-dist: windows
 	cd $(WIN_BUILD)/dist && rm -f ../velmora-windows.zip && zip -qr ../velmora-windows.zip velmora
 	@echo "$(WIN_BUILD)/velmora-windows.zip"
 
-# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that the
-# system libraries keep for the life of the process (D-Bus, X11, Mesa) are not ours to fix.
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer; tests/lsan.supp says
+# which leaks of the system libraries are left alone.
 asan-test: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@printf 'leak:libdbus-1.so\nleak:libubsan.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\n' \
-	  >$(ASAN_BUILD)/lsan.supp
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(abspath $(ASAN_BUILD))/lsan.supp \
+	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -L unit
 
 # Each libFuzzer target for a bounded time, starting from its corpus.
