@@ -106,12 +106,14 @@ windows: windows-deps
 	  -DVELMORA_LINUX_EXE=$(abspath $(BUILD))/velmora >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
-# A fresh Wine prefix for each run, made once before the tests; the Linux build is the reference the
+# A fresh Wine prefix for each run, made once before the tests, and its server started before the
+# tests start their programs side by side (it ends 30 s after the last one); the Linux build is the reference the
 # Windows runs are compared with. The tests' scratch folders go in one folder of the run, emptied
 # afterwards: under Wine a file cannot be deleted while another test's game holds a link to it open.
 windows-test: build windows
 	@start=$$(date +%s); scratch=$(abspath $(WIN_BUILD))/scratch; rm -rf $$scratch && mkdir -p $$scratch && \
 	tools/wine/prefix.sh $(WIN_BUILD)/wine && \
+	{ WINEPREFIX=$(abspath $(WIN_BUILD))/wine wineserver -p30 || true; } && \
 	cd $(WIN_BUILD) && TMPDIR=$$scratch WINEPREFIX=$(abspath $(WIN_BUILD))/wine $(TEST_ENV) $(XVFB) \
 	  ctest --output-on-failure -j $(JOBS) -L windows; \
 	status=$$?; [ $$status -ne 0 ] || rm -rf $$scratch; \

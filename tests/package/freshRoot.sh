@@ -18,7 +18,13 @@ command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (make package-dep
 [ -x "$build/pngdiff" ] || fail "no $build/pngdiff to compare the pictures with (make build)"
 
 work=$(mktemp -d /var/tmp/velmora-fresh.XXXXXX) || fail "cannot make a scratch folder in /var/tmp"
-trap 'rm -rf "$work"' EXIT
+# Whatever is still mounted inside the root (a run cut short leaves the X socket lent) goes first, and
+# the removal never crosses into another file system.
+cleanup() {
+    awk -v w="$work/" 'index($2, w) == 1 {print $2}' /proc/mounts | sort -r | while read -r m; do umount -l "$m"; done
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
 # The mirror this machine's own apt uses; without one mmdebstrap would read a sources list from stdin.
 mirror=http://deb.debian.org/debian
 [ -f /etc/apt/sources.list.d/debian.sources ] && mirror=/etc/apt/sources.list.d/debian.sources
@@ -33,8 +39,8 @@ name=$(basename "$deb")
 start=$(date +%s)
 # Inside the root: apt-get installs the .deb as a player would (recommended packages included), and the
 # game runs windowed on the test's X server, whose socket is lent to the root for the run. Nothing
-# sets its sound driver: with no sound device it must run silent.
-play='cd /root && /usr/games/velmora --frames 200 --screenshot 150:/root/title.png --trace /root/trace.txt >/root/out.txt 2>&1; echo $? >/root/status.txt'
+# sets its sound driver: with no sound device it must run silent. A game left waiting at a box is ended.
+play='cd /root && timeout -k 5 120 /usr/games/velmora --frames 200 --screenshot 150:/root/title.png --trace /root/trace.txt >/root/out.txt 2>&1; echo $? >/root/status.txt'
 export work deb mirror name play
 cat >"$work/make-root.sh" <<'MAKE_ROOT'
     mmdebstrap --variant=minbase bookworm "$work/root" "$mirror" \
@@ -55,6 +61,7 @@ fi
 say "root made and $name installed with $(grep -c '^Setting up' "$work/apt.log") packages in $(( $(date +%s) - start )) s"
 
 status=$(cat "$work/status.txt" 2>/dev/null)
+[ "$status" != 124 ] || fail "the installed game did not end within 120 s (a box left waiting?): $(cat "$work/out.txt" 2>/dev/null)"
 [ "$status" = 0 ] || fail "the installed game exited with status '${status:-none}': $(cat "$work/out.txt" 2>/dev/null)"
 if grep -q "Failed loading\|cannot create" "$work/out.txt"; then fail "the installed game could not draw: $(cat "$work/out.txt")"; fi
 grep -q "^[0-9]* scene 0$" "$work/trace.txt" || fail "the installed game never entered its title: $(cat "$work/trace.txt")"
