@@ -8,14 +8,19 @@ FUZZ_SECONDS ?= 30
 # Only the fuzz targets are built with clang; the rest of the tree is tested by the other builds.
 FUZZ_TARGETS = $(notdir $(basename $(wildcard tests/fuzz/*_fuzz.cpp)))
 
-DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-dev \
-       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils \
-       clang libclang-rt-14-dev \
-       dpkg-dev file gzip man-db desktop-file-utils appstream lintian
+# What building and playing needs, and all that `make run` installs: the compiler, the libraries
+# the game links, and the X bitmap fonts its message boxes are drawn with.
+RUN_DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-dev xfonts-base
+# What the tests add: GoogleTest and Google Benchmark, Xvfb and the X tools the window tests drive it
+# with, python3 for the include-graph check, clang for the fuzzers, the packaging tools and
+# mmdebstrap, which makes the fresh root the .deb is tried in.
+PACKAGE_DEPS = dpkg-dev file gzip man-db desktop-file-utils appstream lintian mmdebstrap xvfb xauth
+TEST_DEPS = libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-utils \
+       clang libclang-rt-14-dev $(PACKAGE_DEPS)
 ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 # The Windows version: the MinGW-w64 cross compiler, Wine to run its tests, a CJK font for the
 # message boxes under Wine, zip for the package, the GoogleTest sources and the PNG header the
-# Windows build compiles itself. `make deps` installs them too, so CI tests it.
+# Windows build compiles itself. `make test-deps` installs them too, so CI tests it.
 WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool
 WIN_BUILD ?= build-win
 
@@ -41,31 +46,56 @@ TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 # writes $(BUILD)/velmora_VERSION_ARCH.deb and checks it with lintian.
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test bench clean assets fuzz asan-test install package \
+.PHONY: deps test-deps build run test linux-test bench clean assets fuzz asan-test install package package-deps package-test \
         windows-deps windows windows-test windows-dist windows-shaders
 
-deps: windows-deps
-	$(call install_missing,$(DEPS))
+# `make deps` installs what `make run` needs; `make test-deps` everything `make test` needs, Wine and
+# MinGW included, asked for in one list.
+deps:
+	$(call install_missing,$(RUN_DEPS))
+
+test-deps:
+	$(call install_missing,$(sort $(RUN_DEPS) $(TEST_DEPS) $(WINDOWS_DEPS)))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game itself: playing needs no test programs.
+run: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target velmora
 	./$(BUILD)/velmora
 
-test: build
+# Every stage runs, whatever an earlier one did; the run fails at the end, naming the stages that failed.
+TEST_STAGES = linux-test windows-test asan-test fuzz package-test
+test: test-deps
+	@start=$$(date +%s); failed=""; \
+	for stage in $(TEST_STAGES); do \
+	  echo "==== make $$stage"; \
+	  $(MAKE) --no-print-directory $$stage || failed="$$failed $$stage"; \
+	done; \
+	echo "make test took $$(( $$(date +%s) - start )) s"; \
+	if [ -n "$$failed" ]; then echo "make test: these stages failed:$$failed" >&2; exit 1; fi; \
+	echo "make test: every stage passed"
+
+linux-test: build
 	cd $(BUILD) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory windows-test
-	$(MAKE) --no-print-directory asan-test
-	$(MAKE) --no-print-directory fuzz
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-package: build
+package-deps:
+	$(call install_missing,$(PACKAGE_DEPS))
+
+package: package-deps build
 	cd $(BUILD) && cpack -G DEB
 	lintian --fail-on error $(BUILD)/velmora_*.deb
+
+# The .deb as a new player meets it: installed with apt-get into a fresh minimal Debian root and
+# started windowed under Xvfb to its title screen.
+package-test: package
+	tests/package/freshRoot.sh $(BUILD)/velmora_$(shell sed -n 's/^set(VELMORA_VERSION \(.*\))/\1/p' CMakeLists.txt)_amd64.deb $(BUILD)
 
 # ---- The Windows version, cross-built with MinGW-w64 and tested under Wine.
 windows-deps:
@@ -76,12 +106,14 @@ windows: windows-deps
 	  -DVELMORA_LINUX_EXE=$(abspath $(BUILD))/velmora >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
-# A fresh Wine prefix for each run, made once before the tests; the Linux build is the reference the
+# A fresh Wine prefix for each run, made once before the tests, and its server started before the
+# tests start their programs side by side (it ends 30 s after the last one); the Linux build is the reference the
 # Windows runs are compared with. The tests' scratch folders go in one folder of the run, emptied
 # afterwards: under Wine a file cannot be deleted while another test's game holds a link to it open.
 windows-test: build windows
 	@start=$$(date +%s); scratch=$(abspath $(WIN_BUILD))/scratch; rm -rf $$scratch && mkdir -p $$scratch && \
 	tools/wine/prefix.sh $(WIN_BUILD)/wine && \
+	{ WINEPREFIX=$(abspath $(WIN_BUILD))/wine wineserver -p30 || true; } && \
 	cd $(WIN_BUILD) && TMPDIR=$$scratch WINEPREFIX=$(abspath $(WIN_BUILD))/wine $(TEST_ENV) $(XVFB) \
 	  ctest --output-on-failure -j $(JOBS) -L windows; \
 	status=$$?; [ $$status -ne 0 ] || rm -rf $$scratch; \
@@ -102,19 +134,17 @@ windows-dist: windows
 	cd $(WIN_BUILD)/dist && rm -f ../velmora-windows.zip && zip -qr ../velmora-windows.zip velmora
 	@echo "$(WIN_BUILD)/velmora-windows.zip"
 
-# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that the
-# system libraries keep for the life of the process (D-Bus, X11, Mesa) are not ours to fix.
-asan-test: deps
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer; tests/lsan.supp says
+# which leaks of the system libraries are left alone.
+asan-test: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@printf 'leak:libdbus-1.so\nleak:libubsan.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\n' \
-	  >$(ASAN_BUILD)/lsan.supp
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(abspath $(ASAN_BUILD))/lsan.supp \
+	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -L unit
 
 # Each libFuzzer target for a bounded time, starting from its corpus.
-fuzz: deps
+fuzz: test-deps
 	@[ -n "$(FUZZ_TARGETS)" ] || { echo "no fuzz targets"; exit 0; }; \
 	CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null && \
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)

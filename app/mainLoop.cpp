@@ -37,12 +37,22 @@ static void FrameRun(int64_t& framesRun) {
     if (FrameLimitReached(framesRun)) PlatformQuitPost(0);
 }
 
+// The box's own sentence, then the system's reason in English, so that a player who started the game
+// from the desktop learns what is missing (a GL library, a display) without a terminal.
+static const char* WindowsCreateFailureText() {
+    static char text[384];
+    const char* reason = PlatformWindowsCreateFailure();
+    if (reason[0] == '\0') return "ウィンドウを作成できませんでした。";
+    snprintf(text, sizeof text, "ウィンドウを作成できませんでした。\n\ncannot create the game window: %s", reason);
+    return text;
+}
+
 static bool WindowsCreate() {
     while (!PlatformWindowsCreate()) {
         // Headless answers Retry on its own, which would retry for ever.
         if (run_options.headless) return false;
         PLATFORM_MSGBOX_ANSWER answer =
-            PlatformMessageBox("ウィンドウを作成できませんでした。", "kakunin", PLATFORM_MSGBOX_RETRYCANCEL);
+            PlatformMessageBox(WindowsCreateFailureText(), "kakunin", PLATFORM_MSGBOX_RETRYCANCEL);
         if (answer != PLATFORM_MSGBOX_ANSWER_RETRY || PlatformSignalReceived()) return false;
     }
     return true;

@@ -41,7 +41,18 @@ bool PlatformInit(const PLATFORM_CALLBACKS& callbacks) {
     return platform_backend->init();
 }
 
-bool PlatformWindowsCreate() { return platform_backend->windowsCreate(); }
+static char platform_windows_failure[256];
+
+bool PlatformWindowsCreate() {
+    platform_windows_failure[0] = '\0';
+    return platform_backend->windowsCreate();
+}
+
+const char* PlatformWindowsCreateFailure() { return platform_windows_failure; }
+
+void PlatformWindowsCreateFailureSet(const char* reason) {
+    snprintf(platform_windows_failure, sizeof platform_windows_failure, "%s", reason ? reason : "");
+}
 
 void PlatformShutdown() {
     PlatformRecordClose();
@@ -100,8 +111,15 @@ PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char* text, const char* caption,
     PLATFORM_MSGBOX_ANSWER answer = PLATFORM_MSGBOX_ANSWER_OK;
     bool scripted = platform_msgbox_script && platform_msgbox_script(&answer) && MessageBoxOffers(buttons, answer);
     if (!scripted) answer = platform_backend->messageBox(text ? text : "", caption ? caption : "", buttons);
-    TraceWrite("msgbox \"%s\" \"%s\" %s", caption ? caption : "", text ? text : "",
-               PlatformMessageBoxAnswerName(answer));
+    // The trace keeps one line per box: a line break of the text is written as \n.
+    char line[512];
+    size_t length = 0;
+    for (const char* c = text ? text : ""; *c && length + 2 < sizeof line; ++c) {
+        if (*c == '\n') line[length++] = '\\', line[length++] = 'n';
+        else line[length++] = *c;
+    }
+    line[length] = '\0';
+    TraceWrite("msgbox \"%s\" \"%s\" %s", caption ? caption : "", line, PlatformMessageBoxAnswerName(answer));
     // Recorded in the order the boxes came, so a replay can answer each as the player did.
     PLATFORM_EVENT event = {};
     event.kind = PLATFORM_EVENT_MSGBOX;

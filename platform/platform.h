@@ -306,6 +306,10 @@ bool PlatformInit(const PLATFORM_CALLBACKS& callbacks);
 // Takes the game's callbacks alone: for delivering events without a backend (tests).
 void PlatformCallbacksSet(const PLATFORM_CALLBACKS& callbacks);
 bool PlatformWindowsCreate();
+// Why the last PlatformWindowsCreate failed, in the system's own words ("" when it did not say); the
+// backend sets it where the window or its GL context could not be made.
+const char* PlatformWindowsCreateFailure();
+void PlatformWindowsCreateFailureSet(const char* reason);
 void PlatformShutdown();
 
 // ---- Clock: milliseconds since start, unsigned 32-bit and wrapping. Headless: a virtual clock.

@@ -273,6 +273,27 @@ TEST_F(E2eTest, NoDisplayWithoutHeadlessSaysSoInOneLineAndFails) {
     EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
 }
 
+// Without a GL library the window cannot be made: the Retry/Cancel box keeps its sentence and adds
+// the system's reason in English, so a player without a terminal learns what is missing.
+TEST_F(E2eTest, AWindowThatCannotBeMadeSaysWhyInItsBox) {
+    if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or no xwininfo/xprop/xdotool";
+    setenv("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1", 1);
+    GAME_PROCESS game;
+    game.Start(dir, {"--frames", "100000", "--trace", "t.txt"}, {});
+    unsetenv("SDL_OPENGL_LIBRARY");
+    const std::string box = WindowLine("\"kakunin\"", 60000);
+    ASSERT_FALSE(box.empty()) << "no window-creation box; " << Read("stderr.txt");
+    // A terminal signal answers the box as its Cancel would; Cancel ends the game.
+    kill(game.pid, SIGTERM);
+    game.Wait(10000);
+    EXPECT_NE(Read("t.txt").find("0 msgbox \"kakunin\" \"ウィンドウを作成できませんでした。\\n\\n"
+                                 "cannot create the game window: Failed loading /nonexistent/libGL.so.1"),
+              std::string::npos)
+        << Read("t.txt");
+    EXPECT_NE(Read("stderr.txt").find("cannot create the game window: Failed loading"), std::string::npos)
+        << Read("stderr.txt");
+}
+
 // SIGTERM and SIGINT end a run as a confirmed close does: the state is written, the files closed.
 TEST_F(E2eTest, TerminalSignalsEndAHeadlessRunCleanly) {
     for (int sig : {SIGTERM, SIGINT}) {

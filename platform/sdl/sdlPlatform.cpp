@@ -154,6 +154,7 @@ static bool SdlWindowsCreate() {
                              CLIENT_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!sdl_windows[PLATFORM_WINDOW_GAME]) {
             fprintf(stderr, "velmora: cannot create the game window: %s\n", SDL_GetError());
+            PlatformWindowsCreateFailureSet(SDL_GetError());
             return false;
         }
         SDL_Window* game = sdl_windows[PLATFORM_WINDOW_GAME];

@@ -184,7 +184,12 @@ static bool Win32WindowsCreate() {
     win32_game_window_proc = Win32GameWindowProc;
     if (!win32_windows[PLATFORM_WINDOW_GAME]) {
         win32_windows[PLATFORM_WINDOW_GAME] = Win32GameWindowCreate();
-        if (!win32_windows[PLATFORM_WINDOW_GAME]) return false;
+        if (!win32_windows[PLATFORM_WINDOW_GAME]) {
+            char reason[64];
+            snprintf(reason, sizeof reason, "CreateWindowExW failed (error %lu)", GetLastError());
+            PlatformWindowsCreateFailureSet(reason);
+            return false;
+        }
         // Left fullscreen last time (settings.txt): it opens fullscreen, and F11 goes to the windowed size.
         if (platform_window_placement.fullscreen) Win32GameWindowFullscreenSet(win32_windows[PLATFORM_WINDOW_GAME], true);
     }

@@ -26,11 +26,20 @@ client() {
     child=$(xwininfo -children -id "$1" 2>/dev/null | awk '/^ +0x[0-9a-f]+ / {print $1; exit}')
     [ -n "$child" ] && geometry "$child"
 }
-# Waits up to ten seconds for the window to take the geometry wanted.
+# Waits up to thirty seconds for the window to take the geometry wanted.
 wait_geometry() {
     local win=$1 want=$2
-    for _ in $(seq 1 40); do
+    for _ in $(seq 1 120); do
         [ "$(geometry "$win")" = "$want" ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
+# The same for the client area.
+wait_client() {
+    local win=$1 want=$2
+    for _ in $(seq 1 120); do
+        [ "$(client "$win")" = "$want" ] && return 0
         sleep 0.25
     done
     return 1
@@ -47,7 +56,17 @@ start() {
         win=
         sleep 0.5
     done
-    [ -n "$win" ] || { fail "$name: no game window"; cat "$scratch/$name.out"; return 1; }
+    [ -n "$win" ] || { fail "$name: no game window within 60 s"; cat "$scratch/$name.out"; return 1; }
+    # Wine makes the client area's child window when the swap chain first draws, a moment after the
+    # window itself shows (later on a loaded machine or in a new prefix); the checks compare with it.
+    for _ in $(seq 1 120); do
+        [ -n "$(client "$win")" ] && break
+        sleep 0.5
+    done
+    [ -n "$(client "$win")" ] || {
+        fail "$name: no client area (the child window Wine draws the picture into) within 60 s"
+        cat "$scratch/$name.out"; return 1
+    }
     sleep 1
     xdotool windowfocus "$win" 2>/dev/null
     return 0
@@ -82,7 +101,7 @@ if start one "$one" "$win_exe" --frames 100000 --seed 2 --replay "$src/tests/win
     if wait_geometry "$win" "$full"; then
         echo "same fullscreen: $windowed became $full"
     else
-        fail "fullscreen: the window is $(geometry "$win"), not $full"
+        fail "fullscreen: after 30 s the window is $(geometry "$win"), not yet $full"
     fi
     # Paused (frame 150), the game's own screenshot and the screen must show the same picture: scaled
     # to the whole screen, no frame, no bar. Only the background's flicker differs between the two moments.
@@ -105,13 +124,15 @@ if start one "$one" "$win_exe" --frames 100000 --seed 2 --replay "$src/tests/win
         fail "picture: the screen differs from the game's own picture: $result"
     fi
     xdotool key F11
-    if wait_geometry "$win" "$windowed" && [ "$(client "$win")" = "$windowed_client" ]; then
-        echo "same windowed: back to $windowed"
+    if ! wait_geometry "$win" "$windowed"; then
+        fail "windowed: after 30 s the window is $(geometry "$win"), not yet $windowed as before"
+    elif ! wait_client "$win" "$windowed_client"; then
+        fail "windowed: after 30 s the client area is $(client "$win"), not yet $windowed_client as before"
     else
-        fail "windowed: the window is $(geometry "$win"), not $windowed as before"
+        echo "same windowed: back to $windowed"
     fi
     xdotool key F11
-    wait_geometry "$win" "$full" || fail "fullscreen again: the window is $(geometry "$win"), not $full"
+    wait_geometry "$win" "$full" || fail "fullscreen again: after 30 s the window is $(geometry "$win"), not yet $full"
     quit one
     if [ "$(setting "$one" fullscreen)" = 1 ] && [ "$(setting "$one" window_width)x$(setting "$one" window_height)" = 1344x756 ]; then
         echo "same settings: fullscreen=1, windowed 1344x756"
@@ -133,19 +154,19 @@ if start two "$two" "$win_exe" --frames 100000 --seed 2 --record record.txt; the
     if wait_geometry "$win" "$full"; then
         echo "same start: opened fullscreen, $full"
     else
-        fail "start: the window opened as $(geometry "$win"), not $full"
+        fail "start: after 30 s the window is $(geometry "$win"), not yet $full"
     fi
     xdotool mousemove 480 270
     sleep 0.5
     xdotool key F11
-    for _ in $(seq 1 40); do
+    for _ in $(seq 1 120); do
         [ "$(client "$win" | cut -d' ' -f3,4)" = "1000 700" ] && break
         sleep 0.25
     done
     if [ "$(client "$win" | cut -d' ' -f3,4)" = "1000 700" ]; then
         echo "same windowed: the remembered 1000x700 client area ($(geometry "$win"))"
     else
-        fail "windowed: the client area is $(client "$win"), not the remembered 1000x700"
+        fail "windowed: after 30 s the client area is $(client "$win"), not yet the remembered 1000x700"
     fi
     read -r cx cy _ < <(client "$win")
     xdotool mousemove $((cx + 200)) $((cy + 100))

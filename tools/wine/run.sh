@@ -17,4 +17,13 @@ if [ ! -e "$WINEPREFIX/.velmora-ready" ]; then
     # Tests run in parallel: the first one makes the prefix, the others wait for it.
     ( flock 9; [ -e "$WINEPREFIX/.velmora-ready" ] || "$here/tools/wine/prefix.sh" "$WINEPREFIX" ) 9>"$WINEPREFIX.lock"
 fi
-exec timeout -k 5 "${VELMORA_WINE_TIMEOUT:-240}" wine "$@"
+started=$(date +%s%N)
+timeout -k 5 "${VELMORA_WINE_TIMEOUT:-240}" wine "$@"
+status=$?
+# A failure faster than Wine can start a program is Wine's own (its server, its loader): say so, since
+# with WINEDEBUG=-all nothing else would.
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+if [ $status -ne 0 ] && [ $elapsed_ms -lt 300 ]; then
+    echo "run.sh: wine ended with status $status after $elapsed_ms ms, before $1 could run" >&2
+fi
+exit $status
