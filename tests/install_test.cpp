@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -169,6 +170,27 @@ TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
     EXPECT_EQ(error.find(line), 0u) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
     EXPECT_FALSE(Exists(play + "/highscore.dat"));
+
+    // A folder name longer than any path: said the same way, once, and the run goes on.
+    const std::string longXdg = "/" + std::string(4100, 'x');
+    ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, "XDG_DATA_HOME='" + longXdg + "'"), 0)
+        << FileReadAll(play + "/err.txt");
+    const std::string tooLong = FileReadAll(play + "/err.txt");
+    EXPECT_EQ(tooLong.find("velmora: no folder for the player's files: XDG_DATA_HOME (4101 bytes)"), 0u) << tooLong;
+    EXPECT_EQ(tooLong.find('\n'), tooLong.size() - 1) << "one line expected: " << tooLong;
+    EXPECT_FALSE(Exists(play + "/highscore.dat"));
+
+    // A folder that can be made, but whose files' paths would not fit: said too, once.
+    const size_t pathMax = 4096;
+    std::string deep = scratch + "/deep";
+    while (deep.size() < pathMax - 20) deep += "/" + std::string(std::min<size_t>(200, pathMax - 20 - deep.size()), 'd');
+    ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, "XDG_DATA_HOME='" + deep + "'"), 0)
+        << FileReadAll(play + "/err.txt");
+    const std::string noRoom = FileReadAll(play + "/err.txt");
+    EXPECT_EQ(noRoom.find("velmora: no folder for the player's files: settings.txt in " + deep + "/velmora/ would be over"),
+              0u) << noRoom;
+    EXPECT_EQ(noRoom.find('\n'), noRoom.size() - 1) << "one line expected: " << noRoom;
+    Shell("rm -rf '" + scratch + "/deep'");
 }
 
 // F12 in the installed game's window writes the screenshot into the per-user folder, and a mute there
