@@ -449,7 +449,9 @@ TEST_F(HighscoreFileTest, AnythingTheReadingPassedOverIsKeptBesideTheFileBeforeI
         errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors, "");
         EXPECT_EQ(Read(), c.after);
-        if (c.kept) EXPECT_EQ(FileReadAll("highscore.dat.bad"), c.before);
+        if (c.kept) {
+            EXPECT_EQ(FileReadAll("highscore.dat.bad"), c.before);
+        }
     }
 
     // A folder in the copy's place: no copy, so the file keeps what it had.
@@ -509,6 +511,56 @@ TEST_F(HighscoreFileTest, TwoGamesFilingAtOnceLoseNoScore) {
     ASSERT_TRUE(scratch_.Leave());
 }
 
+#else
+// Declared by hand: the Windows headers would turn the game's WM_ and VK_ constants into macros.
+extern "C" __declspec(dllimport) unsigned long __stdcall GetModuleFileNameA(void* module, char* name,
+                                                                            unsigned long size);
+
+// The other game of TwoGamesFilingAtOnceLoseNoScore, started by it as a process of its own: holds the
+// file named by VELMORA_HOLD while it files 500, slowly, and says when it has read it with a file beside.
+TEST(HighscoreOtherGame, HoldsTheFileWhileItFiles) {
+    const char* path = getenv("VELMORA_HOLD");
+    if (!path || !path[0]) GTEST_SKIP() << "run only by TwoGamesFilingAtOnceLoseNoScore";
+    PLATFORM_FILE_LOCK lock = {};
+    ASSERT_EQ(PlatformFileLock(path, &lock), PLATFORM_FILE_OK);
+    int32_t table[HIGHSCORE_COUNT] = {};
+    ASSERT_TRUE(HighscoreReadFile(path, table));
+    FileWriteAll(std::string(path) + ".held", "");
+    // Long enough for the first game to read and write, had it not waited: its score would then be lost.
+    usleep(300 * 1000);
+    HighscoreMerge(table, 500);
+    ASSERT_TRUE(HighscoreWriteFile(path, table));
+    PlatformFileUnlock(&lock);
+}
+
+// Windows has no fork: the other game is this program again, holding the file, while this one files 300.
+TEST_F(HighscoreFileTest, TwoGamesFilingAtOnceLoseNoScore) {
+    Write("100;0;0;0;0;");
+    char self[1024];
+    const unsigned long length = GetModuleFileNameA(nullptr, self, sizeof self);
+    ASSERT_TRUE(length > 0 && length < sizeof self);
+    const std::string quoted = std::string("\"") + self + "\"";
+    const char* args[] = {quoted.c_str(), "--gtest_filter=HighscoreOtherGame.*", nullptr};
+    ASSERT_EQ(_putenv_s("VELMORA_HOLD", path_.c_str()), 0);
+    const intptr_t other = _spawnv(_P_NOWAIT, self, args);
+    _putenv_s("VELMORA_HOLD", "");
+    ASSERT_NE(other, -1);
+    for (int i = 0; i < 200 && access((path_ + ".held").c_str(), F_OK) != 0; i++) usleep(50 * 1000);
+    ASSERT_EQ(access((path_ + ".held").c_str(), F_OK), 0) << "the other game never held the file";
+    ASSERT_TRUE(scratch_.Enter());
+    std::fill(highscores, highscores + HIGHSCORE_COUNT, 0);
+    HighscoreFileScore(300);
+    ASSERT_TRUE(scratch_.Leave());
+    int status = -1;
+    ASSERT_EQ(_cwait(&status, other, 0), other);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Read(), "500;300;100;0;0;");
+    unlink((path_ + ".held").c_str());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"}) << "the lock file stayed";
+}
+#endif
+
+#ifndef _WIN32
 // A game that never lets go (stopped in a debugger, say) costs the other one a wait of seconds, not
 // its score: it files without the lock and says so.
 TEST_F(HighscoreFileTest, AHoldThatNeverEndsIsWaitedOutAndSaid) {
