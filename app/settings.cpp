@@ -153,6 +153,8 @@ struct SETTINGS_TEXT {
     SETTINGS_TEXT_FORM form;
     uint16_t units[SETTINGS_UNITS_MAX];
     size_t count;
+    bool oddByte;  // UTF-16: a last byte with no pair, kept after the units as it was
+    uint8_t lastByte;
 };
 
 static SETTINGS_TEXT settings_text;
@@ -164,15 +166,17 @@ static char settings_out_bytes[2 * SETTINGS_UNITS_MAX + 3];
 static void SettingsTextDecode(const char* bytes, size_t length, SETTINGS_TEXT& text) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(bytes);
     text.count = 0;
+    text.oddByte = false;
     if (length > SETTINGS_FILE_MAX) length = SETTINGS_FILE_MAX;
     if (length >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
         const bool little = b[0] == 0xFF;
         text.form = little ? SETTINGS_TEXT_UTF16LE : SETTINGS_TEXT_UTF16BE;
-        // A last odd byte is kept as a unit of its own, so that it is written back too.
-        for (size_t i = 2; i < length; i += 2) {
-            const uint16_t first = b[i], second = i + 1 < length ? b[i + 1] : 0;
+        for (size_t i = 2; i + 1 < length; i += 2) {
+            const uint16_t first = b[i], second = b[i + 1];
             text.units[text.count++] = static_cast<uint16_t>(little ? first | (second << 8) : (first << 8) | second);
         }
+        text.oddByte = length % 2 == 1;
+        text.lastByte = b[length - 1];
         return;
     }
     size_t at = 0;
@@ -201,6 +205,7 @@ static size_t SettingsTextEncode(const SETTINGS_TEXT& text, char* out) {
             out[n++] = static_cast<char>(little ? u & 0xFF : u >> 8);
             out[n++] = static_cast<char>(little ? u >> 8 : u & 0xFF);
         }
+        if (text.oddByte) out[n++] = static_cast<char>(text.lastByte);
         return n;
     }
     for (size_t i = 0; i < text.count; i++) out[n++] = static_cast<char>(text.units[i]);
@@ -304,6 +309,8 @@ PLATFORM_FILE_RESULT SettingsWriteFile(const char* path, const SETTINGS& s, uint
     SETTINGS_TEXT& out = settings_rewritten;
     out.form = settings_text.form;
     out.count = 0;
+    out.oddByte = settings_text.oddByte;
+    out.lastByte = settings_text.lastByte;
     if (fresh) SettingsAppendChars(out, SETTINGS_HEADER, sizeof SETTINGS_HEADER - 1);
     // The line end the file uses, for the lines it gets.
     const char* newline = "\n";

@@ -192,6 +192,8 @@ TEST_F(SettingsFiles, WriteChangesOnlyTheValuesOfTheKeysAskedFor) {
         {"UTF-8 byte order mark", "\xEF\xBB\xBFvolume=50\n", KEY_VOLUME, "\xEF\xBB\xBFvolume=30\n"},
         {"UTF-16", Utf16(u"# \u30E1\u30E2\r\nvolume=50\r\n", true), KEY_VOLUME | KEY_MUTE,
          Utf16(u"# \u30E1\u30E2\r\nvolume=30\r\nmute=1\r\n", true)},
+        {"UTF-16 with an odd last byte", Utf16(u"volume=50\n", false) + "\x01", KEY_VOLUME,
+         Utf16(u"volume=30\n", false) + "\x01"},
         {"the last of two lines, a bad value included", "volume=10\nvolume=loud\n", KEY_VOLUME, "volume=10\nvolume=30\n"},
         {"unasked keys keep their values", "volume=50\nmute=0\nwindow_width=999\n", KEY_MUTE,
          "volume=50\nmute=1\nwindow_width=999\n"},
