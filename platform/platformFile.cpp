@@ -500,6 +500,7 @@ void PlatformFileUnlock(PLATFORM_FILE_LOCK* lock) {
 
 PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
                                           int32_t* failed) {
+    file_failure_text[0] = '\0';
     int32_t failedScratch = -1;
     if (!failed) failed = &failedScratch;
     *failed = -1;

@@ -584,6 +584,7 @@ bool Win32FilesRecover(const char* folder) {
 
 PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
                                           int32_t* failed) {
+    win32_failure_text[0] = '\0';
     int32_t failedScratch = -1;
     if (!failed) failed = &failedScratch;
     *failed = -1;
