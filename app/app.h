@@ -87,7 +87,8 @@ int AppRun();
 void PointerVisibilityUpdate();
 
 // ---- Settings: the player's volume, mute and window, kept beside the high scores in a small text
-// file, one key=value a line. Read once before the windows open, written whole at exit when changed.
+// file, one key=value a line. Read once before the windows open; at exit the values this run changed
+// are written into the file as it is then, every other line kept as it was.
 constexpr const char* SETTINGS_PATH = "settings.txt";
 constexpr size_t SETTINGS_FILE_MAX = 64 * 1024;  // a larger file is not ours: defaults are used
 constexpr int32_t SETTINGS_WINDOW_MIN_WIDTH = 320;
@@ -107,17 +108,26 @@ extern SETTINGS settings;  // as loaded, then as saved
 
 SETTINGS SettingsDefaults();
 bool SettingsEqual(const SETTINGS& a, const SETTINGS& b);
+// One bit per key of the file (volume, mute, fullscreen, window_width, window_height).
+constexpr uint32_t SETTINGS_KEYS_ALL = 0x1F;
+// The keys whose values differ between a and b.
+uint32_t SettingsChanged(const SETTINGS& a, const SETTINGS& b);
 // Fills out from the text, key by key; every unknown or bad line is skipped with one stderr line
-// naming `name` and the line. Returns the number of lines skipped.
+// naming `name` and the line. A leading byte order mark (UTF-8 or UTF-16) is passed over, and a line
+// ends at LF, CR LF or CR. Returns the number of lines skipped.
 int32_t SettingsParse(const char* text, size_t length, const char* name, SETTINGS& out);
-// The whole file's text into out (NUL-terminated); returns its length.
+// Every key's line, as a new file has them, into out (NUL-terminated); returns its length.
 constexpr size_t SETTINGS_TEXT_MAX = 256;
 size_t SettingsFormat(const SETTINGS& s, char out[SETTINGS_TEXT_MAX]);
 // Anything but PLATFORM_FILE_OK leaves out as it was; a file with bad lines still reads OK.
 PLATFORM_FILE_RESULT SettingsReadFile(const char* path, SETTINGS& out);
-// Replaced whole through a temporary file and one rename; on failure the old file stays.
-PLATFORM_FILE_RESULT SettingsWriteFile(const char* path, const SETTINGS& s);
+// Sets the keys of `keys` to their values in s in the file as it is now: the last line of each such key
+// gets the new value, a key the file lacks gets a line at its end, every other line and byte stays, in
+// the file's own text form and line ends. Replaced through a temporary file and one rename; on failure
+// the old file stays.
+PLATFORM_FILE_RESULT SettingsWriteFile(const char* path, const SETTINGS& s, uint32_t keys = SETTINGS_KEYS_ALL);
 // Start-up, before the windows: the file (or the defaults) into settings, the level into the audio.
 void SettingsLoad();
-// Exit, after shut-down: the current level and window into the file, if they differ from the loaded.
+// Exit, after shut-down: the level and window the run changed into the file, under its lock so that
+// another game ending at once cannot lose them. A replay or a headless run keeps the file as it is.
 void SettingsSave();

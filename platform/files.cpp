@@ -1,5 +1,6 @@
 // Where the game's files are: the rom/ it reads and the folder the player's own files are written to.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -114,7 +115,18 @@ static bool FilesUserFolderReady() {
             fprintf(stderr, "velmora: no folder for the player's files: Windows names no application data folder "
                             "(APPDATA)\n");
 #else
-            fprintf(stderr, "velmora: no folder for the player's files: neither XDG_DATA_HOME nor HOME is set\n");
+            // A folder name that does not fit a path is said as such, not taken for an unset variable.
+            const char* xdg = getenv("XDG_DATA_HOME");
+            const char* home = getenv("HOME");
+            if (xdg && xdg[0] == '/')
+                fprintf(stderr, "velmora: no folder for the player's files: XDG_DATA_HOME (%zu bytes) with /velmora "
+                                "after it is longer than the %zu bytes a path may have\n", strlen(xdg), FILES_PATH_MAX);
+            else if (home && home[0] == '/')
+                fprintf(stderr, "velmora: no folder for the player's files: HOME (%zu bytes) with "
+                                "/.local/share/velmora after it is longer than the %zu bytes a path may have\n",
+                        strlen(home), FILES_PATH_MAX);
+            else
+                fprintf(stderr, "velmora: no folder for the player's files: neither XDG_DATA_HOME nor HOME is set\n");
 #endif
             files_user_folder_reported = true;
         }
@@ -149,6 +161,12 @@ bool UserFilePath(const char* name, char* out, size_t size) {
     const int written = snprintf(out, size, "%s%s", files_user_folder, name);
     if (written < 0 || static_cast<size_t>(written) >= size) {
         if (size > 0) out[0] = '\0';
+        // The folder fits, but not with the file's name after it: as good as no folder, and said once.
+        if (size >= FILES_PATH_MAX && !files_user_folder_reported) {
+            fprintf(stderr, "velmora: no folder for the player's files: %s in %s would be over the %zu bytes a path "
+                            "may have\n", name, files_user_folder, FILES_PATH_MAX);
+            files_user_folder_reported = true;
+        }
         return false;
     }
     return true;

@@ -349,6 +349,9 @@ constexpr int PLATFORM_RECORD_TEXT_MAX = 256;
 // ---- Files. Paths are UTF-8. Every file the game reads goes through PlatformFileRead*: opening never
 // blocks, and only a regular file within the caller's limit is read (a pipe, a device or a folder in its
 // place is refused). Files the game writes for the player are replaced whole, never left half-written.
+// The longest path the game builds for a file of its own.
+constexpr size_t FILES_PATH_MAX = 4096;
+
 enum PLATFORM_FILE_RESULT : int32_t {
     PLATFORM_FILE_OK = 0,
     PLATFORM_FILE_MISSING = 1,      // nothing by that name (or a link to nothing)
@@ -358,7 +361,9 @@ enum PLATFORM_FILE_RESULT : int32_t {
     PLATFORM_FILE_FAILED = 5,       // it could not be opened, read or written
 };
 
-// A few words for messages after the path and a colon, e.g. "not a regular file".
+// A few words for messages after the path and a colon, e.g. "not a regular file". For
+// PLATFORM_FILE_FAILED, what the last file call could not do and the system's reason for it
+// ("cannot write it: No space left on device").
 const char* PlatformFileResultText(PLATFORM_FILE_RESULT result);
 
 // The whole of a regular file of at most `capacity` bytes into buffer; *size is how many it holds.
@@ -385,11 +390,21 @@ struct PLATFORM_FILE_PART {
 PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
                                           int32_t* failed);
 
+// An exclusive hold over one of the player's files, so that another running game's read, change and
+// write of it cannot fall between this game's: a lock (flock, LockFileEx) on "PATH.lock" beside it,
+// which goes again when the last game lets go. Waits for another game's hold for a few seconds at
+// most; anything but PLATFORM_FILE_OK means no hold, and the caller goes on without.
+struct PLATFORM_FILE_LOCK {
+    intptr_t handle;  // the open lock file; 0 when none is held
+    char path[FILES_PATH_MAX + 8];
+};
+PLATFORM_FILE_RESULT PlatformFileLock(const char* path, PLATFORM_FILE_LOCK* lock);
+void PlatformFileUnlock(PLATFORM_FILE_LOCK* lock);
+
 // ---- Where files are: the rom/ the game reads and the folder the player's own files are written to.
 // rom/ is taken from the working directory when it has one (running from the source tree or an
 // unpacked folder), else from the data folder installed beside the executable. The player's files
 // (high scores, settings, screenshots) go beside a working-directory rom/, else into a per-user folder.
-constexpr size_t FILES_PATH_MAX = 4096;
 
 // Looks for rom/ once at start-up. False when there is none anywhere; message (one line, without the
 // program's name) then names the folders looked in. Until it has run (tests), rom/ and the player's

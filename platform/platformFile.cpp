@@ -1,6 +1,7 @@
 // Files on POSIX systems: reads that cannot block, whole-file replacement, and the swap of a folder of files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,7 +15,18 @@
 
 #include "platform/platform.h"
 
+// What the last failed call could not do, with the system's reason; empty when it recorded none.
+static char file_failure_text[192];
+
 namespace {
+
+// Keeps what failed and why (errno as the failing call left it) for PlatformFileResultText.
+PLATFORM_FILE_RESULT FileFailed(const char* doing) {
+    const int error = errno;
+    std::snprintf(file_failure_text, sizeof file_failure_text, "cannot %s: %s", doing, std::strerror(error));
+    errno = error;
+    return PLATFORM_FILE_FAILED;
+}
 
 // Links are followed at most this many times, as the system itself does, so a loop of links ends.
 constexpr int FILE_LINK_HOPS_MAX = 40;
@@ -126,12 +138,15 @@ bool FileWriteFresh(const std::string& prefix, const void* bytes, size_t size, c
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            FileFailed("create the new file beside it");
             return false;
         }
         FileModeCopy(fd, modeFrom);
         bool ok = FileWriteAll(fd, bytes, size);
         ok = ok && fsync(fd) == 0;
-        ok = close(fd) == 0 && ok;
+        const bool closed = close(fd) == 0;
+        if (!ok || !closed) FileFailed("write the new file");
+        ok = ok && closed;
         if (!ok) {
             unlink(name.c_str());
             return false;
@@ -187,13 +202,15 @@ void FileLeftoversRemove(const std::string& folder, const std::string& prefix, b
 // first and the cut after, so a crash in between leaves the new text followed by the old one's tail.
 PLATFORM_FILE_RESULT FileOverwrite(const std::string& path, const void* bytes, size_t size) {
     const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return PLATFORM_FILE_FAILED;
+    if (fd < 0) return FileFailed("open it for writing");
     struct stat info;
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ok = ok && FileWriteAll(fd, bytes, size);
     ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
     ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    const bool closed = close(fd) == 0;
+    if (!ok || !closed) FileFailed("write it");
+    ok = ok && closed;
     return ok ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
 }
 
@@ -291,7 +308,7 @@ FILE_SWAP_RESULT FileFolderSwap(const std::string& folder, const struct stat& fo
 
 PLATFORM_FILE_RESULT FileCheckReplaceable(const std::string& target) {
     struct stat info;
-    if (lstat(target.c_str(), &info) != 0) return errno == ENOENT ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
+    if (lstat(target.c_str(), &info) != 0) return errno == ENOENT ? PLATFORM_FILE_MISSING : FileFailed("look at it");
     if (!S_ISREG(info.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
     if (!FileWritable(target, info)) return PLATFORM_FILE_READ_ONLY;
     return PLATFORM_FILE_OK;
@@ -306,7 +323,7 @@ const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
     case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
     case PLATFORM_FILE_TOO_LARGE: return "too large";
     case PLATFORM_FILE_READ_ONLY: return "read-only";
-    default: return "cannot be read or written";
+    default: return file_failure_text[0] ? file_failure_text : "cannot be read or written";
     }
 }
 
@@ -316,12 +333,12 @@ static PLATFORM_FILE_RESULT FileOpenRead(const char* path, size_t limit, int* fd
     if (!path) return PLATFORM_FILE_MISSING;
     struct stat info;
     // Looked at before opening too, so that opening a device cannot set it going.
-    if (stat(path, &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
+    if (stat(path, &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : FileFailed("look at it");
     if (!S_ISREG(info.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
     *fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (*fd < 0) return errno == ENOENT ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
+    if (*fd < 0) return errno == ENOENT ? PLATFORM_FILE_MISSING : FileFailed("open it");
     PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
-    if (fstat(*fd, &info) != 0) result = PLATFORM_FILE_FAILED;
+    if (fstat(*fd, &info) != 0) result = FileFailed("look at it");
     else if (!S_ISREG(info.st_mode)) result = PLATFORM_FILE_NOT_REGULAR;
     else if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > limit) result = PLATFORM_FILE_TOO_LARGE;
     if (result != PLATFORM_FILE_OK) {
@@ -350,12 +367,13 @@ static bool FileReadUpTo(int fd, uint8_t* buffer, size_t capacity, size_t* got) 
 
 PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t capacity, size_t* size) {
     *size = 0;
+    file_failure_text[0] = '\0';
     int fd = -1;
     size_t length = 0;
     PLATFORM_FILE_RESULT result = FileOpenRead(path, capacity, &fd, &length);
     if (result != PLATFORM_FILE_OK) return result;
     size_t got = 0;
-    if (!FileReadUpTo(fd, static_cast<uint8_t*>(buffer), capacity, &got)) result = PLATFORM_FILE_FAILED;
+    if (!FileReadUpTo(fd, static_cast<uint8_t*>(buffer), capacity, &got)) result = FileFailed("read it");
     // A file that grew past the limit since it was looked at is refused like one that was too large.
     uint8_t more;
     size_t extra = 0;
@@ -369,6 +387,7 @@ PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t cap
 PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8_t** data, size_t* size) {
     *data = nullptr;
     *size = 0;
+    file_failure_text[0] = '\0';
     int fd = -1;
     size_t length = 0;
     PLATFORM_FILE_RESULT result = FileOpenRead(path, limit, &fd, &length);
@@ -394,8 +413,13 @@ bool PlatformFileSame(const char* a, const char* b) {
 }
 
 PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, size_t size) {
+    file_failure_text[0] = '\0';
     std::string target;
-    if (!path || !FileResolve(path, target)) return PLATFORM_FILE_FAILED;
+    if (!path) return PLATFORM_FILE_FAILED;
+    if (!FileResolve(path, target)) {
+        errno = ELOOP;
+        return FileFailed("follow its links");
+    }
     const PLATFORM_FILE_RESULT state = FileCheckReplaceable(target);
     if (state != PLATFORM_FILE_OK && state != PLATFORM_FILE_MISSING) return state;
     const bool exists = state == PLATFORM_FILE_OK;
@@ -416,6 +440,7 @@ PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, si
     if (!FileWriteFresh(FileJoin(folder, prefix), bytes, size, hadOld ? &old : nullptr, temporary))
         return PLATFORM_FILE_FAILED;
     if (rename(temporary.c_str(), target.c_str()) != 0) {
+        FileFailed("move the new file into its place");
         unlink(temporary.c_str());
         return PLATFORM_FILE_FAILED;
     }
@@ -423,8 +448,59 @@ PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, si
     return PLATFORM_FILE_OK;
 }
 
+// The lock file stays open while it is held and is removed by its holder before letting go. A game that
+// was waiting on the removed file then holds a lock nobody else can see, so it checks that the name still
+// leads to the file it locked, and starts again if not.
+PLATFORM_FILE_RESULT PlatformFileLock(const char* path, PLATFORM_FILE_LOCK* lock) {
+    lock->handle = 0;
+    file_failure_text[0] = '\0';
+    const int written = std::snprintf(lock->path, sizeof lock->path, "%s.lock", path ? path : "");
+    if (!path || written < 0 || static_cast<size_t>(written) >= sizeof lock->path) {
+        errno = ENAMETOOLONG;
+        return FileFailed("name its lock file");
+    }
+    // A folder the player made read-only takes no new file, not even for a moment.
+    const std::string folder = FileFolderOf(lock->path);
+    struct stat folderInfo;
+    if (stat(folder.c_str(), &folderInfo) == 0 && !FileWritable(folder, folderInfo)) return PLATFORM_FILE_READ_ONLY;
+    // Another game holds it only while it reads and writes a few bytes: five seconds is far beyond that.
+    constexpr int LOCK_TRIES = 500;
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    for (int attempt = 0; attempt < LOCK_TRIES; attempt++) {
+        const int fd = open(lock->path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) return FileFailed("create its lock file");
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK || errno == EINTR;
+            if (!held) FileFailed("lock it");
+            close(fd);
+            if (!held) return PLATFORM_FILE_FAILED;
+            nanosleep(&pause, nullptr);
+            continue;
+        }
+        struct stat locked, named;
+        if (fstat(fd, &locked) == 0 && stat(lock->path, &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino) {
+            // One more, so that a descriptor 0 is not taken for none.
+            lock->handle = fd + 1;
+            return PLATFORM_FILE_OK;
+        }
+        close(fd);
+    }
+    std::snprintf(file_failure_text, sizeof file_failure_text, "cannot lock it: another game has held %s for %d s",
+                  lock->path, LOCK_TRIES / 100);
+    return PLATFORM_FILE_FAILED;
+}
+
+void PlatformFileUnlock(PLATFORM_FILE_LOCK* lock) {
+    if (lock->handle <= 0) return;
+    unlink(lock->path);
+    close(static_cast<int>(lock->handle - 1));
+    lock->handle = 0;
+}
+
 PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
                                           int32_t* failed) {
+    file_failure_text[0] = '\0';
     int32_t failedScratch = -1;
     if (!failed) failed = &failedScratch;
     *failed = -1;

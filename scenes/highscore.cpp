@@ -27,6 +27,8 @@ static void HighscorePieceEnd(HIGHSCORE_READER& reader, int32_t table[HIGHSCORE_
     if (!reader.pieceEmpty && reader.pieceDigitsOnly && !reader.pieceTooLarge) {
         table[reader.stored++] = static_cast<int32_t>(reader.pieceValue);
         if (reader.stored >= HIGHSCORE_COUNT) reader.done = true;
+    } else if (!reader.pieceEmpty) {
+        reader.skipped = true;
     }
     HighscorePieceStart(reader);
 }
@@ -35,46 +37,105 @@ void HighscoreReaderStart(HIGHSCORE_READER& reader) {
     reader.stored = 0;
     reader.inWord = false;
     reader.done = false;
+    reader.skipped = false;
+    reader.form = HIGHSCORE_TEXT_UNSEEN;
+    reader.headCount = 0;
+    reader.unitHalf = false;
+    reader.unitFirst = 0;
     HighscorePieceStart(reader);
 }
 
-void HighscoreReaderFeed(HIGHSCORE_READER& reader, const char* bytes, size_t count, int32_t table[HIGHSCORE_COUNT]) {
-    for (size_t n = 0; n < count && !reader.done; n++) {
-        const char ch = bytes[n];
-        if (HighscoreIsBlank(ch)) {
-            // Leading blanks are skipped; the first blank after the word ends the reading.
-            if (reader.inWord) {
-                HighscorePieceEnd(reader, table);
-                reader.done = true;
-            }
-            continue;
-        }
-        reader.inWord = true;
-        if (ch == ';') {
+// One character of the text, after any byte order mark.
+static void HighscoreCharacter(HIGHSCORE_READER& reader, char ch, int32_t table[HIGHSCORE_COUNT]) {
+    if (reader.done) {
+        // Past the table: only what the reading has no use for, yet the player may want back.
+        if (!HighscoreIsBlank(ch) && ch != ';') reader.skipped = true;
+        return;
+    }
+    if (HighscoreIsBlank(ch)) {
+        // Leading blanks are skipped; the first blank after the word ends the reading.
+        if (reader.inWord) {
             HighscorePieceEnd(reader, table);
-            continue;
+            reader.done = true;
         }
-        reader.pieceEmpty = false;
-        if (ch < '0' || ch > '9') {
-            reader.pieceDigitsOnly = false;
-        } else if (reader.pieceDigitsOnly && !reader.pieceTooLarge) {
-            reader.pieceValue = reader.pieceValue * 10 + (ch - '0');
-            if (reader.pieceValue > INT32_MAX) reader.pieceTooLarge = true;
+        return;
+    }
+    reader.inWord = true;
+    if (ch == ';') {
+        HighscorePieceEnd(reader, table);
+        return;
+    }
+    reader.pieceEmpty = false;
+    if (ch < '0' || ch > '9') {
+        reader.pieceDigitsOnly = false;
+    } else if (reader.pieceDigitsOnly && !reader.pieceTooLarge) {
+        reader.pieceValue = reader.pieceValue * 10 + (ch - '0');
+        if (reader.pieceValue > INT32_MAX) reader.pieceTooLarge = true;
+    }
+}
+
+// A UTF-16 unit outside ASCII is no digit, blank or ";": it stands for itself as any other character.
+static constexpr char HIGHSCORE_OTHER_CHARACTER = '\x7f';
+
+static void HighscoreHeadRelease(HIGHSCORE_READER& reader, int32_t table[HIGHSCORE_COUNT]) {
+    reader.form = HIGHSCORE_TEXT_BYTES;
+    for (int32_t i = 0; i < reader.headCount; i++) HighscoreCharacter(reader, static_cast<char>(reader.head[i]), table);
+    reader.headCount = 0;
+}
+
+// The first bytes are held until they are a whole byte order mark or cannot be one.
+static void HighscoreHeadByte(HIGHSCORE_READER& reader, uint8_t byte, int32_t table[HIGHSCORE_COUNT]) {
+    static const uint8_t utf8[3] = {0xEF, 0xBB, 0xBF};
+    static const uint8_t littleEnd[2] = {0xFF, 0xFE};
+    static const uint8_t bigEnd[2] = {0xFE, 0xFF};
+    reader.head[reader.headCount++] = byte;
+    const size_t n = static_cast<size_t>(reader.headCount);
+    const bool maybeUtf8 = std::memcmp(reader.head, utf8, n) == 0;
+    const bool maybeLittle = n <= 2 && std::memcmp(reader.head, littleEnd, n) == 0;
+    const bool maybeBig = n <= 2 && std::memcmp(reader.head, bigEnd, n) == 0;
+    if (maybeUtf8 && n == 3) reader.form = HIGHSCORE_TEXT_BYTES;
+    else if (maybeLittle && n == 2) reader.form = HIGHSCORE_TEXT_UTF16LE;
+    else if (maybeBig && n == 2) reader.form = HIGHSCORE_TEXT_UTF16BE;
+    else if (maybeUtf8 || maybeLittle || maybeBig) return;
+    else return HighscoreHeadRelease(reader, table);
+    reader.headCount = 0;
+}
+
+void HighscoreReaderFeed(HIGHSCORE_READER& reader, const char* bytes, size_t count, int32_t table[HIGHSCORE_COUNT]) {
+    for (size_t n = 0; n < count; n++) {
+        const uint8_t byte = static_cast<uint8_t>(bytes[n]);
+        if (reader.form == HIGHSCORE_TEXT_UNSEEN) {
+            HighscoreHeadByte(reader, byte, table);
+        } else if (reader.form == HIGHSCORE_TEXT_BYTES) {
+            HighscoreCharacter(reader, static_cast<char>(byte), table);
+        } else if (!reader.unitHalf) {
+            reader.unitFirst = byte;
+            reader.unitHalf = true;
+        } else {
+            reader.unitHalf = false;
+            const uint32_t unit = reader.form == HIGHSCORE_TEXT_UTF16LE ? (static_cast<uint32_t>(byte) << 8) | reader.unitFirst
+                                                                        : (static_cast<uint32_t>(reader.unitFirst) << 8) | byte;
+            HighscoreCharacter(reader, unit < 0x80 ? static_cast<char>(unit) : HIGHSCORE_OTHER_CHARACTER, table);
         }
     }
 }
 
 void HighscoreReaderFinish(HIGHSCORE_READER& reader, int32_t table[HIGHSCORE_COUNT]) {
+    // A text shorter than a byte order mark is read as it is; a UTF-16 text may end in half a unit.
+    if (reader.form == HIGHSCORE_TEXT_UNSEEN) HighscoreHeadRelease(reader, table);
+    if (reader.unitHalf) HighscoreCharacter(reader, HIGHSCORE_OTHER_CHARACTER, table);
+    reader.unitHalf = false;
     // The text may end inside a piece that had no ";" after it.
     if (!reader.done) HighscorePieceEnd(reader, table);
     reader.done = true;
 }
 
-void HighscoreParse(const char* text, size_t length, int32_t table[HIGHSCORE_COUNT]) {
+bool HighscoreParse(const char* text, size_t length, int32_t table[HIGHSCORE_COUNT]) {
     HIGHSCORE_READER reader;
     HighscoreReaderStart(reader);
     HighscoreReaderFeed(reader, text, length, table);
     HighscoreReaderFinish(reader, table);
+    return reader.skipped;
 }
 
 void HighscoreMerge(int32_t table[HIGHSCORE_COUNT], int32_t newScore) {
@@ -100,15 +161,20 @@ size_t HighscoreFormat(const int32_t table[HIGHSCORE_COUNT], char out[HIGHSCORE_
 // The game writes at most 60 bytes; a hand-edited file gets room to spare, a huge one is no table.
 constexpr size_t HIGHSCORE_FILE_MAX = 65536;
 static char highscore_file_bytes[HIGHSCORE_FILE_MAX];
+static size_t highscore_file_size;
 
 // Set when the last load found a file far too large to be a table: it is the player's, and not replaced.
 static bool highscore_file_kept;
+// Set when the last load passed over something in the file: its bytes are kept in highscore.dat.bad
+// before the table replaces them.
+static bool highscore_file_skipped;
 
 static PLATFORM_FILE_RESULT HighscoreFileLoad(const char* path, int32_t table[HIGHSCORE_COUNT]) {
-    size_t size = 0;
+    highscore_file_size = 0;
+    highscore_file_skipped = false;
     const PLATFORM_FILE_RESULT result =
-        PlatformFileRead(path, highscore_file_bytes, sizeof highscore_file_bytes, &size);
-    if (result == PLATFORM_FILE_OK) HighscoreParse(highscore_file_bytes, size, table);
+        PlatformFileRead(path, highscore_file_bytes, sizeof highscore_file_bytes, &highscore_file_size);
+    if (result == PLATFORM_FILE_OK) highscore_file_skipped = HighscoreParse(highscore_file_bytes, highscore_file_size, table);
     return result;
 }
 
@@ -138,6 +204,23 @@ void HighscoreLoad() {
         std::fprintf(stderr, "velmora: %s not read: %s\n", path, PlatformFileResultText(result));
 }
 
+// The loaded file as it was, beside it; false (and said on stderr) when it could not be kept.
+static bool HighscoreKeepOld(const char* path) {
+    char kept[FILES_PATH_MAX + 8];
+    const int written = std::snprintf(kept, sizeof kept, "%s.bad", path);
+    PLATFORM_FILE_RESULT result = PLATFORM_FILE_FAILED;
+    if (written > 0 && static_cast<size_t>(written) < sizeof kept)
+        result = PlatformFileReplace(kept, highscore_file_bytes, highscore_file_size);
+    if (result != PLATFORM_FILE_OK) {
+        std::fprintf(stderr, "velmora: %s not saved: it holds more than a table of scores, and the copy %s "
+                             "could not be made: %s\n", path, kept, PlatformFileResultText(result));
+        return false;
+    }
+    std::fprintf(stderr, "velmora: %s held more than a table of scores: the old file is kept as %s\n", path, kept);
+    highscore_file_skipped = false;
+    return true;
+}
+
 void HighscoreSave() {
     char path[FILES_PATH_MAX];
     if (!UserFilePath(HIGHSCORE_FILE_NAME, path, sizeof path)) return;
@@ -145,5 +228,23 @@ void HighscoreSave() {
         std::fprintf(stderr, "velmora: %s not saved: too large to be a table of scores\n", path);
         return;
     }
+    // Nothing the player had goes without a copy.
+    if (highscore_file_skipped && !HighscoreKeepOld(path)) return;
     HighscoreWriteFile(path, highscores);
+}
+
+void HighscoreFileScore(int32_t newScore) {
+    char path[FILES_PATH_MAX];
+    PLATFORM_FILE_LOCK lock = {};
+    if (UserFilePath(HIGHSCORE_FILE_NAME, path, sizeof path)) {
+        // Without the lock (a read-only folder, or another game that keeps it far too long) the score is
+        // still filed: a table that may miss another game's score beats one that surely misses this one.
+        const PLATFORM_FILE_RESULT locked = PlatformFileLock(path, &lock);
+        if (locked != PLATFORM_FILE_OK && locked != PLATFORM_FILE_READ_ONLY)
+            std::fprintf(stderr, "velmora: %s not locked: %s\n", path, PlatformFileResultText(locked));
+    }
+    HighscoreLoad();
+    HighscoreMerge(highscores, newScore);
+    HighscoreSave();
+    PlatformFileUnlock(&lock);
 }

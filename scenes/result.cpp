@@ -24,9 +24,7 @@ void ResultEnter() {
     result_score = score;
     result_leave_timer = 0;
     result_leave_length = 0;
-    HighscoreLoad();
-    HighscoreMerge(highscores, result_score);
-    HighscoreSave();
+    HighscoreFileScore(result_score);
     result_fanfare_played = false;
     result_appear = 0.0f;
     HudReset();

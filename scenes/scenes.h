@@ -97,6 +97,9 @@ constexpr int HIGHSCORE_COUNT = 5;
 extern int32_t highscores[HIGHSCORE_COUNT];
 void HighscoreLoad();
 void HighscoreSave();
+// The result scene's filing of a score: the load, the merge and the save as one step under the file's
+// lock, so that another running game's result cannot fall between them.
+void HighscoreFileScore(int32_t newScore);
 
 // ---- Background, overlays and the heads-up display.
 // Only the tiled field has a picture; every other variant is plain black.
@@ -164,7 +167,15 @@ extern bool title_howto;
 // ---- The high-score table's text, without files, so that tests and the fuzz target can drive it.
 // The reader takes the first whitespace-delimited word in pieces of any size and stores each
 // digit-only piece between ";" that fits in 32 bits into the next entry of the table; entries it
-// never reaches keep their values.
+// never reaches keep their values. A leading byte order mark is passed over first: a UTF-8 one is
+// dropped, a UTF-16 one (either order) makes the rest be read as UTF-16 text.
+enum HIGHSCORE_TEXT_FORM : int32_t {
+    HIGHSCORE_TEXT_UNSEEN = -1,  // still within the first bytes, which may be a mark
+    HIGHSCORE_TEXT_BYTES = 0,
+    HIGHSCORE_TEXT_UTF16LE = 1,
+    HIGHSCORE_TEXT_UTF16BE = 2,
+};
+
 struct HIGHSCORE_READER {
     int32_t stored;        // entries written so far
     bool inWord;           // past the leading whitespace
@@ -173,13 +184,20 @@ struct HIGHSCORE_READER {
     bool pieceDigitsOnly;  // every character of the current piece is 0-9
     bool pieceTooLarge;    // the current piece no longer fits in 32 bits
     int64_t pieceValue;
+    bool skipped;          // some character besides blanks, ";" and the stored numbers was passed over
+    HIGHSCORE_TEXT_FORM form;
+    int32_t headCount;     // first bytes held back while they may be a byte order mark
+    uint8_t head[3];
+    bool unitHalf;         // UTF-16: the first byte of a unit is in unitFirst
+    uint8_t unitFirst;
 };
 
 void HighscoreReaderStart(HIGHSCORE_READER& reader);
 void HighscoreReaderFeed(HIGHSCORE_READER& reader, const char* bytes, size_t count,
                          int32_t table[HIGHSCORE_COUNT]);
 void HighscoreReaderFinish(HIGHSCORE_READER& reader, int32_t table[HIGHSCORE_COUNT]);
-void HighscoreParse(const char* text, size_t length, int32_t table[HIGHSCORE_COUNT]);
+// True when the text held more than the numbers it stored: a piece skipped, or text after them.
+bool HighscoreParse(const char* text, size_t length, int32_t table[HIGHSCORE_COUNT]);
 // Files a score: the six values sorted best first, the lowest dropped.
 void HighscoreMerge(int32_t table[HIGHSCORE_COUNT], int32_t newScore);
 // "a;b;c;d;e;" into out (NUL-terminated); returns its length without the NUL.

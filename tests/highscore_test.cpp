@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 #include "tests/testSupport.h"
 
@@ -22,51 +24,80 @@ namespace {
 
 std::vector<int32_t> Table(const int32_t t[HIGHSCORE_COUNT]) { return std::vector<int32_t>(t, t + HIGHSCORE_COUNT); }
 
+// "5;4;3;2;1;" as UTF-16 with its byte order mark, either end first.
+std::string Utf16(const std::string& ascii, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+}
+
+// `skipped`: the text held something besides blanks, ";" and the numbers stored, which the game keeps
+// a copy of before its first rewrite.
 TEST(HighscoreParse, ReadsDigitPiecesOfTheFirstWord) {
     struct {
         const char* name;
         std::string text;
         std::vector<int32_t> before;
         std::vector<int32_t> after;
+        bool skipped;
     } cases[] = {
-        {"as written", "5200;3100;800;0;0;", {1, 1, 1, 1, 1}, {5200, 3100, 800, 0, 0}},
-        {"a piece with a letter is skipped", "900;x;800;700;600;500;", {0, 0, 0, 0, 0}, {900, 800, 700, 600, 500}},
-        {"a sign makes a piece unreadable", "+5;-4;3;2;1;0;9;", {0, 0, 0, 0, 0}, {3, 2, 1, 0, 9}},
-        {"only the first word counts", "10;20;\n30;40;50;", {7, 7, 7, 7, 7}, {10, 20, 7, 7, 7}},
-        {"leading blanks are skipped", " \t\r\n10;20;30;40;50; 60;", {0, 0, 0, 0, 0}, {10, 20, 30, 40, 50}},
-        {"an empty file keeps the table", "", {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}},
-        {"blanks only keep the table", "  \n ", {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}},
-        {"running out keeps the remaining entries", "8;9;", {5, 4, 3, 2, 1}, {8, 9, 3, 2, 1}},
-        {"a last piece without its semicolon", "8;9", {5, 4, 3, 2, 1}, {8, 9, 3, 2, 1}},
-        {"empty pieces are skipped", ";;7;;;6", {0, 0, 0, 0, 0}, {7, 6, 0, 0, 0}},
-        {"the largest 32-bit number fits", "2147483647;", {0, 0, 0, 0, 0}, {2147483647, 0, 0, 0, 0}},
-        {"one more is skipped", "2147483648;99999999999999999999999;12;", {0, 0, 0, 0, 0}, {12, 0, 0, 0, 0}},
-        {"leading zeros", "007;000;", {1, 1, 1, 1, 1}, {7, 0, 1, 1, 1}},
-        {"stops after five", "1;2;3;4;5;6;7;", {0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}},
-        {"a NUL byte is just another character", std::string("1\0002;3;", 6), {0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}},
+        {"as written", "5200;3100;800;0;0;", {1, 1, 1, 1, 1}, {5200, 3100, 800, 0, 0}, false},
+        {"a piece with a letter is skipped", "900;x;800;700;600;500;", {0, 0, 0, 0, 0}, {900, 800, 700, 600, 500}, true},
+        {"a sign makes a piece unreadable", "+5;-4;3;2;1;0;9;", {0, 0, 0, 0, 0}, {3, 2, 1, 0, 9}, true},
+        {"only the first word counts", "10;20;\n30;40;50;", {7, 7, 7, 7, 7}, {10, 20, 7, 7, 7}, true},
+        {"leading blanks are skipped", " \t\r\n10;20;30;40;50; 60;", {0, 0, 0, 0, 0}, {10, 20, 30, 40, 50}, true},
+        {"blanks after the table", "10;20;30;40;50;\r\n ", {0, 0, 0, 0, 0}, {10, 20, 30, 40, 50}, false},
+        {"an empty file keeps the table", "", {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}, false},
+        {"blanks only keep the table", "  \n ", {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}, false},
+        {"running out keeps the remaining entries", "8;9;", {5, 4, 3, 2, 1}, {8, 9, 3, 2, 1}, false},
+        {"a last piece without its semicolon", "8;9", {5, 4, 3, 2, 1}, {8, 9, 3, 2, 1}, false},
+        {"empty pieces are skipped", ";;7;;;6", {0, 0, 0, 0, 0}, {7, 6, 0, 0, 0}, false},
+        {"the largest 32-bit number fits", "2147483647;", {0, 0, 0, 0, 0}, {2147483647, 0, 0, 0, 0}, false},
+        {"one more is skipped", "2147483648;99999999999999999999999;12;", {0, 0, 0, 0, 0}, {12, 0, 0, 0, 0}, true},
+        {"leading zeros", "007;000;", {1, 1, 1, 1, 1}, {7, 0, 1, 1, 1}, false},
+        {"stops after five", "1;2;3;4;5;6;7;", {0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}, true},
+        {"a NUL byte is just another character", std::string("1\0002;3;", 6), {0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, true},
+        {"a NUL and a blank", std::string("5;4\0 3;2;1;", 11), {0, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, true},
+        {"a UTF-8 byte order mark", "\xEF\xBB\xBF" "5;4;3;2;1;", {0, 0, 0, 0, 0}, {5, 4, 3, 2, 1}, false},
+        {"UTF-16, little end first", Utf16("5;4;3;2;1;", true), {0, 0, 0, 0, 0}, {5, 4, 3, 2, 1}, false},
+        {"UTF-16, big end first", Utf16("5;4;3;2;1;\r\n", false), {0, 0, 0, 0, 0}, {5, 4, 3, 2, 1}, false},
+        {"UTF-16 beyond ASCII is another character", "\xFF\xFE" + std::string("5\0;\0\x42\x30;\0" "4\0", 10),
+         {0, 0, 0, 0, 0}, {5, 4, 0, 0, 0}, true},
+        {"UTF-16 ending in half a unit", "\xFF\xFE" + std::string("5\0;\0" "4", 5), {0, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, true},
+        {"no mark past the first byte", "5;\xEF\xBB\xBF" "4;", {0, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, true},
+        {"a text shorter than a mark", "\xEF\xBB", {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, true},
+        {"the start of a mark, then digits", "\xEF" "5;", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         int32_t table[HIGHSCORE_COUNT];
         std::copy(c.before.begin(), c.before.end(), table);
-        HighscoreParse(c.text.data(), c.text.size(), table);
-        EXPECT_EQ(Table(table), c.after) << c.name;
+        EXPECT_EQ(HighscoreParse(c.text.data(), c.text.size(), table), c.skipped);
+        EXPECT_EQ(Table(table), c.after);
     }
 }
 
 TEST(HighscoreParse, PiecesSplitAcrossReadsReadTheSame) {
-    const std::string text = "  12345;67;x9;2147483648;89;1;2;";
-    int32_t whole[HIGHSCORE_COUNT] = {};
-    HighscoreParse(text.data(), text.size(), whole);
-    for (size_t cut = 0; cut <= text.size(); cut++) {
-        int32_t split[HIGHSCORE_COUNT] = {};
-        HIGHSCORE_READER reader;
-        HighscoreReaderStart(reader);
-        HighscoreReaderFeed(reader, text.data(), cut, split);
-        HighscoreReaderFeed(reader, text.data() + cut, text.size() - cut, split);
-        HighscoreReaderFinish(reader, split);
-        EXPECT_EQ(Table(split), Table(whole)) << cut;
+    const std::string texts[] = {"  12345;67;x9;2147483648;89;1;2;", "\xEF\xBB\xBF" "12;34;", Utf16("12;x;34;", true),
+                                 Utf16("12;34;", false) + "\x01"};
+    for (const std::string& text : texts) {
+        int32_t whole[HIGHSCORE_COUNT] = {};
+        const bool skipped = HighscoreParse(text.data(), text.size(), whole);
+        for (size_t cut = 0; cut <= text.size(); cut++) {
+            SCOPED_TRACE(cut);
+            int32_t split[HIGHSCORE_COUNT] = {};
+            HIGHSCORE_READER reader;
+            HighscoreReaderStart(reader);
+            HighscoreReaderFeed(reader, text.data(), cut, split);
+            HighscoreReaderFeed(reader, text.data() + cut, text.size() - cut, split);
+            HighscoreReaderFinish(reader, split);
+            EXPECT_EQ(Table(split), Table(whole));
+            EXPECT_EQ(reader.skipped, skipped);
+        }
     }
-    EXPECT_EQ(Table(whole), (std::vector<int32_t>{12345, 67, 89, 1, 2}));
+    int32_t first[HIGHSCORE_COUNT] = {};
+    HighscoreParse(texts[0].data(), texts[0].size(), first);
+    EXPECT_EQ(Table(first), (std::vector<int32_t>{12345, 67, 89, 1, 2}));
 }
 
 TEST(HighscoreMerge, KeepsTheFiveBestOfSix) {
@@ -326,29 +357,233 @@ TEST_F(HighscoreFileTest, ALinkIsFollowedToTheFileItNames) {
     EXPECT_FALSE(HighscoreWriteFile(path_.c_str(), second));
 }
 
-TEST_F(HighscoreFileTest, FullDiskLeavesTheOldFileIntact) {
+#ifndef _WIN32
+// Runs body in a child process and returns its exit status (-1 when it did not exit); what it wrote
+// to stderr comes back through a pipe in errors (a file could fall under the limits the body sets).
+template <typename BODY>
+int InChild(BODY body, std::string& errors) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        dup2(out[1], 2);
+        const int status = body();
+        fflush(nullptr);
+        _exit(status);
+    }
+    close(out[1]);
+    errors.clear();
+    char chunk[512];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) errors.append(chunk, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
+// The reason given is the system's own, not a guess.
+TEST_F(HighscoreFileTest, FullDiskLeavesTheOldFileIntactAndSaysWhy) {
 #ifdef _WIN32
     GTEST_SKIP() << "a full disk is played with setrlimit in a forked child, which Windows has neither of";
 #else
     Write("900;800;700;600;500;");
     // In a child, since the file size limit is process-wide: no byte may be written, as on a full disk.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {0, 0};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const int32_t table[HIGHSCORE_COUNT] = {7777, 0, 0, 0, 0};
-        _exit(HighscoreWriteFile(path_.c_str(), table) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write claimed success";
+    std::string errors;
+    const int status = InChild(
+        [this] {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {0, 0};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const int32_t table[HIGHSCORE_COUNT] = {7777, 0, 0, 0, 0};
+            return HighscoreWriteFile(path_.c_str(), table) ? 1 : 0;
+        },
+        errors);
+    EXPECT_EQ(status, 0) << "the write claimed success";
+    EXPECT_EQ(errors, "velmora: " + path_ + " not saved: cannot write the new file: File too large\n");
     EXPECT_EQ(Read(), "900;800;700;600;500;");
     EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"});
 #endif
 }
+
+// The result scene's filing, in the folder the game runs in. A file the parse passed over anything in is
+// kept whole as highscore.dat.bad before its first rewrite, with one line; a byte order mark alone is
+// no loss. A copy that cannot be made leaves the file as it was.
+TEST_F(HighscoreFileTest, AnythingTheReadingPassedOverIsKeptBesideTheFileBeforeItsRewrite) {
+    ASSERT_TRUE(scratch_.Enter());
+    struct {
+        const char* name;
+        std::string before;
+        int32_t run;
+        std::string after;
+        bool kept;
+    } cases[] = {
+        {"a UTF-8 byte order mark", "\xEF\xBB\xBF" "5;4;3;2;1;", 3, "5;4;3;3;2;", false},
+        {"UTF-16", Utf16("50;40;", true), 45, "50;45;40;0;0;", false},
+        {"a NUL in a piece", std::string("5;4\0 3;2;1;", 11), 1, "5;1;0;0;0;", true},
+        {"a note after the table", "9;8;7;6;5;\nmy best game was on Sunday", 1, "9;8;7;6;5;", true},
+        {"a sixth number", "9;8;7;6;5;4;", 1, "9;8;7;6;5;", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink("highscore.dat.bad");
+        Write(c.before);
+        std::fill(highscores, highscores + HIGHSCORE_COUNT, 0);
+        testing::internal::CaptureStderr();
+        HighscoreFileScore(c.run);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Read(), c.after);
+        if (c.kept) {
+            EXPECT_EQ(FileReadAll("highscore.dat.bad"), c.before);
+            EXPECT_EQ(errors, "velmora: highscore.dat held more than a table of scores: the old file is kept as "
+                              "highscore.dat.bad\n");
+        } else {
+            EXPECT_NE(access("highscore.dat.bad", F_OK), 0);
+            EXPECT_EQ(errors, "");
+        }
+        // Rewritten, the file holds nothing more to keep: the next result says nothing and keeps the copy.
+        testing::internal::CaptureStderr();
+        HighscoreFileScore(0);
+        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(Read(), c.after);
+        if (c.kept) {
+            EXPECT_EQ(FileReadAll("highscore.dat.bad"), c.before);
+        }
+    }
+
+    // A folder in the copy's place: no copy, so the file keeps what it had.
+    unlink("highscore.dat.bad");
+    ASSERT_EQ(mkdir("highscore.dat.bad", 0700), 0);
+    Write("5;x;4;");
+    testing::internal::CaptureStderr();
+    HighscoreFileScore(9);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Read(), "5;x;4;");
+    EXPECT_NE(errors.find("velmora: highscore.dat not saved: it holds more than a table of scores, and the copy "
+                          "highscore.dat.bad could not be made: not a regular file"),
+              std::string::npos)
+        << errors;
+    ASSERT_EQ(rmdir("highscore.dat.bad"), 0);
+    ASSERT_TRUE(scratch_.Leave());
+}
+
+#ifndef _WIN32
+// Two games at their result scenes at once: while one holds the file (here this test, which files a
+// score of 500 meanwhile), the other waits, then reads what the first one wrote, so neither score is lost.
+TEST_F(HighscoreFileTest, TwoGamesFilingAtOnceLoseNoScore) {
+    ASSERT_TRUE(scratch_.Enter());
+    Write("100;0;0;0;0;");
+    PLATFORM_FILE_LOCK lock = {};
+    ASSERT_EQ(PlatformFileLock("highscore.dat", &lock), PLATFORM_FILE_OK);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    fflush(nullptr);
+    const pid_t other = fork();
+    if (other == 0) {
+        // The other game: its result scene files 300.
+        close(ready[0]);
+        const bool told = write(ready[1], "r", 1) == 1;
+        std::fill(highscores, highscores + HIGHSCORE_COUNT, 0);
+        HighscoreFileScore(300);
+        _exit(told ? 0 : 1);
+    }
+    ASSERT_GT(other, 0);
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    // Long enough for the other game to have read and written, had it not waited.
+    usleep(300 * 1000);
+    EXPECT_EQ(Read(), "100;0;0;0;0;") << "the other game wrote while this one held the file";
+    int32_t table[HIGHSCORE_COUNT] = {};
+    ASSERT_TRUE(HighscoreReadFile("highscore.dat", table));
+    HighscoreMerge(table, 500);
+    ASSERT_TRUE(HighscoreWriteFile("highscore.dat", table));
+    PlatformFileUnlock(&lock);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read(), "500;300;100;0;0;");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"}) << "the lock file stayed";
+    ASSERT_TRUE(scratch_.Leave());
+}
+
+#else
+// Declared by hand: the Windows headers would turn the game's WM_ and VK_ constants into macros.
+extern "C" __declspec(dllimport) unsigned long __stdcall GetModuleFileNameA(void* module, char* name,
+                                                                            unsigned long size);
+
+// The other game of TwoGamesFilingAtOnceLoseNoScore, started by it as a process of its own: holds the
+// file named by VELMORA_HOLD while it files 500, slowly, and says when it has read it with a file beside.
+TEST(HighscoreOtherGame, HoldsTheFileWhileItFiles) {
+    const char* path = getenv("VELMORA_HOLD");
+    if (!path || !path[0]) GTEST_SKIP() << "run only by TwoGamesFilingAtOnceLoseNoScore";
+    PLATFORM_FILE_LOCK lock = {};
+    ASSERT_EQ(PlatformFileLock(path, &lock), PLATFORM_FILE_OK);
+    int32_t table[HIGHSCORE_COUNT] = {};
+    ASSERT_TRUE(HighscoreReadFile(path, table));
+    FileWriteAll(std::string(path) + ".held", "");
+    // Long enough for the first game to read and write, had it not waited: its score would then be lost.
+    usleep(300 * 1000);
+    HighscoreMerge(table, 500);
+    ASSERT_TRUE(HighscoreWriteFile(path, table));
+    PlatformFileUnlock(&lock);
+}
+
+// Windows has no fork: the other game is this program again, holding the file, while this one files 300.
+TEST_F(HighscoreFileTest, TwoGamesFilingAtOnceLoseNoScore) {
+    Write("100;0;0;0;0;");
+    char self[1024];
+    const unsigned long length = GetModuleFileNameA(nullptr, self, sizeof self);
+    ASSERT_TRUE(length > 0 && length < sizeof self);
+    const std::string quoted = std::string("\"") + self + "\"";
+    const char* args[] = {quoted.c_str(), "--gtest_filter=HighscoreOtherGame.*", nullptr};
+    ASSERT_EQ(_putenv_s("VELMORA_HOLD", path_.c_str()), 0);
+    const intptr_t other = _spawnv(_P_NOWAIT, self, args);
+    _putenv_s("VELMORA_HOLD", "");
+    ASSERT_NE(other, -1);
+    for (int i = 0; i < 200 && access((path_ + ".held").c_str(), F_OK) != 0; i++) usleep(50 * 1000);
+    ASSERT_EQ(access((path_ + ".held").c_str(), F_OK), 0) << "the other game never held the file";
+    ASSERT_TRUE(scratch_.Enter());
+    std::fill(highscores, highscores + HIGHSCORE_COUNT, 0);
+    HighscoreFileScore(300);
+    ASSERT_TRUE(scratch_.Leave());
+    int status = -1;
+    ASSERT_EQ(_cwait(&status, other, 0), other);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Read(), "500;300;100;0;0;");
+    unlink((path_ + ".held").c_str());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"highscore.dat"}) << "the lock file stayed";
+}
+#endif
+
+#ifndef _WIN32
+// A game that never lets go (stopped in a debugger, say) costs the other one a wait of seconds, not
+// its score: it files without the lock and says so.
+TEST_F(HighscoreFileTest, AHoldThatNeverEndsIsWaitedOutAndSaid) {
+    ASSERT_TRUE(scratch_.Enter());
+    Write("100;0;0;0;0;");
+    PLATFORM_FILE_LOCK lock = {};
+    ASSERT_EQ(PlatformFileLock("highscore.dat", &lock), PLATFORM_FILE_OK);
+    std::string errors;
+    const int status = InChild(
+        [] {
+            std::fill(highscores, highscores + HIGHSCORE_COUNT, 0);
+            HighscoreFileScore(300);
+            return 0;
+        },
+        errors);
+    PlatformFileUnlock(&lock);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors, "velmora: highscore.dat not locked: cannot lock it: another game has held highscore.dat.lock "
+                      "for 5 s\n");
+    EXPECT_EQ(Read(), "300;100;0;0;0;");
+    ASSERT_TRUE(scratch_.Leave());
+}
+#endif
 
 TEST_F(HighscoreFileTest, ReplacementKeepsThePlayersPermissions) {
     Write("1;2;3;4;5;");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -157,19 +158,6 @@ TEST_F(InstallTest, GameRunFromAnotherFolderKeepsItsFilesInTheUserFolder) {
     }
 }
 
-// A mute changes the settings, which the installed game keeps beside its scores at exit.
-TEST_F(InstallTest, SettingsOfTheInstalledGameGoToTheUserFolder) {
-    const std::string play = Folder("play");
-    Folder("xdg");
-    FileWriteAll(play + "/mute.replay", "5 key M down\n6 key M up\n");
-    ASSERT_EQ(Play(Installed("games/velmora"), play, "XDG_DATA_HOME='" + scratch + "/xdg'",
-                   "--headless --frames 20 --replay mute.replay"),
-              0)
-        << FileReadAll(play + "/err.txt");
-    EXPECT_NE(FileReadAll(scratch + "/xdg/velmora/settings.txt").find("mute=1\n"), std::string::npos);
-    EXPECT_FALSE(Exists(play + "/settings.txt"));
-}
-
 // A per-user folder that cannot be made costs the scores of the run, not the run: one line says so.
 TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
     const std::string play = Folder("play");
@@ -182,11 +170,34 @@ TEST_F(InstallTest, AUserFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
     EXPECT_EQ(error.find(line), 0u) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
     EXPECT_FALSE(Exists(play + "/highscore.dat"));
+
+    // A folder name longer than any path: said the same way, once, and the run goes on.
+    const std::string longXdg = "/" + std::string(4100, 'x');
+    ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, "XDG_DATA_HOME='" + longXdg + "'"), 0)
+        << FileReadAll(play + "/err.txt");
+    const std::string tooLong = FileReadAll(play + "/err.txt");
+    EXPECT_EQ(tooLong.find("velmora: no folder for the player's files: XDG_DATA_HOME (4101 bytes)"), 0u) << tooLong;
+    EXPECT_EQ(tooLong.find('\n'), tooLong.size() - 1) << "one line expected: " << tooLong;
+    EXPECT_FALSE(Exists(play + "/highscore.dat"));
+
+    // A folder that can be made, but whose files' paths would not fit: said too, once.
+    const size_t pathMax = 4096;
+    std::string deep = scratch + "/deep";
+    while (deep.size() < pathMax - 20) deep += "/" + std::string(std::min<size_t>(200, pathMax - 20 - deep.size()), 'd');
+    ASSERT_EQ(PlayToResult(Installed("games/velmora"), play, "XDG_DATA_HOME='" + deep + "'"), 0)
+        << FileReadAll(play + "/err.txt");
+    const std::string noRoom = FileReadAll(play + "/err.txt");
+    EXPECT_EQ(noRoom.find("velmora: no folder for the player's files: settings.txt in " + deep + "/velmora/ would be over"),
+              0u) << noRoom;
+    EXPECT_EQ(noRoom.find('\n'), noRoom.size() - 1) << "one line expected: " << noRoom;
+    Shell("rm -rf '" + scratch + "/deep'");
 }
 
-// F12 in the installed game's window writes the screenshot into the per-user folder. Other tests
-// show game windows at the same time, which could take the key: this one has a display of its own.
-TEST_F(InstallTest, ScreenshotsOfTheInstalledGameGoToTheUserFolder) {
+// F12 in the installed game's window writes the screenshot into the per-user folder, and a mute there
+// goes into the settings kept beside the scores when the game ends (a headless run keeps no settings).
+// Other tests show game windows at the same time, which could take the keys: this one has a display
+// of its own.
+TEST_F(InstallTest, ScreenshotsAndSettingsOfTheInstalledGameGoToTheUserFolder) {
     if (!ToolPresent("Xvfb") || !ToolPresent("xdotool")) {
         GTEST_SKIP() << "no Xvfb or xdotool: the game window cannot be shown here";
     }
@@ -200,12 +211,15 @@ TEST_F(InstallTest, ScreenshotsOfTheInstalledGameGoToTheUserFolder) {
                      "  win=$(xdotool search --onlyvisible --pid $pid --name 'DirectX Velmora' 2>/dev/null | head -n 1)\n"
                      "  [ -n \"$win\" ] && break; sleep 0.1\n"
                      "done\n"
-                     "sleep 0.5; xdotool windowfocus --sync $win key F12\n"
+                     "sleep 0.5; xdotool windowfocus --sync $win key F12 key m\n"
                      "for i in $(seq 1 100); do [ -s '" + shot + "' ] && break; sleep 0.1; done; sleep 0.3\n"
-                     "kill -9 $pid; wait $pid 2>/dev/null; true\n");
+                     "kill $pid; wait $pid 2>/dev/null; true\n");
     ASSERT_EQ(Shell("cd '" + play + "' && sh '" VELMORA_SOURCE_DIR "/tests/e2e/ownDisplay.sh' 1920x1080 sh press.sh"), 0);
     EXPECT_TRUE(Exists(shot)) << FileReadAll(play + "/err.txt");
     EXPECT_FALSE(Exists(play + "/screenshot_0000.png"));
+    EXPECT_NE(FileReadAll(scratch + "/xdg/velmora/settings.txt").find("mute=1\n"), std::string::npos)
+        << FileReadAll(play + "/err.txt");
+    EXPECT_FALSE(Exists(play + "/settings.txt"));
 }
 
 // A rom/ in the working directory wins over the installed one, and the files then stay beside it.

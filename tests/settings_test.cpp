@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +40,16 @@ SETTINGS Make(int32_t volume, bool mute, bool fullscreen, int32_t w, int32_t h) 
     s.windowWidth = w;
     s.windowHeight = h;
     return s;
+}
+
+// The text as UTF-16 with its byte order mark, either end first.
+std::string Utf16(const std::u16string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : text) {
+        const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+        out += little ? std::string{low, high} : std::string{high, low};
+    }
+    return out;
 }
 
 std::string Describe(const SETTINGS& s) {
@@ -70,6 +86,13 @@ TEST(SettingsFile, ParseTakesKnownKeysAndSkipsEachBadLineWithOneMessage) {
         {"no equals sign", "volume 50\n", d, 1, "not key=value \"volume 50\""},
         {"binary bytes", std::string("\x01\xff\0volume=3", 11) + "\nvolume=60\n", Make(60, false, false, 1344, 756), 1,
          "unknown key \"???volume\""},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBFvolume=40\nmute=1\n", Make(40, true, false, 1344, 756), 0, nullptr},
+        {"CR line ends", "# mine\rvolume=40\rmute=1\r", Make(40, true, false, 1344, 756), 0, nullptr},
+        {"CR, CR LF and LF mixed", "volume=40\r\rmute=1\r\nfullscreen=1\n", Make(40, true, true, 1344, 756), 0, nullptr},
+        {"UTF-16, little end first", Utf16(u"# \u30E1\u30E2\r\nvolume=40\r\nmute=1", true), Make(40, true, false, 1344, 756), 0,
+         nullptr},
+        {"UTF-16, big end first", Utf16(u"volume=40\nkey\u00E9=1\n", false), Make(40, false, false, 1344, 756), 1,
+         "line 2: unknown key \"key?\""},
     };
     for (const PARSE_CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,17 +170,50 @@ TEST_F(SettingsFiles, ReadingAnythingButASmallFileKeepsWhatWasThere) {
     EXPECT_FALSE(s.mute);
 }
 
-TEST_F(SettingsFiles, WriteReplacesTheWholeFileFollowsALinkAndLeavesAReadOnlyFileAlone) {
-    const SETTINGS s = Make(30, true, false, 1280, 720);
-    const std::string expected = Describe(s);
+constexpr uint32_t KEY_VOLUME = 1, KEY_MUTE = 2, KEY_FULLSCREEN = 4, KEY_WIDTH = 8;
 
-    // A fresh file, then a longer one replaced by shorter text: never a leftover tail or temporary.
-    ASSERT_EQ(SettingsWriteFile(At("settings.txt").c_str(), Make(100, false, true, 16384, 16384)), PLATFORM_FILE_OK);
-    ASSERT_EQ(SettingsWriteFile(At("settings.txt").c_str(), s), PLATFORM_FILE_OK);
-    EXPECT_EQ(FileReadAll(At("settings.txt")), expected);
+// Only the values of the keys asked for change; the player's comments, unknown keys, blanks, mark and
+// line ends stay as they were, and a key the file lacks is added in its line ends.
+TEST_F(SettingsFiles, WriteChangesOnlyTheValuesOfTheKeysAskedFor) {
+    const SETTINGS s = Make(30, true, false, 1280, 720);
+    struct WRITE_CASE {
+        const char* name;
+        std::string before;  // empty: no file
+        uint32_t keys;
+        std::string after;
+    } cases[] = {
+        {"a new file", "", SETTINGS_KEYS_ALL, Describe(s)},
+        {"a new file, one key", "", KEY_MUTE, Describe(s).substr(0, Describe(s).find('\n') + 1) + "mute=1\n"},
+        {"comments, unknown keys, blanks and CR LF", "# my note\r\nfuture_key=7\r\n  volume = 50 \r\nmute=0\r\n",
+         KEY_VOLUME | KEY_MUTE, "# my note\r\nfuture_key=7\r\n  volume = 30 \r\nmute=1\r\n"},
+        {"a key the file lacks, no last line end", "# mine\nvolume=50", KEY_FULLSCREEN | KEY_WIDTH,
+         "# mine\nvolume=50\nfullscreen=0\nwindow_width=1280\n"},
+        {"CR line ends", "volume=50\rfuture_key=1\r", KEY_VOLUME | KEY_MUTE, "volume=30\rfuture_key=1\rmute=1\r"},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBFvolume=50\n", KEY_VOLUME, "\xEF\xBB\xBFvolume=30\n"},
+        {"UTF-16", Utf16(u"# \u30E1\u30E2\r\nvolume=50\r\n", true), KEY_VOLUME | KEY_MUTE,
+         Utf16(u"# \u30E1\u30E2\r\nvolume=30\r\nmute=1\r\n", true)},
+        {"UTF-16 with an odd last byte", Utf16(u"volume=50\n", false) + "\x01", KEY_VOLUME,
+         Utf16(u"volume=30\n", false) + "\x01"},
+        {"the last of two lines, a bad value included", "volume=10\nvolume=loud\n", KEY_VOLUME, "volume=10\nvolume=30\n"},
+        {"unasked keys keep their values", "volume=50\nmute=0\nwindow_width=999\n", KEY_MUTE,
+         "volume=50\nmute=1\nwindow_width=999\n"},
+        {"binary bytes", std::string("\x01\xff\0x\nmute=0\n", 12), KEY_MUTE, std::string("\x01\xff\0x\nmute=1\n", 12)},
+    };
+    for (const WRITE_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(At("settings.txt").c_str());
+        if (!c.before.empty()) FileWriteAll(At("settings.txt"), c.before);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(SettingsWriteFile(At("settings.txt").c_str(), s, c.keys), PLATFORM_FILE_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the file's lines were reported at start-up";
+        EXPECT_EQ(FileReadAll(At("settings.txt")), c.after);
+    }
     for (const std::string& name : FolderEntries(scratch.path))
         EXPECT_EQ(name.find("tmp"), std::string::npos) << "a temporary was left: " << name;
+}
 
+TEST_F(SettingsFiles, WriteFollowsALinkAndLeavesAReadOnlyFileAlone) {
+    const SETTINGS s = Make(30, true, false, 1280, 720);
     // Through a link: the target takes the settings and the link stays a link.
     ASSERT_EQ(mkdir(At("real").c_str(), 0755), 0);
     FileWriteAll(At("real/mine.txt"), "volume=1\n");
@@ -169,11 +225,11 @@ TEST_F(SettingsFiles, WriteReplacesTheWholeFileFollowsALinkAndLeavesAReadOnlyFil
     const bool linked = true;
 #endif
     if (linked) {
-        ASSERT_EQ(SettingsWriteFile(At("linked.txt").c_str(), s), PLATFORM_FILE_OK);
+        ASSERT_EQ(SettingsWriteFile(At("linked.txt").c_str(), s, KEY_VOLUME), PLATFORM_FILE_OK);
         struct stat link;
         ASSERT_EQ(lstat(At("linked.txt").c_str(), &link), 0);
         EXPECT_TRUE(S_ISLNK(link.st_mode));
-        EXPECT_EQ(FileReadAll(At("real/mine.txt")), expected);
+        EXPECT_EQ(FileReadAll(At("real/mine.txt")), "volume=30\n");
     }
 
     // Read-only: the player's choice stands, the run's settings are not kept.
@@ -352,28 +408,27 @@ protected:
     }
 };
 
-TEST_F(SettingsGame, KeysChangeTheLevelWhichTheNextRunStartsWith) {
-    ASSERT_EQ(Run("# nothing pressed\n"), 0);
-    EXPECT_TRUE(MasterLines().empty());
-    EXPECT_NE(access(scratch.File("settings.txt").c_str(), F_OK), 0) << "an unchanged run wrote a settings file";
-
-    ASSERT_EQ(Run("20 key MINUS down\n21 key MINUS up\n30 key SUBTRACT down\n31 key SUBTRACT up\n"
-                  "40 key M down\n41 key M up\n"),
-              0);
+// A replay plays recorded keys and a headless run is a test's: neither writes the player's file, so
+// replaying one recording twice in one folder gives the same sound lines both times.
+TEST_F(SettingsGame, ReplaysAndHeadlessRunsLeaveTheFileAsItIs) {
+    const std::string keys = "20 key MINUS down\n21 key MINUS up\n30 key SUBTRACT down\n31 key SUBTRACT up\n"
+                             "40 key M down\n41 key M up\n";
+    ASSERT_EQ(Run(keys), 0);
     EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 90 0", "30 sound master 80 0",
                                                         "40 sound master 80 1"}));
-    const std::string text = FileReadAll(scratch.File("settings.txt"));
-    EXPECT_NE(text.find("volume=80\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("mute=1\n"), std::string::npos) << text;
+    EXPECT_NE(access(scratch.File("settings.txt").c_str(), F_OK), 0) << "a replay made a settings file";
 
-    // The next run opens muted at 80 and, changing nothing, leaves the file as it is.
-    FileWriteAll(scratch.File("settings.txt"), "# kept by hand\nvolume=80\nmute=1\n");
-    ASSERT_EQ(Run("# nothing pressed\n"), 0);
-    EXPECT_EQ(MasterLines(), (std::vector<std::string>{"0 sound master 80 1"}));
-    EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), "# kept by hand\nvolume=80\nmute=1\n");
-
-    ASSERT_EQ(Run("50 key PLUS down\n51 key PLUS up\n"), 0);
-    EXPECT_NE(FileReadAll(scratch.File("settings.txt")).find("volume=90\nmute=0\n"), std::string::npos);
+    const std::string old = "# kept by hand\nvolume=100\nmute=0\n";
+    FileWriteAll(scratch.File("settings.txt"), old);
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(Run(keys), 0);
+        EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 90 0", "30 sound master 80 0",
+                                                            "40 sound master 80 1"}));
+        EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), old);
+    }
+    ASSERT_EQ(scratch.Run("--headless --frames 30"), 0);
+    EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), old);
 }
 
 TEST_F(SettingsGame, BrokenFileNeverStopsTheGame) {
@@ -382,22 +437,119 @@ TEST_F(SettingsGame, BrokenFileNeverStopsTheGame) {
     ASSERT_EQ(Run("# nothing pressed\n", &errors), 0);
     EXPECT_EQ(LineCount(errors), 3) << errors;
     EXPECT_TRUE(MasterLines().empty());
-    ASSERT_EQ(mkdir(scratch.File("settings.txt.d").c_str(), 0755), 0);
     ASSERT_EQ(std::remove(scratch.File("settings.txt").c_str()), 0);
-    ASSERT_EQ(std::rename(scratch.File("settings.txt.d").c_str(), scratch.File("settings.txt").c_str()), 0);
+    ASSERT_EQ(mkdir(scratch.File("settings.txt").c_str(), 0755), 0);
     ASSERT_EQ(Run("20 key M down\n21 key M up\n", &errors), 0);
-    EXPECT_EQ(LineCount(errors), 2) << "one line for the read, one for the save: " << errors;
+    EXPECT_EQ(LineCount(errors), 1) << errors;
     EXPECT_NE(errors.find("settings.txt not read: "), std::string::npos) << errors;
     EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 100 1"}));
-
-    // Far too large to be ours: read as nothing, and kept as it is when the run has settings to keep.
-    ASSERT_EQ(rmdir(scratch.File("settings.txt").c_str()), 0);
-    const std::string huge = "volume=10\n" + std::string(SETTINGS_FILE_MAX, '#');
-    FileWriteAll(scratch.File("settings.txt"), huge);
-    ASSERT_EQ(Run("20 key M down\n21 key M up\n", &errors), 0);
-    EXPECT_EQ(LineCount(errors), 2) << errors;
-    EXPECT_EQ(MasterLines(), (std::vector<std::string>{"20 sound master 100 1"}));
-    EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), huge);
 }
+
+// The game's own exit, in this process: what SettingsLoad read, the level set, then SettingsSave.
+class SettingsExit : public ::testing::Test {
+protected:
+    ScratchFolder scratch{"velmora_settings"};
+    PLATFORM_WINDOW_PLACEMENT before = platform_window_placement;
+    void SetUp() override { ASSERT_TRUE(scratch.Enter()); }
+    void TearDown() override {
+        AudioMasterSet(AUDIO_MASTER_LEVEL_MAX, false);
+        PlatformWindowPlacementSet(before);
+        ASSERT_TRUE(scratch.Leave());
+    }
+};
+
+// Far too large, or not a file: read as nothing, and kept as it is when the run has settings to keep.
+TEST_F(SettingsExit, AFileThatIsNotOursIsNeverReplaced) {
+    const std::string huge = "volume=10\n" + std::string(SETTINGS_FILE_MAX, '#');
+    FileWriteAll("settings.txt", huge);
+    testing::internal::CaptureStderr();
+    SettingsLoad();
+    AudioMasterSet(50, true);
+    SettingsSave();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LineCount(errors), 2) << "one line for the read, one for the save: " << errors;
+    EXPECT_NE(errors.find("settings.txt not saved: "), std::string::npos) << errors;
+    EXPECT_EQ(FileReadAll("settings.txt"), huge);
+}
+
+#ifndef _WIN32
+// Runs body in a child process and returns its exit status (-1 when it did not exit); what it wrote
+// to stderr goes through a pipe into errors (a file could fall under the limits the body sets).
+template <typename BODY>
+int InChild(BODY body, std::string& errors) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 2);
+        const int status = body();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    close(out[1]);
+    errors.clear();
+    char chunk[512];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) errors.append(chunk, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two games started from one file, ending one after the other: each keeps the key it changed, and
+// neither puts back the value the other one had read at its start.
+TEST_F(SettingsExit, TwoGamesEndingKeepEachOthersChanges) {
+    FileWriteAll("settings.txt", "# two games\nvolume=100\nmute=0\nfuture_key=7\n");
+    int started[2], go[2];
+    ASSERT_EQ(pipe(started), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t second = fork();
+    if (second == 0) {
+        // The second game: starts, waits while the first one plays and ends, then mutes and ends.
+        SettingsLoad();
+        char byte = 0;
+        const bool ok = write(started[1], "s", 1) == 1 && read(go[0], &byte, 1) == 1;
+        AudioMasterSet(audio_master_level, true);
+        SettingsSave();
+        _exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(second, 0);
+    char byte = 0;
+    ASSERT_EQ(read(started[0], &byte, 1), 1);
+    SettingsLoad();
+    AudioMasterSet(60, false);
+    SettingsSave();
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(second, &status, 0), second);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {started[0], started[1], go[0], go[1]}) close(fd);
+    EXPECT_EQ(FileReadAll("settings.txt"), "# two games\nvolume=60\nmute=1\nfuture_key=7\n");
+}
+
+// A write that the system refuses (here a file size limit, as a full disk would) is reported with the
+// system's reason, and the old file stays.
+TEST_F(SettingsExit, AFailedWriteSaysWhatTheSystemSaid) {
+    FileWriteAll("settings.txt", "volume=100\n");
+    std::string errors;
+    const int status = InChild(
+        [] {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit tiny = {4, 4};
+            if (setrlimit(RLIMIT_FSIZE, &tiny) != 0) return 3;
+            SettingsLoad();
+            AudioMasterSet(40, false);
+            SettingsSave();
+            return 0;
+        },
+        errors);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(errors.find("settings.txt not saved: cannot write the new file: File too large"), std::string::npos)
+        << errors;
+    EXPECT_EQ(FileReadAll("settings.txt"), "volume=100\n");
+}
+#endif
 
 }  // namespace

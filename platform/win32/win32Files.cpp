@@ -28,6 +28,32 @@ static bool Win32Path(const char* path, wchar_t* out) {
     return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, out, WIN32_PATH_MAX) > 0;
 }
 
+// What the last failed call could not do, with the system's reason; empty when it recorded none.
+static char win32_failure_text[192];
+
+// Keeps what failed and why (the last error as the failing call left it) for PlatformFileResultText.
+// The reasons a player can act on are named in words; the system's own message would come in the
+// code page of the machine's language, which the game's UTF-8 output cannot carry.
+static PLATFORM_FILE_RESULT Win32Failed(const char* doing) {
+    const DWORD error = GetLastError();
+    const char* reason = nullptr;
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: reason = "the disk is full"; break;
+    case ERROR_ACCESS_DENIED: reason = "access is denied"; break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: reason = "another program has it open"; break;
+    case ERROR_WRITE_PROTECT: reason = "the disk is write-protected"; break;
+    case ERROR_FILENAME_EXCED_RANGE: reason = "the path is too long"; break;
+    case ERROR_NOT_READY: reason = "the drive is not ready"; break;
+    default: break;
+    }
+    if (reason) std::snprintf(win32_failure_text, sizeof win32_failure_text, "cannot %s: %s", doing, reason);
+    else std::snprintf(win32_failure_text, sizeof win32_failure_text, "cannot %s: Windows error %lu", doing, error);
+    SetLastError(error);
+    return PLATFORM_FILE_FAILED;
+}
+
 const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
     switch (result) {
     case PLATFORM_FILE_OK: return "done";
@@ -35,14 +61,14 @@ const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
     case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
     case PLATFORM_FILE_TOO_LARGE: return "too large";
     case PLATFORM_FILE_READ_ONLY: return "read-only";
-    default: return "cannot be read or written";
+    default: return win32_failure_text[0] ? win32_failure_text : "cannot be read or written";
     }
 }
 
 static PLATFORM_FILE_RESULT Win32Missing() {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PLATFORM_FILE_MISSING
-                                                                           : PLATFORM_FILE_FAILED;
+                                                                           : Win32Failed("open it");
 }
 
 // Only a regular disk file of at most limit bytes is opened; a folder or a device is refused.
@@ -58,7 +84,7 @@ static PLATFORM_FILE_RESULT Win32OpenRead(const char* path, size_t limit, HANDLE
     PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
     LARGE_INTEGER size;
     if (GetFileType(*file) != FILE_TYPE_DISK) result = PLATFORM_FILE_NOT_REGULAR;
-    else if (!GetFileSizeEx(*file, &size) || size.QuadPart < 0) result = PLATFORM_FILE_FAILED;
+    else if (!GetFileSizeEx(*file, &size) || size.QuadPart < 0) result = Win32Failed("look at it");
     else if (static_cast<uint64_t>(size.QuadPart) > limit) result = PLATFORM_FILE_TOO_LARGE;
     if (result != PLATFORM_FILE_OK) {
         CloseHandle(*file);
@@ -84,12 +110,13 @@ static bool Win32ReadUpTo(HANDLE file, uint8_t* buffer, size_t capacity, size_t*
 
 PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t capacity, size_t* size) {
     *size = 0;
+    win32_failure_text[0] = '\0';
     HANDLE file = INVALID_HANDLE_VALUE;
     size_t length = 0;
     PLATFORM_FILE_RESULT result = Win32OpenRead(path, capacity, &file, &length);
     if (result != PLATFORM_FILE_OK) return result;
     size_t got = 0;
-    if (!Win32ReadUpTo(file, static_cast<uint8_t*>(buffer), capacity, &got)) result = PLATFORM_FILE_FAILED;
+    if (!Win32ReadUpTo(file, static_cast<uint8_t*>(buffer), capacity, &got)) result = Win32Failed("read it");
     // A file that grew past the limit since it was looked at is refused like one that was too large.
     uint8_t more;
     size_t extra = 0;
@@ -103,6 +130,7 @@ PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t cap
 PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8_t** data, size_t* size) {
     *data = nullptr;
     *size = 0;
+    win32_failure_text[0] = '\0';
     HANDLE file = INVALID_HANDLE_VALUE;
     size_t length = 0;
     PLATFORM_FILE_RESULT result = Win32OpenRead(path, limit, &file, &length);
@@ -208,7 +236,10 @@ static bool Win32WriteFlushClose(HANDLE file, const void* data, size_t size) {
         size -= written;
     }
     ok = ok && FlushFileBuffers(file);
-    return CloseHandle(file) && ok;
+    if (!ok) Win32Failed("write the new file");
+    const bool closed = CloseHandle(file) != 0;
+    if (ok && !closed) Win32Failed("write the new file");
+    return closed && ok;
 }
 
 // Writes bytes to a fresh file target + ".tmp-" + six characters (never an existing name, so no
@@ -237,10 +268,15 @@ static bool Win32WriteTemporary(const wchar_t* target, const void* data, size_t 
         file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
         if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
-            error != ERROR_ACCESS_DENIED)
+            error != ERROR_ACCESS_DENIED) {
+            Win32Failed("create the new file beside it");
             return false;
+        }
     }
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        Win32Failed("create the new file beside it");
+        return false;
+    }
     const bool ok = Win32WriteFlushClose(file, data, size);
     if (!ok) DeleteFileW(temporary);
     return ok;
@@ -250,7 +286,10 @@ static bool Win32WriteTemporary(const wchar_t* target, const void* data, size_t 
 static bool Win32MoveOver(const wchar_t* temporary, const wchar_t* target, bool exists) {
     bool ok = exists && ReplaceFileW(target, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
     ok = ok || MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileW(temporary);
+    if (!ok) {
+        Win32Failed("move the new file into its place");
+        DeleteFileW(temporary);
+    }
     return ok;
 }
 
@@ -271,12 +310,13 @@ static bool Win32FolderReadOnly(const wchar_t* path) {
 // Writes over the file where it is: for a writable file the player keeps in a read-only folder.
 static PLATFORM_FILE_RESULT Win32Overwrite(const wchar_t* target, const void* data, size_t size) {
     HANDLE file = CreateFileW(target, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return PLATFORM_FILE_FAILED;
+    if (file == INVALID_HANDLE_VALUE) return Win32Failed("open it for writing");
     const bool ok = Win32WriteFlushClose(file, data, size);
     return ok ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
 }
 
 PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, size_t size) {
+    win32_failure_text[0] = '\0';
     wchar_t target[WIN32_PATH_MAX], temporary[WIN32_PATH_MAX];
     if (!Win32Path(path, target)) return PLATFORM_FILE_FAILED;
     const PLATFORM_FILE_RESULT state = Win32CheckReplaceable(target);
@@ -287,6 +327,60 @@ PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, si
     Win32LeftoversRemove(target);
     if (!Win32WriteTemporary(target, bytes, size, temporary)) return PLATFORM_FILE_FAILED;
     return Win32MoveOver(temporary, target, state == PLATFORM_FILE_OK) ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
+}
+
+// The lock file is opened to be deleted when its last handle closes, so it is there only while some
+// game holds it or waits for it; every game opens it letting the others open and delete it too.
+PLATFORM_FILE_RESULT PlatformFileLock(const char* path, PLATFORM_FILE_LOCK* lock) {
+    lock->handle = 0;
+    win32_failure_text[0] = '\0';
+    const int written = std::snprintf(lock->path, sizeof lock->path, "%s.lock", path ? path : "");
+    wchar_t wide[WIN32_PATH_MAX];
+    if (!path || written < 0 || written >= static_cast<int>(sizeof lock->path) || !Win32Path(lock->path, wide)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return Win32Failed("name its lock file");
+    }
+    if (Win32FolderReadOnly(wide)) return PLATFORM_FILE_READ_ONLY;
+    // Another game holds it only while it reads and writes a few bytes: five seconds is far beyond that.
+    constexpr int LOCK_TRIES = 500;
+    constexpr DWORD LOCK_WAIT_MS = 10;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < LOCK_TRIES; attempt++) {
+        if (attempt > 0) Sleep(LOCK_WAIT_MS);
+        if (file == INVALID_HANDLE_VALUE) {
+            file = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+            // Refused while the last holder's handle closes and the file goes: tried again.
+            const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            if (file == INVALID_HANDLE_VALUE && error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+                return Win32Failed("create its lock file");
+            if (file == INVALID_HANDLE_VALUE) continue;
+        }
+        OVERLAPPED at = {};
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            lock->handle = reinterpret_cast<intptr_t>(file);
+            return PLATFORM_FILE_OK;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+            Win32Failed("lock it");
+            CloseHandle(file);
+            return PLATFORM_FILE_FAILED;
+        }
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    std::snprintf(win32_failure_text, sizeof win32_failure_text,
+                  "cannot lock it: another game has held %s for %d s", lock->path, LOCK_TRIES / 100);
+    return PLATFORM_FILE_FAILED;
+}
+
+void PlatformFileUnlock(PLATFORM_FILE_LOCK* lock) {
+    if (lock->handle == 0) return;
+    HANDLE file = reinterpret_cast<HANDLE>(lock->handle);
+    OVERLAPPED at = {};
+    UnlockFileEx(file, 0, 1, 0, &at);
+    CloseHandle(file);
+    lock->handle = 0;
 }
 
 // ---- A set of files replaced together: the editor's two map sources.
@@ -490,6 +584,7 @@ bool Win32FilesRecover(const char* folder) {
 
 PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
                                           int32_t* failed) {
+    win32_failure_text[0] = '\0';
     int32_t failedScratch = -1;
     if (!failed) failed = &failedScratch;
     *failed = -1;

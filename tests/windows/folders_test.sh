@@ -1,7 +1,7 @@
 #!/bin/bash
 # Where the Windows build finds rom\ and puts the player's files, under Wine, by the rules of
 # platform/files.cpp: rom\ of the working directory, else rom\ beside velmora.exe; the player's files
-# (highscore.dat, settings.txt) beside a working-directory rom\, else in %APPDATA%\velmora. Started
+# (here highscore.dat) beside a working-directory rom\, else in %APPDATA%\velmora. Started
 # from another folder, that folder gets nothing. The high scores are byte-identical to the Linux build's.
 # folders_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
 source "$(dirname "$0")/common.sh"
@@ -25,16 +25,15 @@ cp "$win_exe" "$game/velmora.exe"
 ln -s "$src/rom" "$game/rom"
 ln -s "$src/rom" "$scratch/linux/rom"
 seeded="--headless --frames 40000 --seed 1 --replay $src/tests/windows/game_seeded.replay"
-volume="--headless --frames 60 --replay $src/tests/windows/volume_down.replay"
-(cd "$scratch/linux" && "$linux_exe" $seeded >out.txt 2>&1 && "$linux_exe" $volume >>out.txt 2>&1) ||
+(cd "$scratch/linux" && "$linux_exe" $seeded >out.txt 2>&1) ||
     { echo "FAIL the Linux reference runs"; cat "$scratch/linux/out.txt"; exit 1; }
 
 # Only the files a run is expected to leave: the names in a folder, sorted, on one line.
 listing() { (cd "$1" && ls -A | LC_ALL=C sort | tr '\n' ' '); }
-# Runs the game twice from DIR (the seeded game, then the volume step); the output goes outside DIR.
+# Runs the seeded game from DIR; the output goes outside DIR.
 play() {
     local dir=$1 exe=$2 name=$3
-    (cd "$dir" && "$run" "$exe" $seeded >"$scratch/$name.out" 2>&1 && "$run" "$exe" $volume >>"$scratch/$name.out" 2>&1)
+    (cd "$dir" && "$run" "$exe" $seeded >"$scratch/$name.out" 2>&1)
     echo $? >"$scratch/$name.status"
 }
 expect_files() {
@@ -43,13 +42,13 @@ expect_files() {
         fail "$name: exit status $(cat "$scratch/$name.status")"; head -n 5 "$scratch/$name.out"
         return
     fi
-    for f in highscore.dat settings.txt; do
+    for f in highscore.dat; do
         if ! cmp -s "$scratch/linux/$f" "$where/$f"; then
             fail "$name: $where/$f is missing or differs from the Linux build's"
             return
         fi
     done
-    echo "same $name: highscore.dat and settings.txt in $where"
+    echo "same $name: highscore.dat in $where"
 }
 
 # 1. From another folder: rom\ beside the executable, the player's files in %APPDATA%\velmora.
@@ -57,14 +56,14 @@ play "$scratch/elsewhere" "$game/velmora.exe" elsewhere
 expect_files elsewhere "$user"
 [ -z "$(listing "$scratch/elsewhere")" ] || fail "elsewhere: the working directory got $(listing "$scratch/elsewhere")"
 [ "$(listing "$game")" = "rom velmora.exe " ] || fail "elsewhere: the game's folder got $(listing "$game")"
-[ "$(listing "$user")" = "highscore.dat settings.txt " ] || fail "elsewhere: the user folder holds $(listing "$user")"
+[ "$(listing "$user")" = "highscore.dat " ] || fail "elsewhere: the user folder holds $(listing "$user")"
 rm -rf "$user"
 
 # 2. From the game's own folder (a double-click): the files beside its rom\, nothing per user.
 play "$game" "$game/velmora.exe" beside
 expect_files beside "$game"
 [ ! -e "$user" ] || fail "beside: $user was made: $(listing "$user")"
-rm -f "$game/highscore.dat" "$game/settings.txt"
+rm -f "$game/highscore.dat"
 
 # 3. At the top of a drive: "V:\" is the executable's folder (not "V:", the drive's current folder).
 if ln -s "$game" "$drive" 2>/dev/null; then

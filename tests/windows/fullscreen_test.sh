@@ -1,7 +1,7 @@
 #!/bin/bash
 # F11 in the Windows build under Wine, as on Linux: the game window becomes a borderless window covering
 # the whole screen and showing the game's picture at full size, F11 again brings back the window as it
-# was, and settings.txt remembers the last state (fullscreen=1 or 0, and the windowed size). A run whose
+# was, and settings.txt remembers the last state (fullscreen=1 or 0, and the windowed size) of a live run. A run whose
 # settings say fullscreen=1 opens fullscreen, and F11 then gives the remembered windowed size, the
 # picture letterboxed and the pointer mapped through the letterbox. Last, a window started from another
 # folder draws with the shaders beside velmora.exe and writes its F12 screenshot to %APPDATA%\velmora.
@@ -134,10 +134,11 @@ if start one "$one" "$win_exe" --frames 100000 --seed 2 --replay "$src/tests/win
     xdotool key F11
     wait_geometry "$win" "$full" || fail "fullscreen again: after 30 s the window is $(geometry "$win"), not yet $full"
     quit one
-    if [ "$(setting "$one" fullscreen)" = 1 ] && [ "$(setting "$one" window_width)x$(setting "$one" window_height)" = 1344x756 ]; then
-        echo "same settings: fullscreen=1, windowed 1344x756"
+    # A replay plays recorded keys: the player's settings are not its to change.
+    if [ ! -e "$one/settings.txt" ]; then
+        echo "same settings: the replay left no settings.txt"
     else
-        fail "settings after leaving fullscreen:"; cat "$one/settings.txt" 2>/dev/null
+        fail "settings: the replay wrote"; cat "$one/settings.txt" 2>/dev/null
     fi
 fi
 
