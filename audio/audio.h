@@ -80,6 +80,20 @@ float WavSampleRead(const WAV_FORMAT& format, const uint8_t* sample);
 // count frames from `frames` (whole frames of the file's format) into count interleaved stereo frames.
 void WavFramesMixDown(const WAV_FORMAT& format, const uint8_t* frames, uint32_t count, float* out);
 
+// The rate asked of the sound device, and the one a sound is measured against where none is open.
+constexpr int32_t AUDIO_MIX_RATE_DEFAULT = 44100;
+// Every device and every recorder works between these; a rate outside is a broken header.
+constexpr uint32_t AUDIO_SOUND_RATE_MIN = 8000;
+constexpr uint32_t AUDIO_SOUND_RATE_MAX = 192000;
+// One sound as stereo float at the mixing rate: 160 MiB is about eight minutes at 44.1 kHz.
+constexpr uint64_t AUDIO_SOUND_MIX_BYTES_MAX = 160ull << 20;
+
+// What the game asks of a sound beyond a readable format, before anything is converted: a rate in
+// range and a size under the cap once at `mixRate`. False with the reason in info->error.
+bool SoundMixCheck(WAV_INFO* info, int32_t mixRate);
+// The size in bytes of `frames` at `rate` once converted to stereo float at `mixRate`.
+uint64_t SoundMixBytes(uint32_t frames, uint32_t rate, int32_t mixRate);
+
 // Start-up. The game always goes on: with --headless or no sound device AudioInit leaves it silent.
 void AudioInit();
 void SoundTableInit();

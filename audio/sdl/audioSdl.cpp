@@ -10,8 +10,6 @@
 
 namespace {
 
-// The rate of the game's own sounds, so they need no resampling at load on most devices.
-constexpr int SDL_MIX_RATE = 44100;
 constexpr int SDL_MIX_BUFFER_FRAMES = 1024;
 // Frames fed to a conversion stream at a time, so a 24-bit sound can be widened on the stack.
 constexpr int SDL_CONVERT_CHUNK_FRAMES = 1024;
@@ -31,7 +29,8 @@ bool SdlOpen() {
     }
     SDL_AudioSpec want;
     SDL_zero(want);
-    want.freq = SDL_MIX_RATE;
+    // The rate of the game's own sounds, so they need no resampling on most devices.
+    want.freq = AUDIO_MIX_RATE_DEFAULT;
     want.format = AUDIO_F32SYS;
     want.channels = AUDIO_MIX_CHANNELS;
     want.samples = SDL_MIX_BUFFER_FRAMES;
