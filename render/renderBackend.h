@@ -38,6 +38,9 @@ struct RENDER_BACKEND {
     void (*quadRelease)();
     // The widest or tallest texture the device takes, so a bigger image is refused before it is decoded.
     uint32_t (*textureSizeMax)();
+    // The platform call that made the last deviceInit fail, named in the failure message; optional,
+    // the Direct3D 11 device call when absent.
+    const char* (*deviceFailedCall)();
 };
 
 extern const RENDER_BACKEND render_null_backend;

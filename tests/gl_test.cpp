@@ -208,9 +208,9 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
         const char* message;  // the one box shown, as the trace writes it
     } cases[] = {
         {"a pair that works", vs, ps, nullptr},
-        {"no pixel shader file", vs, nullptr, "\"PS\" \"PS.cso 読み込み失敗\" ok"},
-        {"a vertex shader that does not compile", broken, ps, "\"VS\" \"VS.cso 読み込み失敗\" ok"},
-        {"a pair that compiles and does not link", vs, unlinked, "\"PS\" \"PS.cso 読み込み失敗\" ok"},
+        {"no pixel shader file", vs, nullptr, "\"PS\" \"rom/shaderPS.glsl 読み込み失敗\" ok"},
+        {"a vertex shader that does not compile", broken, ps, "\"VS\" \"rom/shaderVS.glsl 読み込み失敗\" ok"},
+        {"a pair that compiles and does not link", vs, unlinked, "\"PS\" \"rom/shaderPS.glsl 読み込み失敗\" ok"},
     };
     ScratchFolder folder("velmora_gl_shaders");
     ASSERT_TRUE(folder.Enter());
@@ -245,6 +245,28 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
         }
     }
     ASSERT_TRUE(folder.Leave());
+}
+
+// A GL 3.3 context that cannot be had (Mesa told to offer 3.0 only) is named in the device message as
+// the call that failed, not as the Windows build's device call.
+TEST(GlRenderer, ADeviceThatCannotBeMadeNamesTheGLCallThatFailed) {
+    ScratchFolder folder("velmora_gl_device", true);
+    ASSERT_FALSE(folder.path.empty());
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const int rc = folder.Run("--headless --frames 3 --trace t.txt --screenshot 1:shot.png");
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    unsetenv("SDL_VIDEODRIVER");
+    FILE* f = fopen(folder.File("t.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char text[1024] = {};
+    text[fread(text, 1, sizeof text - 1, f)] = 0;
+    fclose(f);
+    const std::string trace = text;
+    if (trace.find("kakunin") == std::string::npos) GTEST_SKIP() << "no GL window could be made at all: " << trace;
+    EXPECT_EQ(rc, 2) << "the screenshot cannot be written without a device";
+    EXPECT_NE(trace.find("0 msgbox \"kakunin\" \"SDL_GL_CreateContext の失敗\" ok\n"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("D3D11"), std::string::npos) << trace;
 }
 
 namespace {

@@ -67,4 +67,5 @@ const RENDER_BACKEND render_null_backend = {
     .makeCurrentGame = NullMakeCurrentGame,
     .quadRelease = nullptr,
     .textureSizeMax = NullTextureSizeMax,
+    .deviceFailedCall = nullptr,
 };
