@@ -168,13 +168,17 @@ constexpr int AUDIO_NULL_CALL_MAX = 256;
 extern AUDIO_NULL_CALL audio_null_calls[AUDIO_NULL_CALL_MAX];
 extern uint32_t audio_null_call_count;
 
-// ---- The mixer (portable): every voice converted to interleaved stereo float at the device rate.
+// ---- The mixer (portable): every voice as interleaved stereo float at the device rate, either
+// converted once at load or, for 16-bit sounds already at the device rate, read from the file's own
+// samples while mixing (the same floats, at a quarter of the memory for mono).
 // The SDL callback pulls the mix through AudioMixerRender while it holds the device lock; every
 // other call is made with that lock held too.
 constexpr int AUDIO_MIX_CHANNELS = 2;
 
 struct MIX_VOICE {
-    const float* frames;  // frameCount stereo frames, owned by the backend that converted them
+    const float* frames;   // frameCount stereo frames, owned by the backend that converted them
+    const uint8_t* pcm16;  // or frameCount frames of little-endian 16-bit samples, the sound table's own
+    uint16_t pcmChannels;  // 1 or 2: the channels of each pcm16 frame
     uint32_t frameCount;
     uint32_t position;
     bool playing;
@@ -207,6 +211,8 @@ void MixMasterSet(float gain);
 float MixLimiterCurve(float peak);  // the limited peak for a peak above the knee
 
 void MixVoiceAttach(int32_t slot, const float* frames, uint32_t frameCount);
+// A mono or stereo 16-bit sound at the device rate, mixed from its stored samples.
+void MixVoiceAttachPcm16(int32_t slot, const uint8_t* samples, uint16_t channels, uint32_t frameCount);
 void MixVoicePlay(int32_t slot, float volume, bool loop);
 void MixVoiceStop(int32_t slot);
 void MixVoiceSetVolume(int32_t slot, float volume);

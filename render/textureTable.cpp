@@ -121,9 +121,53 @@ int32_t TextureLoad(const char* path) {
     return slot;
 }
 
-// Each record loads its file twice, for its two slots; the file is decoded once for both, and each
-// load still fails (with its own message) when the decode did.
+// A second slot on the device texture of `slot`: the same pixels, held once. 0 when the table is full.
+static int32_t TextureSlotShare(int32_t slot) {
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; i++) {
+        if (!texture_slots[i].used) {
+            texture_slots[i] = texture_slots[slot];
+            return i;
+        }
+    }
+    return 0;
+}
+
+// Each record loads its file twice, for its two slots; the file is decoded once, and the second slot
+// shares the first one's device texture (the pixels are the same). Each load still fails, with its
+// own message, when the decode did.
+// The device textures the table will make, by size and format, reserved before any is made: the
+// plain texture and one per record (its second slot shares it). A file that cannot be described
+// reserves nothing; one that is described and then refused leaves its room unused.
+static void TextureTableReserve() {
+    struct TEXTURE_GROUP {
+        uint32_t width, height;
+        bool srgb;
+        int32_t count;
+    };
+    TEXTURE_GROUP groups[TEXTURE_ID_MAX + 1];
+    int32_t groupCount = 0;
+    for (int32_t k = -1; k < TEXTURE_ID_MAX; k++) {
+        char file[FILES_PATH_MAX];
+        TGA_IMAGE header;
+        if (!TextureFileName(texture_paths[k < 0 ? TEXTURE_ID_GRAY : k], file, sizeof file) ||
+            !TgaDescribeFile(file, header)) {
+            continue;
+        }
+        int32_t g = 0;
+        while (g < groupCount && !(groups[g].width == header.width && groups[g].height == header.height &&
+                                   groups[g].srgb == header.srgb)) {
+            g++;
+        }
+        if (g == groupCount) groups[groupCount++] = TEXTURE_GROUP{header.width, header.height, header.srgb, 0};
+        groups[g].count++;
+    }
+    for (int32_t g = 0; g < groupCount; g++) {
+        render_backend->textureReserve(groups[g].width, groups[g].height, groups[g].srgb, groups[g].count);
+    }
+}
+
 void TextureTableInit() {
+    if (render_backend->textureReserve) TextureTableReserve();
     TextureLoad(texture_paths[TEXTURE_ID_GRAY]);
     for (int32_t id = 0; id < TEXTURE_ID_MAX; id++) {
         TEXTURE_RECORD& record = texture_records[id];
@@ -134,17 +178,22 @@ void TextureTableInit() {
         const char* reason;
         const bool decoded = TextureDecode(record.path, file, sizeof file, image, &reason);
         record.slot = TextureSlotMake(file, decoded, image, reason);
-        record.altSlot = TextureSlotMake(file, decoded, image, reason);
+        record.altSlot = record.slot > 0 ? TextureSlotShare(record.slot) : TextureSlotMake(file, decoded, image, reason);
         TgaImageFree(image);
     }
     // The number drawer reads its own copy; taken here too so it holds even before the quad exists.
     number_texture = texture_records[TEXTURE_ID_NUMBER];
 }
 
+// A device texture shared by two slots is released with the last of them.
 static void TextureSlotRelease(int32_t slot) {
     if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || !texture_slots[slot].used) return;
-    render_backend->textureRelease(texture_slots[slot].handle);
+    const uint32_t handle = texture_slots[slot].handle;
     texture_slots[slot] = TEXTURE_SLOT{};
+    for (const TEXTURE_SLOT& other : texture_slots) {
+        if (other.used && other.handle == handle) return;
+    }
+    render_backend->textureRelease(handle);
 }
 
 void TextureTableRelease() {

@@ -88,6 +88,23 @@ static bool TgaPixelsConvert(const TGA_DECODE& d, const uint8_t* p, uint32_t cou
     return true;
 }
 
+// The 2.0 footer points at an extension area with the alpha interpretation and the gamma.
+static void TgaExtensionRead(const uint8_t* data, size_t size, TGA_IMAGE& image) {
+    static const char signature[18] = "TRUEVISION-XFILE.";
+    if (size >= 26 && memcmp(data + size - 18, signature, 18) == 0) {
+        const uint64_t extension = TgaRead32(data + size - 26);
+        if (extension != 0 && extension + 495 <= size) {
+            const uint8_t* ext = data + extension;
+            image.alphaMode = ext[494];
+            const uint32_t numerator = TgaRead16(ext + 478), denominator = TgaRead16(ext + 480);
+            if (denominator != 0) {
+                const float gamma = static_cast<float>(numerator) / static_cast<float>(denominator);
+                image.srgb = fabsf(gamma - 2.2f) < 0.01f || fabsf(gamma - 2.4f) < 0.01f;
+            }
+        }
+    }
+}
+
 // 256 MiB of RGBA is an 8192 x 8192 image, far beyond any picture of the game.
 constexpr uint64_t TGA_DECODED_BYTES_MAX = 256ull << 20;
 // The largest encoding of the largest image: a run-length packet per 32-bit pixel (5 bytes for 4), plus
@@ -160,20 +177,7 @@ bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** 
     }
     d.at = static_cast<size_t>(at);
 
-    // The 2.0 footer points at an extension area with the alpha interpretation and the gamma.
-    static const char signature[18] = "TRUEVISION-XFILE.";
-    if (size >= 26 && memcmp(data + size - 18, signature, 18) == 0) {
-        const uint64_t extension = TgaRead32(data + size - 26);
-        if (extension != 0 && extension + 495 <= size) {
-            const uint8_t* ext = data + extension;
-            image.alphaMode = ext[494];
-            const uint32_t numerator = TgaRead16(ext + 478), denominator = TgaRead16(ext + 480);
-            if (denominator != 0) {
-                const float gamma = static_cast<float>(numerator) / static_cast<float>(denominator);
-                image.srgb = fabsf(gamma - 2.2f) < 0.01f || fabsf(gamma - 2.4f) < 0.01f;
-            }
-        }
-    }
+    TgaExtensionRead(data, size, image);
 
     // Nothing is allocated until the file is known to hold at least the smallest encoding of the pixels.
     const bool rle = imageType >= 9;
@@ -266,6 +270,24 @@ bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason, uint
         return false;
     }
     const bool ok = TgaDecode(data, size, image, reason, sideMax);
+    free(data);
+    return ok;
+}
+
+bool TgaDescribeFile(const char* path, TGA_IMAGE& image) {
+    image = TGA_IMAGE{};
+    image.alphaMode = -1;
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    if (PlatformFileReadAlloc(path, TGA_FILE_BYTES_MAX, &data, &size) != PLATFORM_FILE_OK) return false;
+    const bool ok = size >= 18 && TgaRead16(data + 12) != 0 && TgaRead16(data + 14) != 0;
+    if (ok) {
+        image.width = TgaRead16(data + 12);
+        image.height = TgaRead16(data + 14);
+        image.imageType = data[2];
+        image.bitsPerPixel = data[16];
+        TgaExtensionRead(data, size, image);
+    }
     free(data);
     return ok;
 }

@@ -532,10 +532,42 @@ TEST_F(SoundVoices, EverySampleFormatConvertsToTheSameMix) {
         int32_t slot = SoundLoadWav(path.c_str());
         ASSERT_GE(slot, SOUND_ID_MAX);
         ASSERT_EQ(mix_voices[slot].frameCount, n);
+        // Heard through the mixer, whether the voice was converted at load or is read as stored.
+        audio_backend->voicePlay(slot, 1.0f, false);
+        Pull(n + 1);
         for (uint32_t i = 0; i < n; ++i) {
             float want = ((float)i - 32.0f) / 64.0f;
-            EXPECT_NEAR(mix_voices[slot].frames[i * 2 + 0], want, 1e-5f) << "frame " << i;
-            EXPECT_NEAR(mix_voices[slot].frames[i * 2 + 1], want, 1e-5f) << "frame " << i;
+            EXPECT_NEAR(mix[i * 2 + 0], want, 1e-5f) << "frame " << i;
+            EXPECT_NEAR(mix[i * 2 + 1], want, 1e-5f) << "frame " << i;
+        }
+        ExpectSilence(n, n + 1);
+        audio_backend->voiceDestroy(slot);
+        std::free(sound_voices[slot].samples);
+        std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
+    }
+}
+
+// A 16-bit sound at the device's rate is not copied: the mixer reads the table's own samples and
+// gives exactly the floats a conversion would (v / 32768), mono on both sides, stereo side by side.
+TEST_F(SoundVoices, SixteenBitSoundsAtTheDeviceRateMixFromTheirStoredSamples) {
+    const std::vector<int16_t> values = {-32768, -12345, -1, 0, 1, 777, 32767, 20000};
+    for (uint16_t channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        std::string path = root + "/stored.wav";
+        WriteFile(path, Wav({1, channels, DEVICE_RATE, 16}, Pcm16(values)));
+        int32_t slot = SoundLoadWav(path.c_str());
+        ASSERT_GE(slot, SOUND_ID_MAX);
+        const uint32_t frames = (uint32_t)values.size() / channels;
+        EXPECT_EQ(mix_voices[slot].frames, nullptr) << "a converted copy was made";
+        EXPECT_EQ(mix_voices[slot].pcm16, sound_voices[slot].samples);
+        ASSERT_EQ(mix_voices[slot].frameCount, frames);
+        audio_backend->voicePlay(slot, 0.5f, false);
+        Pull(frames);
+        for (uint32_t i = 0; i < frames; ++i) {
+            for (int c = 0; c < AUDIO_MIX_CHANNELS; ++c) {
+                const int16_t v = values[i * channels + (channels == 2 ? c : 0)];
+                EXPECT_EQ(mix[i * 2 + c], (float)v / 32768.0f * 0.5f) << "frame " << i << " channel " << c;
+            }
         }
         audio_backend->voiceDestroy(slot);
         std::free(sound_voices[slot].samples);

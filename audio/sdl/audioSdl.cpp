@@ -84,8 +84,22 @@ bool SdlStreamPutSamples(SDL_AudioStream* stream, const SOUND_VOICE* source) {
     return true;
 }
 
+// A 16-bit mono or stereo sound at the device's rate needs no conversion the mixer cannot do as it
+// reads: it is mixed from the table's own samples, and nothing is made for it.
+bool SdlMixesStored(const WAV_FORMAT& f) {
+    return f.sampleType == WAV_SAMPLE_INT && f.bitsPerSample == 16 && f.channels <= AUDIO_MIX_CHANNELS &&
+           f.samplesPerSec == (uint32_t)audio_mix_rate;
+}
+
 bool SdlVoiceCreate(int32_t slot, const SOUND_VOICE* source) {
     const WAV_FORMAT& f = source->format;
+    if (SdlMixesStored(f)) {
+        SDL_LockAudioDevice(sdl_audio_device);
+        MixVoiceAttachPcm16(slot, source->samples, f.channels, source->frameCount);
+        SDL_UnlockAudioDevice(sdl_audio_device);
+        sdl_voice_frames[slot] = nullptr;
+        return true;
+    }
     SDL_AudioFormat format;
     uint32_t streamChannels = f.channels;
     if (SdlMixesDown(f)) {

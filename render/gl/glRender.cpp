@@ -691,6 +691,31 @@ static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, int32_t
     return true;
 }
 
+// Arrays for `count` textures of one size and format made up front, each as full as it may be, so
+// that none is grown (each growth is a new array the driver clears, and a copy) nor left with room
+// it does not use.
+static void GLTextureReserve(uint32_t width, uint32_t height, bool srgb, int32_t count) {
+    GLMakeCurrent();
+    if (!gl_textures_ready) GLTexturesReset();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (width == 0 || height == 0 || width > static_cast<uint32_t>(maxSize) || height > static_cast<uint32_t>(maxSize))
+        return;
+    const int32_t most = GLArrayLayersMax(width, height);
+    int32_t a = 0;
+    while (count > 0) {
+        while (a < GL_TEXTURE_ENTRIES && gl_arrays[a].name) a++;
+        if (a == GL_TEXTURE_ENTRIES) return;
+        const int32_t layers = count < most ? count : most;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        const GLuint name = GLArrayMake(width, height, srgb, layers);
+        if (!name) return;
+        gl_arrays[a] = GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, layers, 0u};
+        count -= layers;
+    }
+}
+
 static void GLArrayLayerGive(int32_t arrayIndex, int32_t layer) {
     GL_TEXTURE_ARRAY& array = gl_arrays[arrayIndex];
     array.used &= ~(1u << layer);
@@ -884,5 +909,6 @@ const RENDER_BACKEND render_gl_backend = {
     .makeCurrentGame = GLMakeCurrentGame,
     .quadRelease = GLQuadRelease,
     .textureSizeMax = GLTextureSizeMax,
+    .textureReserve = GLTextureReserve,
     .deviceFailedCall = GLDeviceFailedCall,
 };
