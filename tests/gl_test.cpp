@@ -484,6 +484,49 @@ TEST(GlRenderer, AWindowOfTheScreensSizeShowsTheTargetsPicture) {
     GameDrawingStop();
 }
 
+// The table's textures are made into arrays reserved at their final size: every array the table
+// made is full, and a record's two slots are one device texture (the same pixels, held once).
+TEST(GlRenderer, TheTextureTableFillsArraysMadeAtTheirFinalSize) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    struct ARRAY_USE {
+        uint32_t name;
+        int32_t layers;
+        uint32_t used;
+    };
+    std::vector<ARRAY_USE> arrays;
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; ++id) {
+        const TEXTURE_RECORD& record = texture_records[id];
+        SCOPED_TRACE(record.path);
+        ASSERT_GT(record.slot, 0);
+        ASSERT_GT(record.altSlot, 0);
+        EXPECT_NE(record.slot, record.altSlot);
+        EXPECT_EQ(texture_slots[record.slot].handle, texture_slots[record.altSlot].handle);
+        GL_TEXTURE_PLACE place;
+        ASSERT_TRUE(GLTexturePlace(texture_slots[record.slot].handle, place));
+        auto at = std::find_if(arrays.begin(), arrays.end(), [&](const ARRAY_USE& a) { return a.name == place.array; });
+        if (at == arrays.end()) {
+            arrays.push_back(ARRAY_USE{place.array, place.layers, 0});
+            at = arrays.end() - 1;
+        }
+        at->used |= 1u << place.layer;
+    }
+    // The plain texture of slot 0 has an array of its own size too.
+    GL_TEXTURE_PLACE gray;
+    ASSERT_TRUE(GLTexturePlace(texture_slots[0].handle, gray));
+    for (ARRAY_USE& a : arrays) {
+        if (a.name == gray.array) a.used |= 1u << gray.layer;
+    }
+    for (const ARRAY_USE& a : arrays) {
+        EXPECT_EQ(a.used, a.layers >= 32 ? 0xFFFFFFFFu : (1u << a.layers) - 1) << "array " << a.name << " of " << a.layers;
+    }
+    // Releasing the table lets each shared texture go once: loading it all again finds room.
+    TextureTableRelease();
+    TextureTableInit();
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; ++id) EXPECT_GT(texture_records[id].altSlot, 0) << texture_records[id].path;
+    GameDrawingStop();
+}
+
 // Textures of one size share texture arrays, which grow as textures come (and a new one is begun
 // past 32 layers): each keeps its own texels, and so after all are released and loaded again.
 TEST(GlRenderer, TexturesOfOneSizeKeepTheirTexelsInTheirArrays) {
