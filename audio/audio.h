@@ -53,7 +53,8 @@ struct WAV_INFO {
     char error[128];  // why the file was refused, when it was
 };
 
-// One voice slot: the free slot has no voice; samples is the whole "data" chunk as read.
+// One voice slot: the free slot has no voice; samples is the whole "data" chunk as read, or nothing
+// once a voice that made its own copy of them no longer needs them.
 struct SOUND_VOICE {
     bool voice;
     uint8_t* samples;
@@ -142,6 +143,10 @@ struct AUDIO_BACKEND {
     void (*masterSet)(float gain);
     // Closes the device; voices still made are let go of first.
     void (*close)();
+    // True when the voice of the slot plays from a copy of its own (converted at load), so the
+    // table's samples are not needed after voiceCreate and are freed at once; optional (absent: the
+    // voice reads the table's samples until voiceDestroy).
+    bool (*voiceCopied)(int32_t slot);
 };
 
 extern const AUDIO_BACKEND audio_backend_sdl;

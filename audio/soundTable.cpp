@@ -126,6 +126,10 @@ int32_t SoundLoadWav(const char* path) {
         return -1;
     }
     v.voice = true;
+    if (audio_backend->voiceCopied && audio_backend->voiceCopied(slot)) {
+        std::free(v.samples);
+        v.samples = nullptr;
+    }
     return slot;
 }
 

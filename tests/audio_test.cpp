@@ -575,7 +575,8 @@ TEST_F(SoundVoices, SixteenBitSoundsAtTheDeviceRateMixFromTheirStoredSamples) {
     }
 }
 
-// A sound at another rate keeps its whole length, the tail included, once resampled.
+// A sound at another rate keeps its whole length, the tail included, once resampled, and only the
+// resampled copy is held.
 TEST_F(SoundVoices, ResampledSoundKeepsItsTail) {
     const uint32_t n = 1000;
     const uint32_t rates[] = {DEVICE_RATE / 2, 48000};
@@ -588,6 +589,8 @@ TEST_F(SoundVoices, ResampledSoundKeepsItsTail) {
         ASSERT_GE(slot, 0);
         uint32_t frames = (uint32_t)(((uint64_t)n * DEVICE_RATE + rate - 1) / rate);
         ASSERT_EQ(mix_voices[slot].frameCount, frames);
+        // The voice plays its converted copy; the file's samples are not kept beside it.
+        EXPECT_EQ(sound_voices[slot].samples, nullptr);
         for (uint32_t i = frames - 40; i < frames - 4; ++i) ASSERT_NEAR(mix_voices[slot].frames[i * 2], 0.5f, 0.05f) << i;
         audio_backend->voiceDestroy(slot);
         std::free(sound_voices[slot].samples);

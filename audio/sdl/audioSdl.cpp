@@ -216,6 +216,8 @@ void SdlClose() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlVoiceCopied(int32_t slot) { return slot >= 0 && slot < SOUND_VOICE_COUNT && sdl_voice_frames[slot]; }
+
 }  // namespace
 
 const AUDIO_BACKEND audio_backend_sdl = {
@@ -228,6 +230,7 @@ const AUDIO_BACKEND audio_backend_sdl = {
     .voiceDestroy = SdlVoiceDestroy,
     .masterSet = SdlMasterSet,
     .close = SdlClose,
+    .voiceCopied = SdlVoiceCopied,
 };
 
 void AudioDevicePause(bool paused) {
