@@ -274,8 +274,8 @@ static bool GLDeviceInit(void* window) {
 
 static char gl_shader_source[RENDER_SHADER_SOURCE_MAX];
 
-// The message of a shader file that cannot be used, in the pattern of the Windows build's texts: the file as read, then
-// 読み込み失敗.
+// The message of a shader file that cannot be used, in the pattern of the Windows build's texts:
+// the file as read, then 読み込み失敗.
 static void GLShaderFailureShow(const char* path, const char* caption) {
     char text[FILES_PATH_MAX + 32];
     snprintf(text, sizeof text, "%s 読み込み失敗", path);
