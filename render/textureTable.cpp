@@ -178,7 +178,8 @@ void TextureTableInit() {
         const char* reason;
         const bool decoded = TextureDecode(record.path, file, sizeof file, image, &reason);
         record.slot = TextureSlotMake(file, decoded, image, reason);
-        record.altSlot = record.slot > 0 ? TextureSlotShare(record.slot) : TextureSlotMake(file, decoded, image, reason);
+        record.altSlot =
+            record.slot > 0 ? TextureSlotShare(record.slot) : TextureSlotMake(file, decoded, image, reason);
         TgaImageFree(image);
     }
     // The number drawer reads its own copy; taken here too so it holds even before the quad exists.

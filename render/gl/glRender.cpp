@@ -345,8 +345,10 @@ static GLuint GLPlainProgramBuild(GLuint vs) {
 
 static bool GLPipelineInit() {
     char vsPath[FILES_PATH_MAX], psPath[FILES_PATH_MAX];
-    if (!RomPath(RENDER_SHADER_VS_FILE, vsPath, sizeof vsPath)) snprintf(vsPath, sizeof vsPath, "%s", RENDER_SHADER_VS_FILE);
-    if (!RomPath(RENDER_SHADER_PS_FILE, psPath, sizeof psPath)) snprintf(psPath, sizeof psPath, "%s", RENDER_SHADER_PS_FILE);
+    if (!RomPath(RENDER_SHADER_VS_FILE, vsPath, sizeof vsPath))
+        snprintf(vsPath, sizeof vsPath, "%s", RENDER_SHADER_VS_FILE);
+    if (!RomPath(RENDER_SHADER_PS_FILE, psPath, sizeof psPath))
+        snprintf(psPath, sizeof psPath, "%s", RENDER_SHADER_PS_FILE);
     const GLuint vs = GLShaderCompile(GL_VERTEX_SHADER, vsPath, "VS");
     const GLuint ps = GLShaderCompile(GL_FRAGMENT_SHADER, psPath, "PS");
     if (!vs || !ps) {
@@ -711,7 +713,8 @@ static void GLTextureReserve(uint32_t width, uint32_t height, bool srgb, int32_t
         }
         const GLuint name = GLArrayMake(width, height, srgb, layers);
         if (!name) return;
-        gl_arrays[a] = GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, layers, 0u};
+        gl_arrays[a] =
+            GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, layers, 0u};
         count -= layers;
     }
 }
