@@ -53,7 +53,8 @@ struct WAV_INFO {
     char error[128];  // why the file was refused, when it was
 };
 
-// One voice slot: the free slot has no voice; samples is the whole "data" chunk as read.
+// One voice slot: the free slot has no voice; samples is the whole "data" chunk as read, or nothing
+// once a voice that made its own copy of them no longer needs them.
 struct SOUND_VOICE {
     bool voice;
     uint8_t* samples;
@@ -79,6 +80,20 @@ WAV_CHANNEL_WEIGHTS WavChannelWeights(const WAV_FORMAT& format, uint16_t channel
 float WavSampleRead(const WAV_FORMAT& format, const uint8_t* sample);
 // count frames from `frames` (whole frames of the file's format) into count interleaved stereo frames.
 void WavFramesMixDown(const WAV_FORMAT& format, const uint8_t* frames, uint32_t count, float* out);
+
+// The rate asked of the sound device, and the one a sound is measured against where none is open.
+constexpr int32_t AUDIO_MIX_RATE_DEFAULT = 44100;
+// Every device and every recorder works between these; a rate outside is a broken header.
+constexpr uint32_t AUDIO_SOUND_RATE_MIN = 8000;
+constexpr uint32_t AUDIO_SOUND_RATE_MAX = 192000;
+// One sound as stereo float at the mixing rate: 160 MiB is about eight minutes at 44.1 kHz.
+constexpr uint64_t AUDIO_SOUND_MIX_BYTES_MAX = 160ull << 20;
+
+// What the game asks of a sound beyond a readable format, before anything is converted: a rate in
+// range and a size under the cap once at `mixRate`. False with the reason in info->error.
+bool SoundMixCheck(WAV_INFO* info, int32_t mixRate);
+// The size in bytes of `frames` at `rate` once converted to stereo float at `mixRate`.
+uint64_t SoundMixBytes(uint32_t frames, uint32_t rate, int32_t mixRate);
 
 // Start-up. The game always goes on: with --headless or no sound device AudioInit leaves it silent.
 void AudioInit();
@@ -128,6 +143,10 @@ struct AUDIO_BACKEND {
     void (*masterSet)(float gain);
     // Closes the device; voices still made are let go of first.
     void (*close)();
+    // True when the voice of the slot plays from a copy of its own (converted at load), so the
+    // table's samples are not needed after voiceCreate and are freed at once; optional (absent: the
+    // voice reads the table's samples until voiceDestroy).
+    bool (*voiceCopied)(int32_t slot);
 };
 
 extern const AUDIO_BACKEND audio_backend_sdl;
@@ -154,13 +173,17 @@ constexpr int AUDIO_NULL_CALL_MAX = 256;
 extern AUDIO_NULL_CALL audio_null_calls[AUDIO_NULL_CALL_MAX];
 extern uint32_t audio_null_call_count;
 
-// ---- The mixer (portable): every voice converted to interleaved stereo float at the device rate.
+// ---- The mixer (portable): every voice as interleaved stereo float at the device rate, either
+// converted once at load or, for 16-bit sounds already at the device rate, read from the file's own
+// samples while mixing (the same floats, at a quarter of the memory for mono).
 // The SDL callback pulls the mix through AudioMixerRender while it holds the device lock; every
 // other call is made with that lock held too.
 constexpr int AUDIO_MIX_CHANNELS = 2;
 
 struct MIX_VOICE {
-    const float* frames;  // frameCount stereo frames, owned by the backend that converted them
+    const float* frames;   // frameCount stereo frames, owned by the backend that converted them
+    const uint8_t* pcm16;  // or frameCount frames of little-endian 16-bit samples, the sound table's own
+    uint16_t pcmChannels;  // 1 or 2: the channels of each pcm16 frame
     uint32_t frameCount;
     uint32_t position;
     bool playing;
@@ -193,6 +216,8 @@ void MixMasterSet(float gain);
 float MixLimiterCurve(float peak);  // the limited peak for a peak above the knee
 
 void MixVoiceAttach(int32_t slot, const float* frames, uint32_t frameCount);
+// A mono or stereo 16-bit sound at the device rate, mixed from its stored samples.
+void MixVoiceAttachPcm16(int32_t slot, const uint8_t* samples, uint16_t channels, uint32_t frameCount);
 void MixVoicePlay(int32_t slot, float volume, bool loop);
 void MixVoiceStop(int32_t slot);
 void MixVoiceSetVolume(int32_t slot, float volume);

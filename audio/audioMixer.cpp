@@ -19,11 +19,23 @@ void MixVoiceAttach(int32_t slot, const float* frames, uint32_t frameCount) {
     if (!MixSlotValid(slot)) return;
     MIX_VOICE& v = mix_voices[slot];
     v.frames = frames;
+    v.pcm16 = nullptr;
+    v.pcmChannels = 0;
     v.frameCount = frames ? frameCount : 0;
     v.position = 0;
     v.playing = false;
     v.loop = false;
     v.volume = 1.0f;
+}
+
+void MixVoiceAttachPcm16(int32_t slot, const uint8_t* samples, uint16_t channels, uint32_t frameCount) {
+    if (!MixSlotValid(slot)) return;
+    MixVoiceAttach(slot, nullptr, 0);
+    if (!samples || (channels != 1 && channels != 2)) return;
+    MIX_VOICE& v = mix_voices[slot];
+    v.pcm16 = samples;
+    v.pcmChannels = channels;
+    v.frameCount = frameCount;
 }
 
 // A play always starts over from the first frame, cutting off what was playing.
@@ -113,6 +125,31 @@ void MixLimiterApply(float* out, int32_t frameCount) {
     mix_output.envelope = envelope;
 }
 
+// 16-bit samples as the device's float: exactly v / 32768, as a conversion at load would give them.
+constexpr float MIX_PCM16_SCALE = 1.0f / 32768.0f;
+
+int16_t MixPcm16Read(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
+
+// `run` frames of a voice from frame `first` added into dst at its volume.
+void MixVoiceRunAdd(const MIX_VOICE& v, uint32_t first, uint32_t run, float* dst) {
+    const float volume = v.volume;
+    if (v.frames) {
+        const float* src = v.frames + (size_t)first * AUDIO_MIX_CHANNELS;
+        for (uint32_t i = 0; i < run * AUDIO_MIX_CHANNELS; ++i) dst[i] += src[i] * volume;
+    } else if (v.pcmChannels == 1) {
+        const uint8_t* src = v.pcm16 + (size_t)first * 2;
+        for (uint32_t i = 0; i < run; ++i) {
+            const float sample = (float)MixPcm16Read(src + (size_t)i * 2) * MIX_PCM16_SCALE;
+            dst[i * 2] += sample * volume;
+            dst[i * 2 + 1] += sample * volume;
+        }
+    } else {
+        const uint8_t* src = v.pcm16 + (size_t)first * 4;
+        for (uint32_t i = 0; i < run * AUDIO_MIX_CHANNELS; ++i)
+            dst[i] += (float)MixPcm16Read(src + (size_t)i * 2) * MIX_PCM16_SCALE * volume;
+    }
+}
+
 }  // namespace
 
 void AudioMixerRender(float* out, int32_t frameCount) {
@@ -126,8 +163,7 @@ void AudioMixerRender(float* out, int32_t frameCount) {
         while (left > 0 && v.playing) {
             uint32_t run = v.frameCount - v.position;
             if (run > (uint32_t)left) run = (uint32_t)left;
-            const float* src = v.frames + (size_t)v.position * AUDIO_MIX_CHANNELS;
-            for (uint32_t i = 0; i < run * AUDIO_MIX_CHANNELS; ++i) dst[i] += src[i] * v.volume;
+            MixVoiceRunAdd(v, v.position, run, dst);
             dst += run * AUDIO_MIX_CHANNELS;
             left -= (int32_t)run;
             v.position += run;

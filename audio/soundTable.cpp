@@ -109,6 +109,11 @@ int32_t SoundLoadWav(const char* path) {
         std::fprintf(stderr, "%s: %s\n", path, info.error);
         return -1;
     }
+    if (!SoundMixCheck(&info, audio_mix_rate > 0 ? audio_mix_rate : AUDIO_MIX_RATE_DEFAULT)) {
+        std::fprintf(stderr, "%s: %s\n", path, info.error);
+        std::free(samples);
+        return -1;
+    }
     SOUND_VOICE& v = sound_voices[slot];
     v.samples = samples;
     v.byteCount = info.byteCount;
@@ -121,7 +126,34 @@ int32_t SoundLoadWav(const char* path) {
         return -1;
     }
     v.voice = true;
+    if (audio_backend->voiceCopied && audio_backend->voiceCopied(slot)) {
+        std::free(v.samples);
+        v.samples = nullptr;
+    }
     return slot;
+}
+
+uint64_t SoundMixBytes(uint32_t frames, uint32_t rate, int32_t mixRate) {
+    if (rate == 0 || mixRate <= 0) return 0;
+    const uint64_t mixFrames = ((uint64_t)frames * (uint64_t)mixRate + rate - 1) / rate;
+    return mixFrames * sizeof(float) * AUDIO_MIX_CHANNELS;
+}
+
+bool SoundMixCheck(WAV_INFO* info, int32_t mixRate) {
+    const uint32_t rate = info->format.samplesPerSec;
+    if (rate < AUDIO_SOUND_RATE_MIN || rate > AUDIO_SOUND_RATE_MAX) {
+        std::snprintf(info->error, sizeof info->error, "sample rate %u Hz is outside %u ... %u Hz", rate,
+                      AUDIO_SOUND_RATE_MIN, AUDIO_SOUND_RATE_MAX);
+        return false;
+    }
+    const uint64_t bytes = SoundMixBytes(info->frameCount, rate, mixRate);
+    if (bytes > AUDIO_SOUND_MIX_BYTES_MAX) {
+        std::snprintf(info->error, sizeof info->error, "%llu MiB once mixed at %d Hz, more than %llu MiB",
+                      (unsigned long long)((bytes + (1u << 20) - 1) >> 20), mixRate,
+                      (unsigned long long)(AUDIO_SOUND_MIX_BYTES_MAX >> 20));
+        return false;
+    }
+    return true;
 }
 
 void SoundPlay(int32_t id, float volume, bool loop) {

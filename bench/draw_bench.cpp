@@ -1,11 +1,13 @@
 // Cost of drawing through the GL backend in a 1920 x 1080 window: the full well with its outline
-// rings merged and as 32 copies each, plain sprites by the thousand, and a frame with nothing in it.
+// rings merged and as 32 copies each, the floor of one opaque write per screen pixel, plain sprites
+// by the thousand, and a frame with nothing in it.
 // Run from the repository root (the shaders and textures are read from rom/); needs a display.
 // Times are wall-clock: most of a frame is drawn by the software renderer's own threads, whose time
 // the calling thread's CPU clock would leave out (and with it the iteration count).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,20 @@ void FrameDraw() {
     RenderPresent();
 }
 
+// The pixels one call of draw writes, as screens' worth: every fragment that reaches the target,
+// counted by the driver (nothing is depth-tested, so each one is a write).
+double PixelsPerScreen(void (*draw)()) {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return static_cast<double>(samples) / (static_cast<double>(LOGICAL_SCREEN_WIDTH) * LOGICAL_SCREEN_HEIGHT);
+}
+
 void FullWellRun(benchmark::State& state, bool merged) {
     if (!gl_ready) {
         state.SkipWithError("no display");
@@ -78,9 +94,95 @@ void FullWellRun(benchmark::State& state, bool merged) {
     render_rings_merged = merged;
     // The first frame makes the rings' program and masks; that is start-up, not a frame's cost.
     FrameDraw();
+    const double pixels = PixelsPerScreen(FrameDraw);
     for (auto _ : state) FrameDraw();
+    state.counters["pixels_per_screen"] = pixels;
     render_rings_merged = true;
 }
+
+// The floor a frame cannot go under: opaque quads of an opaque texture, drawn through the game's own
+// sprite calls, that cover the screen exactly once (20 x 12 tiles of 96 x 90).
+void FillFloorDraw() {
+    const COLOR4 white = {1, 1, 1, 1};
+    const int32_t slot = texture_records[TEXTURE_ID_BG_GAME].slot;
+    RenderClear();
+    for (int32_t row = 0; row < 12; ++row) {
+        for (int32_t column = 0; column < 20; ++column) {
+            SpriteDraw(-960.0f + 96.0f * column + 48.0f, -540.0f + 90.0f * row + 45.0f, 96, 90, 0, white, slot,
+                       FLOAT2{0, 0}, FLOAT2{1, 1});
+        }
+    }
+    RenderPresent();
+}
+
+// A game late in its run: the game scene entered (the well's cells, the manager and its NEXT box,
+// the player, the score panel), its first passes run, then the well filled to the brim with blocks
+// and sparks, flashes and rings of effects about it. Drawn as the frame driver draws a frame.
+void LateGameBuild() {
+    GameWorldBuild();
+    HudInit();
+    OverlayInit();
+    CameraReset();
+    SceneEnterGame();
+    for (int32_t pass = 0; pass < 30; ++pass) ObjectUpdatePass();
+    for (int32_t row = 0; row < 11; ++row) {
+        for (int32_t column = 0; column < 10; ++column) {
+            const int32_t type = GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % 8;
+            GAME_OBJECT prepared = game_object_templates[type];
+            prepared.pos = {-432.0f + 96.0f * column, 436.0f - 88.0f * row, 0.0f};
+            GAME_OBJECT* block = GameObjectSpawn(prepared);
+            if (block) block->visual.outlineColor = BlockOutlineColor(block->visual.visualId, row * 10 + column);
+        }
+    }
+    const int32_t kinds[] = {EFFECT_KIND_FLASH, EFFECT_KIND_RING, EFFECT_KIND_TWINKLE, EFFECT_KIND_SPARK};
+    for (int32_t i = 0; i < 24; ++i) {
+        const FLOAT3 at = {-400.0f + 35.0f * i, 300.0f - 25.0f * (i % 9), 0.0f};
+        EffectSpawnAt(kinds[i % 4], at, FLOAT2{1, 1}, 15.0f * i, 1000000);
+    }
+    // One pass more dresses the new blocks and effects as the game would before drawing them.
+    ObjectUpdatePass();
+}
+
+void LateGameDraw() {
+    CameraViewApply();
+    RenderClear();
+    BackgroundDraw();
+    for (const MAP_CELL& cell : map_cells) {
+        if (cell.state == 1) MapCellDraw(cell);
+    }
+    ObjectDrawPass();
+    OverlayDraw();
+    HudDraw();
+    ScreenFadeDraw();
+    RenderPresent();
+}
+
+void BM_DrawLateGame(benchmark::State& state) {
+    if (!gl_ready) {
+        state.SkipWithError("no display");
+        return;
+    }
+    LateGameBuild();
+    LateGameDraw();
+    const double pixels = PixelsPerScreen(LateGameDraw);
+    for (auto _ : state) LateGameDraw();
+    state.counters["pixels_per_screen"] = pixels;
+    GameTearDown();
+}
+BENCHMARK(BM_DrawLateGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawFillFloor(benchmark::State& state) {
+    if (!gl_ready) {
+        state.SkipWithError("no display");
+        return;
+    }
+    CameraReset();
+    FillFloorDraw();
+    const double pixels = PixelsPerScreen(FillFloorDraw);
+    for (auto _ : state) FillFloorDraw();
+    state.counters["pixels_per_screen"] = pixels;
+}
+BENCHMARK(BM_DrawFillFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawFullWell(benchmark::State& state) { FullWellRun(state, true); }
 BENCHMARK(BM_DrawFullWell)->Unit(benchmark::kMillisecond)->UseRealTime();

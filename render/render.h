@@ -230,4 +230,6 @@ constexpr uint32_t TGA_SIDE_MAX = 16384;
 bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason,
                uint32_t sideMax = TGA_SIDE_MAX);
 bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason, uint32_t sideMax = TGA_SIDE_MAX);
+// The size and format a file's header and footer give, without its pixels (which may yet be refused).
+bool TgaDescribeFile(const char* path, TGA_IMAGE& image);
 void TgaImageFree(TGA_IMAGE& image);

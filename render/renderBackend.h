@@ -38,6 +38,12 @@ struct RENDER_BACKEND {
     void (*quadRelease)();
     // The widest or tallest texture the device takes, so a bigger image is refused before it is decoded.
     uint32_t (*textureSizeMax)();
+    // Textures of this size and format about to be made, `count` of them, so that their storage is
+    // made once at its final size rather than grown; optional.
+    void (*textureReserve)(uint32_t width, uint32_t height, bool srgb, int32_t count);
+    // The platform call that made the last deviceInit fail, named in the failure message; optional,
+    // the Direct3D 11 device call when absent.
+    const char* (*deviceFailedCall)();
 };
 
 extern const RENDER_BACKEND render_null_backend;

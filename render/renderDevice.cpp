@@ -35,7 +35,11 @@ bool RenderDeviceInitWindow(void* window) {
         render_backend = render_window_backend;
         return true;
     }
-    PlatformMessageBox("D3D11CreateDeviceAndSwapChain の失敗", "kakunin", PLATFORM_MSGBOX_OK);
+    const char* call = render_window_backend->deviceFailedCall ? render_window_backend->deviceFailedCall()
+                                                               : "D3D11CreateDeviceAndSwapChain";
+    char text[128];
+    snprintf(text, sizeof text, "%s の失敗", call);
+    PlatformMessageBox(text, "kakunin", PLATFORM_MSGBOX_OK);
     // Without a device the game still runs, drawing nothing.
     render_device_ok = false;
     return false;

@@ -30,44 +30,78 @@ struct TGA_DECODE {
     uint32_t colourMapFirst, colourMapLength;
 };
 
-// One stored pixel into r, g, b, a; false for a colour index outside the colour map.
-static bool TgaPixel(const TGA_DECODE& d, const uint8_t* p, uint8_t* out) {
+// `count` stored pixels, `stride` bytes apart in the file (0 for one pixel repeated), into r, g, b, a
+// at `out`; the alpha bytes are or-ed into `alphaOr`. False for a colour index outside the colour map.
+// Each depth has a loop of its own, as the per-pixel choice of depth cost more than the pixels.
+static bool TgaPixelsConvert(const TGA_DECODE& d, const uint8_t* p, uint32_t count, size_t stride, uint8_t* out,
+                             uint32_t* alphaOr) {
+    uint32_t alpha = 0;
     switch (d.bytesPerPixel) {
         case 1:
-            if (d.imageType == 1) {
-                const uint32_t index = p[0];
-                if (index < d.colourMapFirst || index - d.colourMapFirst >= d.colourMapLength) return false;
-                const uint8_t* entry = d.colourMap + (index - d.colourMapFirst) * 3;
-                out[0] = entry[2];
-                out[1] = entry[1];
-                out[2] = entry[0];
-            } else {
-                // Greyscale: one channel seen as grey, not as red.
-                out[0] = out[1] = out[2] = p[0];
+            for (uint32_t i = 0; i < count; i++, p += stride, out += 4) {
+                if (d.imageType == 1) {
+                    const uint32_t index = p[0];
+                    if (index < d.colourMapFirst || index - d.colourMapFirst >= d.colourMapLength) return false;
+                    const uint8_t* entry = d.colourMap + (index - d.colourMapFirst) * 3;
+                    out[0] = entry[2];
+                    out[1] = entry[1];
+                    out[2] = entry[0];
+                } else {
+                    // Greyscale: one channel seen as grey, not as red.
+                    out[0] = out[1] = out[2] = p[0];
+                }
+                out[3] = 255;
             }
-            out[3] = 255;
-            return true;
-        case 2: {
-            const uint32_t v = TgaRead16(p);
-            const uint32_t b5 = v & 31, g5 = (v >> 5) & 31, r5 = (v >> 10) & 31;
-            out[0] = static_cast<uint8_t>((r5 << 3) | (r5 >> 2));
-            out[1] = static_cast<uint8_t>((g5 << 3) | (g5 >> 2));
-            out[2] = static_cast<uint8_t>((b5 << 3) | (b5 >> 2));
-            out[3] = (v & 0x8000) ? 255 : 0;
-            return true;
-        }
+            alpha = count ? 255 : 0;
+            break;
+        case 2:
+            for (uint32_t i = 0; i < count; i++, p += stride, out += 4) {
+                const uint32_t v = TgaRead16(p);
+                const uint32_t b5 = v & 31, g5 = (v >> 5) & 31, r5 = (v >> 10) & 31;
+                out[0] = static_cast<uint8_t>((r5 << 3) | (r5 >> 2));
+                out[1] = static_cast<uint8_t>((g5 << 3) | (g5 >> 2));
+                out[2] = static_cast<uint8_t>((b5 << 3) | (b5 >> 2));
+                out[3] = (v & 0x8000) ? 255 : 0;
+                alpha |= out[3];
+            }
+            break;
         case 3:
-            out[0] = p[2];
-            out[1] = p[1];
-            out[2] = p[0];
-            out[3] = 255;
-            return true;
+            for (uint32_t i = 0; i < count; i++, p += stride, out += 4) {
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+                out[3] = 255;
+            }
+            alpha = count ? 255 : 0;
+            break;
         default:
-            out[0] = p[2];
-            out[1] = p[1];
-            out[2] = p[0];
-            out[3] = p[3];
-            return true;
+            for (uint32_t i = 0; i < count; i++, p += stride, out += 4) {
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+                out[3] = p[3];
+                alpha |= p[3];
+            }
+            break;
+    }
+    *alphaOr |= alpha;
+    return true;
+}
+
+// The 2.0 footer points at an extension area with the alpha interpretation and the gamma.
+static void TgaExtensionRead(const uint8_t* data, size_t size, TGA_IMAGE& image) {
+    static const char signature[18] = "TRUEVISION-XFILE.";
+    if (size >= 26 && memcmp(data + size - 18, signature, 18) == 0) {
+        const uint64_t extension = TgaRead32(data + size - 26);
+        if (extension != 0 && extension + 495 <= size) {
+            const uint8_t* ext = data + extension;
+            image.alphaMode = ext[494];
+            const uint32_t numerator = TgaRead16(ext + 478), denominator = TgaRead16(ext + 480);
+            if (denominator != 0) {
+                const float gamma = static_cast<float>(numerator) / static_cast<float>(denominator);
+                image.srgb = fabsf(gamma - 2.2f) < 0.01f || fabsf(gamma - 2.4f) < 0.01f;
+            }
+        }
     }
 }
 
@@ -143,20 +177,7 @@ bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** 
     }
     d.at = static_cast<size_t>(at);
 
-    // The 2.0 footer points at an extension area with the alpha interpretation and the gamma.
-    static const char signature[18] = "TRUEVISION-XFILE.";
-    if (size >= 26 && memcmp(data + size - 18, signature, 18) == 0) {
-        const uint64_t extension = TgaRead32(data + size - 26);
-        if (extension != 0 && extension + 495 <= size) {
-            const uint8_t* ext = data + extension;
-            image.alphaMode = ext[494];
-            const uint32_t numerator = TgaRead16(ext + 478), denominator = TgaRead16(ext + 480);
-            if (denominator != 0) {
-                const float gamma = static_cast<float>(numerator) / static_cast<float>(denominator);
-                image.srgb = fabsf(gamma - 2.2f) < 0.01f || fabsf(gamma - 2.4f) < 0.01f;
-            }
-        }
-    }
+    TgaExtensionRead(data, size, image);
 
     // Nothing is allocated until the file is known to hold at least the smallest encoding of the pixels.
     const bool rle = imageType >= 9;
@@ -178,12 +199,12 @@ bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** 
     const bool topFirst = (descriptor & 0x20) != 0;
     const bool rightToLeft = (descriptor & 0x10) != 0;
     const uint32_t bpp = d.bytesPerPixel;
-    bool anyAlpha = false;
+    uint32_t alphaOr = 0;
     for (uint32_t row = 0; row < height; row++) {
         uint8_t* line = image.pixels + static_cast<size_t>(topFirst ? row : height - 1 - row) * width * 4;
         uint32_t x = 0;
         while (x < width) {
-            uint32_t count = 1;
+            uint32_t count = width - x;
             bool repeat = false;
             if (rle) {
                 if (d.at >= size) return TgaRefuse(image, reason, "pixel data runs past the end of the file");
@@ -194,15 +215,29 @@ bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** 
             }
             const uint64_t packetBytes = repeat ? bpp : static_cast<uint64_t>(count) * bpp;
             if (packetBytes > size - d.at) return TgaRefuse(image, reason, "pixel data runs past the end of the file");
-            for (uint32_t i = 0; i < count; i++, x++) {
-                const uint8_t* source = data + d.at + (repeat ? 0 : i * bpp);
-                uint8_t* out = line + static_cast<size_t>(rightToLeft ? width - 1 - x : x) * 4;
-                if (!TgaPixel(d, source, out)) return TgaRefuse(image, reason, "a colour index lies outside the colour map");
-                anyAlpha = anyAlpha || out[3] != 0;
+            uint8_t* out = line + static_cast<size_t>(x) * 4;
+            if (!TgaPixelsConvert(d, data + d.at, repeat ? 1 : count, bpp, out, &alphaOr))
+                return TgaRefuse(image, reason, "a colour index lies outside the colour map");
+            // A repeated pixel is converted once and copied along its run.
+            if (repeat) {
+                uint32_t pixel;
+                memcpy(&pixel, out, 4);
+                for (uint32_t i = 1; i < count; i++) memcpy(out + static_cast<size_t>(i) * 4, &pixel, 4);
             }
+            x += count;
             d.at += static_cast<size_t>(packetBytes);
         }
+        // Rows stored right to left are decoded as they lie and then turned round.
+        if (rightToLeft) {
+            for (uint32_t a = 0, b = width - 1; a < b; a++, b--) {
+                uint8_t pixel[4];
+                memcpy(pixel, line + static_cast<size_t>(a) * 4, 4);
+                memcpy(line + static_cast<size_t>(a) * 4, line + static_cast<size_t>(b) * 4, 4);
+                memcpy(line + static_cast<size_t>(b) * 4, pixel, 4);
+            }
+        }
     }
+    const bool anyAlpha = alphaOr != 0;
 
     // A 16- or 32-bit image whose alpha is zero everywhere was saved without meaning it: draw it opaque.
     if (!anyAlpha && (bits == 16 || bits == 32)) {
@@ -235,6 +270,24 @@ bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason, uint
         return false;
     }
     const bool ok = TgaDecode(data, size, image, reason, sideMax);
+    free(data);
+    return ok;
+}
+
+bool TgaDescribeFile(const char* path, TGA_IMAGE& image) {
+    image = TGA_IMAGE{};
+    image.alphaMode = -1;
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    if (PlatformFileReadAlloc(path, TGA_FILE_BYTES_MAX, &data, &size) != PLATFORM_FILE_OK) return false;
+    const bool ok = size >= 18 && TgaRead16(data + 12) != 0 && TgaRead16(data + 14) != 0;
+    if (ok) {
+        image.width = TgaRead16(data + 12);
+        image.height = TgaRead16(data + 14);
+        image.imageType = data[2];
+        image.bitsPerPixel = data[16];
+        TgaExtensionRead(data, size, image);
+    }
     free(data);
     return ok;
 }

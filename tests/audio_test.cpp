@@ -356,6 +356,43 @@ TEST_F(SoundTable, FailedLoadKeepsTheIdAndLaterSoundsTakeTheNextFreeSlot) {
     EXPECT_FLOAT_EQ(call.volume, 0.75f);
 }
 
+// A small file can ask for a huge mix: a rate far from any device's, or a length that would take
+// hundreds of MiB once converted. Each is refused before anything is converted, and the table goes on.
+TEST_F(SoundTable, RatesOutOfRangeAndSoundsTooLongToMixAreRefused) {
+    struct MIX_CASE {
+        const char* name;
+        uint32_t rate;
+        uint16_t bits;
+        uint32_t frames;
+        bool loads;
+    } cases[] = {
+        {"1 Hz, as a 10 KB file asking for gigabytes", 1, 16, 5000, false},
+        {"two thousand million Hz", 2000000000u, 16, 5000, false},
+        {"just under 8 kHz", 7999, 16, 100, false},
+        {"8 kHz", 8000, 16, 100, true},
+        {"192 kHz", 192000, 16, 100, true},
+        {"just over 192 kHz", 192001, 16, 100, false},
+        // 160 MiB of stereo float at 44.1 kHz holds 20 971 520 frames: 3 804 353 frames at 8 kHz.
+        {"8 kHz a little under the cap", 8000, 8, 3700000, true},
+        {"8 kHz a little over the cap", 8000, 8, 3900000, false},
+    };
+    ASSERT_FALSE(scratch.path.empty());
+    root = scratch.path;
+    for (const MIX_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRomTree(root);
+        WriteFile(root + "/rom/SE/start.wav", Wav({1, 1, c.rate, c.bits}, Zeros((size_t)c.frames * (c.bits / 8))));
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        run_options.headless = true;
+        AudioInit();
+        SoundTableInit();
+        EXPECT_EQ(sound_voice_slot[SOUND_ID_START] >= 0, c.loads);
+        EXPECT_EQ(sound_count, SOUND_ID_MAX);
+        EXPECT_EQ(sound_voice_slot[SOUND_ID_BGM0], c.loads ? SOUND_ID_BGM0 : SOUND_ID_BGM0 - 1);
+        AudioShutdown();
+    }
+}
+
 TEST_F(SoundTable, OutOfRangeIdsDoNothing) {
     Start(true);
     EXPECT_STREQ(audio_backend->name, "null");
@@ -495,10 +532,42 @@ TEST_F(SoundVoices, EverySampleFormatConvertsToTheSameMix) {
         int32_t slot = SoundLoadWav(path.c_str());
         ASSERT_GE(slot, SOUND_ID_MAX);
         ASSERT_EQ(mix_voices[slot].frameCount, n);
+        // Heard through the mixer, whether the voice was converted at load or is read as stored.
+        audio_backend->voicePlay(slot, 1.0f, false);
+        Pull(n + 1);
         for (uint32_t i = 0; i < n; ++i) {
             float want = ((float)i - 32.0f) / 64.0f;
-            EXPECT_NEAR(mix_voices[slot].frames[i * 2 + 0], want, 1e-5f) << "frame " << i;
-            EXPECT_NEAR(mix_voices[slot].frames[i * 2 + 1], want, 1e-5f) << "frame " << i;
+            EXPECT_NEAR(mix[i * 2 + 0], want, 1e-5f) << "frame " << i;
+            EXPECT_NEAR(mix[i * 2 + 1], want, 1e-5f) << "frame " << i;
+        }
+        ExpectSilence(n, n + 1);
+        audio_backend->voiceDestroy(slot);
+        std::free(sound_voices[slot].samples);
+        std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
+    }
+}
+
+// A 16-bit sound at the device's rate is not copied: the mixer reads the table's own samples and
+// gives exactly the floats a conversion would (v / 32768), mono on both sides, stereo side by side.
+TEST_F(SoundVoices, SixteenBitSoundsAtTheDeviceRateMixFromTheirStoredSamples) {
+    const std::vector<int16_t> values = {-32768, -12345, -1, 0, 1, 777, 32767, 20000};
+    for (uint16_t channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        std::string path = root + "/stored.wav";
+        WriteFile(path, Wav({1, channels, DEVICE_RATE, 16}, Pcm16(values)));
+        int32_t slot = SoundLoadWav(path.c_str());
+        ASSERT_GE(slot, SOUND_ID_MAX);
+        const uint32_t frames = (uint32_t)values.size() / channels;
+        EXPECT_EQ(mix_voices[slot].frames, nullptr) << "a converted copy was made";
+        EXPECT_EQ(mix_voices[slot].pcm16, sound_voices[slot].samples);
+        ASSERT_EQ(mix_voices[slot].frameCount, frames);
+        audio_backend->voicePlay(slot, 0.5f, false);
+        Pull(frames);
+        for (uint32_t i = 0; i < frames; ++i) {
+            for (int c = 0; c < AUDIO_MIX_CHANNELS; ++c) {
+                const int16_t v = values[i * channels + (channels == 2 ? c : 0)];
+                EXPECT_EQ(mix[i * 2 + c], (float)v / 32768.0f * 0.5f) << "frame " << i << " channel " << c;
+            }
         }
         audio_backend->voiceDestroy(slot);
         std::free(sound_voices[slot].samples);
@@ -506,7 +575,8 @@ TEST_F(SoundVoices, EverySampleFormatConvertsToTheSameMix) {
     }
 }
 
-// A sound at another rate keeps its whole length, the tail included, once resampled.
+// A sound at another rate keeps its whole length, the tail included, once resampled, and only the
+// resampled copy is held.
 TEST_F(SoundVoices, ResampledSoundKeepsItsTail) {
     const uint32_t n = 1000;
     const uint32_t rates[] = {DEVICE_RATE / 2, 48000};
@@ -519,6 +589,8 @@ TEST_F(SoundVoices, ResampledSoundKeepsItsTail) {
         ASSERT_GE(slot, 0);
         uint32_t frames = (uint32_t)(((uint64_t)n * DEVICE_RATE + rate - 1) / rate);
         ASSERT_EQ(mix_voices[slot].frameCount, frames);
+        // The voice plays its converted copy; the file's samples are not kept beside it.
+        EXPECT_EQ(sound_voices[slot].samples, nullptr);
         for (uint32_t i = frames - 40; i < frames - 4; ++i) ASSERT_NEAR(mix_voices[slot].frames[i * 2], 0.5f, 0.05f) << i;
         audio_backend->voiceDestroy(slot);
         std::free(sound_voices[slot].samples);
@@ -605,6 +677,9 @@ TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
     const std::string dir = scratch.path;
     WriteFile(dir + "/good.wav", Wav({1, 2, 22050, 16}, Zeros(20)));
     WriteFile(dir + "/bad.wav", Wav({1, 2, 0, 16}, Zeros(20)));
+    WriteFile(dir + "/slow.wav", Wav({1, 1, 1, 16}, Zeros(10000)));
+    WriteFile(dir + "/fast.wav", Wav({1, 1, 2000000000u, 16}, Zeros(10000)));
+    WriteFile(dir + "/long.wav", Wav({1, 1, 8000, 8}, Zeros(3900000)));
     struct ROMCHECK_CASE {
         const char* file;
         int status;
@@ -614,6 +689,9 @@ TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
         {"good.wav", 0, "channels 2 rate 22050 bits 16 frames 5\n", ""},
         {"bad.wav", 1, "", "bad.wav: sample rate is 0\n"},
         {"missing.wav", 1, "", "missing.wav: cannot open the file\n"},
+        {"slow.wav", 1, "", "slow.wav: sample rate 1 Hz is outside 8000 ... 192000 Hz\n"},
+        {"fast.wav", 1, "", "fast.wav: sample rate 2000000000 Hz is outside 8000 ... 192000 Hz\n"},
+        {"long.wav", 1, "", "long.wav: 165 MiB once mixed at 44100 Hz, more than 160 MiB\n"},
     };
     for (const ROMCHECK_CASE& c : cases) {
         SCOPED_TRACE(c.file);
@@ -628,6 +706,41 @@ TEST(RomcheckWav, DescribesAFileOrRefusesItInOneLine) {
         std::string e = errText.str();
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), c.err[0] ? 1 : 0) << e;
         EXPECT_NE(e.find(ConsoleText(c.err)), std::string::npos) << e;
+    }
+}
+
+// romcheck over a whole rom/ refuses the sounds the game refuses, naming the file.
+TEST(RomcheckWav, TheRomCheckRefusesWhatTheGameRefuses) {
+#ifdef _WIN32
+    const std::string romcheck = VELMORA_BINARY_DIR "/romcheck.exe";
+#else
+    const std::string romcheck = VELMORA_BINARY_DIR "/romcheck";
+#endif
+    if (access(romcheck.c_str(), X_OK) != 0) GTEST_SKIP() << "romcheck is not built at " << romcheck;
+    const struct {
+        uint32_t rate;
+        const char* reason;
+    } cases[] = {
+        {1, "sample rate 1 Hz is outside 8000 ... 192000 Hz"},
+        {2000000000u, "sample rate 2000000000 Hz is outside 8000 ... 192000 Hz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ScratchFolder scratch("velmora_audio");
+        ASSERT_FALSE(scratch.path.empty());
+        std::error_code error;
+        std::filesystem::copy(VELMORA_SOURCE_DIR "/rom", scratch.File("rom"), std::filesystem::copy_options::recursive,
+                              error);
+        ASSERT_FALSE(error) << error.message();
+        WriteFile(scratch.File("rom/SE/start.wav"), Wav({1, 1, c.rate, 16}, Zeros(10000)));
+        EXPECT_EQ(ProgramRunIn(scratch.path, romcheck, ">out.txt 2>err.txt"), 1);
+        std::ifstream err(scratch.File("err.txt"));
+        std::stringstream errText;
+        errText << err.rdbuf();
+        EXPECT_NE(errText.str().find(ConsoleText(std::string("romcheck: sound rom/SE/start.wav: ") + c.reason + "\n")),
+                  std::string::npos)
+            << errText.str();
+        EXPECT_NE(errText.str().find("1 asset(s) of rom/ do not load"), std::string::npos) << errText.str();
     }
 }
 

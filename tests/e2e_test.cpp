@@ -575,7 +575,7 @@ TEST_F(E2eTest, AShaderFileThatWouldBlockIsAFailedLoad) {
     ASSERT_EQ(unlink((dir + "/rom/shaderVS.glsl").c_str()), 0);
     ASSERT_EQ(mkfifo((dir + "/rom/shaderVS.glsl").c_str(), 0600), 0);
     EXPECT_EQ(RunWithGL("--headless --frames 3 --trace t.txt --screenshot 1:shot.png"), 2) << Read("stderr.txt");
-    EXPECT_NE(Read("t.txt").find("0 msgbox \"VS\" \"VS.cso 読み込み失敗\" ok\n"), std::string::npos) << Read("t.txt");
+    EXPECT_NE(Read("t.txt").find("0 msgbox \"VS\" \"rom/shaderVS.glsl 読み込み失敗\" ok\n"), std::string::npos) << Read("t.txt");
     EXPECT_NE(Read("stderr.txt").find("shot.png"), std::string::npos) << Read("stderr.txt");
 }
 

@@ -208,9 +208,9 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
         const char* message;  // the one box shown, as the trace writes it
     } cases[] = {
         {"a pair that works", vs, ps, nullptr},
-        {"no pixel shader file", vs, nullptr, "\"PS\" \"PS.cso 読み込み失敗\" ok"},
-        {"a vertex shader that does not compile", broken, ps, "\"VS\" \"VS.cso 読み込み失敗\" ok"},
-        {"a pair that compiles and does not link", vs, unlinked, "\"PS\" \"PS.cso 読み込み失敗\" ok"},
+        {"no pixel shader file", vs, nullptr, "\"PS\" \"rom/shaderPS.glsl 読み込み失敗\" ok"},
+        {"a vertex shader that does not compile", broken, ps, "\"VS\" \"rom/shaderVS.glsl 読み込み失敗\" ok"},
+        {"a pair that compiles and does not link", vs, unlinked, "\"PS\" \"rom/shaderPS.glsl 読み込み失敗\" ok"},
     };
     ScratchFolder folder("velmora_gl_shaders");
     ASSERT_TRUE(folder.Enter());
@@ -245,6 +245,28 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
         }
     }
     ASSERT_TRUE(folder.Leave());
+}
+
+// A GL 3.3 context that cannot be had (Mesa told to offer 3.0 only) is named in the device message as
+// the call that failed, not as the Windows build's device call.
+TEST(GlRenderer, ADeviceThatCannotBeMadeNamesTheGLCallThatFailed) {
+    ScratchFolder folder("velmora_gl_device", true);
+    ASSERT_FALSE(folder.path.empty());
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const int rc = folder.Run("--headless --frames 3 --trace t.txt --screenshot 1:shot.png");
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    unsetenv("SDL_VIDEODRIVER");
+    FILE* f = fopen(folder.File("t.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char text[1024] = {};
+    text[fread(text, 1, sizeof text - 1, f)] = 0;
+    fclose(f);
+    const std::string trace = text;
+    if (trace.find("kakunin") == std::string::npos) GTEST_SKIP() << "no GL window could be made at all: " << trace;
+    EXPECT_EQ(rc, 2) << "the screenshot cannot be written without a device";
+    EXPECT_NE(trace.find("0 msgbox \"kakunin\" \"SDL_GL_CreateContext の失敗\" ok\n"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("D3D11"), std::string::npos) << trace;
 }
 
 namespace {
@@ -459,6 +481,49 @@ TEST(GlRenderer, AWindowOfTheScreensSizeShowsTheTargetsPicture) {
     EXPECT_LT(static_cast<double>(r.farOff) / static_cast<double>(r.pixels), 0.001) << r.farOff << " off by more than 96";
     EXPECT_LT(r.mean, 0.5) << "mean difference per pixel";
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
+    GameDrawingStop();
+}
+
+// The table's textures are made into arrays reserved at their final size: every array the table
+// made is full, and a record's two slots are one device texture (the same pixels, held once).
+TEST(GlRenderer, TheTextureTableFillsArraysMadeAtTheirFinalSize) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    struct ARRAY_USE {
+        uint32_t name;
+        int32_t layers;
+        uint32_t used;
+    };
+    std::vector<ARRAY_USE> arrays;
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; ++id) {
+        const TEXTURE_RECORD& record = texture_records[id];
+        SCOPED_TRACE(record.path);
+        ASSERT_GT(record.slot, 0);
+        ASSERT_GT(record.altSlot, 0);
+        EXPECT_NE(record.slot, record.altSlot);
+        EXPECT_EQ(texture_slots[record.slot].handle, texture_slots[record.altSlot].handle);
+        GL_TEXTURE_PLACE place;
+        ASSERT_TRUE(GLTexturePlace(texture_slots[record.slot].handle, place));
+        auto at = std::find_if(arrays.begin(), arrays.end(), [&](const ARRAY_USE& a) { return a.name == place.array; });
+        if (at == arrays.end()) {
+            arrays.push_back(ARRAY_USE{place.array, place.layers, 0});
+            at = arrays.end() - 1;
+        }
+        at->used |= 1u << place.layer;
+    }
+    // The plain texture of slot 0 has an array of its own size too.
+    GL_TEXTURE_PLACE gray;
+    ASSERT_TRUE(GLTexturePlace(texture_slots[0].handle, gray));
+    for (ARRAY_USE& a : arrays) {
+        if (a.name == gray.array) a.used |= 1u << gray.layer;
+    }
+    for (const ARRAY_USE& a : arrays) {
+        EXPECT_EQ(a.used, a.layers >= 32 ? 0xFFFFFFFFu : (1u << a.layers) - 1) << "array " << a.name << " of " << a.layers;
+    }
+    // Releasing the table lets each shared texture go once: loading it all again finds room.
+    TextureTableRelease();
+    TextureTableInit();
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; ++id) EXPECT_GT(texture_records[id].altSlot, 0) << texture_records[id].path;
     GameDrawingStop();
 }
 

@@ -41,4 +41,5 @@ const AUDIO_BACKEND audio_backend_null = {
     .voiceDestroy = NullVoiceDestroy,
     .masterSet = NullMasterSet,
     .close = NullClose,
+    .voiceCopied = nullptr,
 };

@@ -10,8 +10,6 @@
 
 namespace {
 
-// The rate of the game's own sounds, so they need no resampling at load on most devices.
-constexpr int SDL_MIX_RATE = 44100;
 constexpr int SDL_MIX_BUFFER_FRAMES = 1024;
 // Frames fed to a conversion stream at a time, so a 24-bit sound can be widened on the stack.
 constexpr int SDL_CONVERT_CHUNK_FRAMES = 1024;
@@ -31,7 +29,8 @@ bool SdlOpen() {
     }
     SDL_AudioSpec want;
     SDL_zero(want);
-    want.freq = SDL_MIX_RATE;
+    // The rate of the game's own sounds, so they need no resampling on most devices.
+    want.freq = AUDIO_MIX_RATE_DEFAULT;
     want.format = AUDIO_F32SYS;
     want.channels = AUDIO_MIX_CHANNELS;
     want.samples = SDL_MIX_BUFFER_FRAMES;
@@ -85,8 +84,22 @@ bool SdlStreamPutSamples(SDL_AudioStream* stream, const SOUND_VOICE* source) {
     return true;
 }
 
+// A 16-bit mono or stereo sound at the device's rate needs no conversion the mixer cannot do as it
+// reads: it is mixed from the table's own samples, and nothing is made for it.
+bool SdlMixesStored(const WAV_FORMAT& f) {
+    return f.sampleType == WAV_SAMPLE_INT && f.bitsPerSample == 16 && f.channels <= AUDIO_MIX_CHANNELS &&
+           f.samplesPerSec == (uint32_t)audio_mix_rate;
+}
+
 bool SdlVoiceCreate(int32_t slot, const SOUND_VOICE* source) {
     const WAV_FORMAT& f = source->format;
+    if (SdlMixesStored(f)) {
+        SDL_LockAudioDevice(sdl_audio_device);
+        MixVoiceAttachPcm16(slot, source->samples, f.channels, source->frameCount);
+        SDL_UnlockAudioDevice(sdl_audio_device);
+        sdl_voice_frames[slot] = nullptr;
+        return true;
+    }
     SDL_AudioFormat format;
     uint32_t streamChannels = f.channels;
     if (SdlMixesDown(f)) {
@@ -203,6 +216,8 @@ void SdlClose() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlVoiceCopied(int32_t slot) { return slot >= 0 && slot < SOUND_VOICE_COUNT && sdl_voice_frames[slot]; }
+
 }  // namespace
 
 const AUDIO_BACKEND audio_backend_sdl = {
@@ -215,6 +230,7 @@ const AUDIO_BACKEND audio_backend_sdl = {
     .voiceDestroy = SdlVoiceDestroy,
     .masterSet = SdlMasterSet,
     .close = SdlClose,
+    .voiceCopied = SdlVoiceCopied,
 };
 
 void AudioDevicePause(bool paused) {

@@ -165,4 +165,6 @@ const AUDIO_BACKEND audio_backend_xaudio2 = {
     .voiceDestroy = XAudio2VoiceDestroy,
     .masterSet = XAudio2MasterSet,
     .close = XAudio2Close,
+    // The engine plays the table's own samples.
+    .voiceCopied = nullptr,
 };

@@ -586,4 +586,7 @@ const RENDER_BACKEND render_d3d11_backend = {
     .makeCurrentGame = D3D11MakeCurrentGame,
     .quadRelease = D3D11QuadRelease,
     .textureSizeMax = D3D11TextureSizeMax,
+    .textureReserve = nullptr,
+    // The device message names D3D11CreateDeviceAndSwapChain, the call this backend makes.
+    .deviceFailedCall = nullptr,
 };

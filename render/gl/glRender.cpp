@@ -200,8 +200,14 @@ static void GLHeapKeep() {
 
 bool GLDrawsIntoWindow() { return gl_context && gl_draw_fbo == 0; }
 
+// The call whose failure stopped GLDeviceInit, for the device failure message.
+static const char* gl_device_failed_call = "SDL_GL_CreateContext";
+
+static const char* GLDeviceFailedCall() { return gl_device_failed_call; }
+
 static bool GLDeviceInit(void* window) {
     gl_window = static_cast<SDL_Window*>(window);
+    gl_device_failed_call = "SDL_GL_CreateContext";
     GLHeapKeep();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -236,6 +242,7 @@ static bool GLDeviceInit(void* window) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_target_texture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         fprintf(stderr, "velmora: the 1920 x 1080 render target could not be made\n");
+        gl_device_failed_call = "glCheckFramebufferStatus";
         glDeleteFramebuffers(1, &gl_target_fbo);
         glDeleteTextures(1, &gl_target_texture);
         gl_target_fbo = gl_target_texture = 0;
@@ -267,13 +274,19 @@ static bool GLDeviceInit(void* window) {
 
 static char gl_shader_source[RENDER_SHADER_SOURCE_MAX];
 
-static GLuint GLShaderCompile(GLenum stage, const char* named, const char* failText, const char* failCaption) {
+// The message of a shader file that cannot be used, in the pattern of the Windows build's texts:
+// the file as read, then 読み込み失敗.
+static void GLShaderFailureShow(const char* path, const char* caption) {
+    char text[FILES_PATH_MAX + 32];
+    snprintf(text, sizeof text, "%s 読み込み失敗", path);
+    PlatformMessageBox(text, caption, PLATFORM_MSGBOX_OK);
+}
+
+static GLuint GLShaderCompile(GLenum stage, const char* path, const char* failCaption) {
     char* const source = gl_shader_source;
-    char path[FILES_PATH_MAX];
-    if (!RomPath(named, path, sizeof path)) snprintf(path, sizeof path, "%s", named);
     if (!RenderShaderSourceLoad(path, source, sizeof gl_shader_source)) {
         fprintf(stderr, "velmora: cannot read the shader %s\n", path);
-        PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
+        GLShaderFailureShow(path, failCaption);
         return 0;
     }
     const GLuint shader = glCreateShader(stage);
@@ -287,7 +300,7 @@ static GLuint GLShaderCompile(GLenum stage, const char* named, const char* failT
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
         fprintf(stderr, "velmora: the shader %s does not compile:\n%s\n", path, log);
         glDeleteShader(shader);
-        PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
+        GLShaderFailureShow(path, failCaption);
         return 0;
     }
     return shader;
@@ -331,8 +344,13 @@ static GLuint GLPlainProgramBuild(GLuint vs) {
 }
 
 static bool GLPipelineInit() {
-    const GLuint vs = GLShaderCompile(GL_VERTEX_SHADER, RENDER_SHADER_VS_FILE, "VS.cso 読み込み失敗", "VS");
-    const GLuint ps = GLShaderCompile(GL_FRAGMENT_SHADER, RENDER_SHADER_PS_FILE, "PS.cso 読み込み失敗", "PS");
+    char vsPath[FILES_PATH_MAX], psPath[FILES_PATH_MAX];
+    if (!RomPath(RENDER_SHADER_VS_FILE, vsPath, sizeof vsPath))
+        snprintf(vsPath, sizeof vsPath, "%s", RENDER_SHADER_VS_FILE);
+    if (!RomPath(RENDER_SHADER_PS_FILE, psPath, sizeof psPath))
+        snprintf(psPath, sizeof psPath, "%s", RENDER_SHADER_PS_FILE);
+    const GLuint vs = GLShaderCompile(GL_VERTEX_SHADER, vsPath, "VS");
+    const GLuint ps = GLShaderCompile(GL_FRAGMENT_SHADER, psPath, "PS");
     if (!vs || !ps) {
         if (vs) glDeleteShader(vs);
         if (ps) glDeleteShader(ps);
@@ -354,7 +372,7 @@ static bool GLPipelineInit() {
         glDeleteShader(vs);
         // A pair that does not fit is as unusable as a file that cannot be read; the pixel shader
         // is the one that completes the pair, so its message is shown.
-        PlatformMessageBox("PS.cso 読み込み失敗", "PS", PLATFORM_MSGBOX_OK);
+        GLShaderFailureShow(psPath, "PS");
         return false;
     }
     gl_plain_program = GLPlainProgramBuild(vs);
@@ -675,6 +693,32 @@ static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, int32_t
     return true;
 }
 
+// Arrays for `count` textures of one size and format made up front, each as full as it may be, so
+// that none is grown (each growth is a new array the driver clears, and a copy) nor left with room
+// it does not use.
+static void GLTextureReserve(uint32_t width, uint32_t height, bool srgb, int32_t count) {
+    GLMakeCurrent();
+    if (!gl_textures_ready) GLTexturesReset();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (width == 0 || height == 0 || width > static_cast<uint32_t>(maxSize) || height > static_cast<uint32_t>(maxSize))
+        return;
+    const int32_t most = GLArrayLayersMax(width, height);
+    int32_t a = 0;
+    while (count > 0) {
+        while (a < GL_TEXTURE_ENTRIES && gl_arrays[a].name) a++;
+        if (a == GL_TEXTURE_ENTRIES) return;
+        const int32_t layers = count < most ? count : most;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        const GLuint name = GLArrayMake(width, height, srgb, layers);
+        if (!name) return;
+        gl_arrays[a] =
+            GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, layers, 0u};
+        count -= layers;
+    }
+}
+
 static void GLArrayLayerGive(int32_t arrayIndex, int32_t layer) {
     GL_TEXTURE_ARRAY& array = gl_arrays[arrayIndex];
     array.used &= ~(1u << layer);
@@ -868,4 +912,6 @@ const RENDER_BACKEND render_gl_backend = {
     .makeCurrentGame = GLMakeCurrentGame,
     .quadRelease = GLQuadRelease,
     .textureSizeMax = GLTextureSizeMax,
+    .textureReserve = GLTextureReserve,
+    .deviceFailedCall = GLDeviceFailedCall,
 };

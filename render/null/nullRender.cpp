@@ -67,4 +67,6 @@ const RENDER_BACKEND render_null_backend = {
     .makeCurrentGame = NullMakeCurrentGame,
     .quadRelease = nullptr,
     .textureSizeMax = NullTextureSizeMax,
+    .textureReserve = nullptr,
+    .deviceFailedCall = nullptr,
 };

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "audio/audio.h"
 
@@ -27,6 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const float limit = f.sampleType == WAV_SAMPLE_INT ? 1.0001f : 16.001f;
         for (uint32_t i = 0; i < 2 * count; ++i)
             if (!(stereo[i] >= -limit && stereo[i] <= limit)) std::abort();
+        // The sound path's own checks: a sound it takes has a rate in range and a mix under the cap,
+        // at whatever rate the device runs; one it refuses says why.
+        for (int32_t mixRate : {8000, AUDIO_MIX_RATE_DEFAULT, 192000}) {
+            WAV_INFO checked = info;
+            checked.error[0] = 0;
+            if (SoundMixCheck(&checked, mixRate)) {
+                if (f.samplesPerSec < AUDIO_SOUND_RATE_MIN || f.samplesPerSec > AUDIO_SOUND_RATE_MAX) std::abort();
+                if (SoundMixBytes(info.frameCount, f.samplesPerSec, mixRate) > AUDIO_SOUND_MIX_BYTES_MAX) std::abort();
+            } else if (checked.error[0] == 0) {
+                std::abort();
+            }
+        }
     } else if (info.error[0] == 0) {
         std::abort();  // a refusal always says why
     }

@@ -9,11 +9,13 @@
 int RomcheckWavCommand(const char* path) {
     WAV_INFO info;
     uint8_t* samples = nullptr;
-    if (!WavLoadFile(path, &info, &samples)) {
+    // Refused as the game refuses it: the reader's checks, then the sound path's.
+    const bool ok = WavLoadFile(path, &info, &samples) && SoundMixCheck(&info, AUDIO_MIX_RATE_DEFAULT);
+    std::free(samples);
+    if (!ok) {
         std::fprintf(stderr, "romcheck: %s: %s\n", path, info.error);
         return 1;
     }
-    std::free(samples);
     std::printf("channels %u rate %u bits %u frames %u\n", info.format.channels, info.format.samplesPerSec,
                 info.format.bitsPerSample, info.frameCount);
     return 0;
@@ -28,12 +30,12 @@ int RomcheckSounds() {
         if (!RomPath(named, path, sizeof path)) std::snprintf(path, sizeof path, "%s", named);
         WAV_INFO info;
         uint8_t* samples = nullptr;
-        if (!WavLoadFile(path, &info, &samples)) {
+        const bool ok = WavLoadFile(path, &info, &samples) && SoundMixCheck(&info, AUDIO_MIX_RATE_DEFAULT);
+        std::free(samples);
+        if (!ok) {
             std::fprintf(stderr, "romcheck: sound %s: %s\n", path, info.error);
             failures += 1;
-            continue;
         }
-        std::free(samples);
     }
     return failures;
 }
