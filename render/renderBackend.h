@@ -44,6 +44,9 @@ struct RENDER_BACKEND {
     // The platform call that made the last deviceInit fail, named in the failure message; optional,
     // the Direct3D 11 device call when absent.
     const char* (*deviceFailedCall)();
+    // The system's own words for that failure ("" when it gave none), added to the message in English;
+    // optional.
+    const char* (*deviceFailedReason)();
 };
 
 extern const RENDER_BACKEND render_null_backend;

@@ -37,8 +37,10 @@ bool RenderDeviceInitWindow(void* window) {
     }
     const char* call = render_window_backend->deviceFailedCall ? render_window_backend->deviceFailedCall()
                                                                : "D3D11CreateDeviceAndSwapChain";
-    char text[128];
-    snprintf(text, sizeof text, "%s の失敗", call);
+    const char* reason = render_window_backend->deviceFailedReason ? render_window_backend->deviceFailedReason() : "";
+    char text[384];
+    if (reason[0] == '\0') snprintf(text, sizeof text, "%s の失敗", call);
+    else snprintf(text, sizeof text, "%s の失敗\n\ncannot create the game window: %s", call, reason);
     PlatformMessageBox(text, "kakunin", PLATFORM_MSGBOX_OK);
     // Without a device the game still runs, drawing nothing.
     render_device_ok = false;

@@ -589,4 +589,5 @@ const RENDER_BACKEND render_d3d11_backend = {
     .textureReserve = nullptr,
     // The device message names D3D11CreateDeviceAndSwapChain, the call this backend makes.
     .deviceFailedCall = nullptr,
+    .deviceFailedReason = nullptr,
 };

@@ -205,9 +205,14 @@ static const char* gl_device_failed_call = "SDL_GL_CreateContext";
 
 static const char* GLDeviceFailedCall() { return gl_device_failed_call; }
 
+static char gl_device_failed_reason[256];
+
+static const char* GLDeviceFailedReason() { return gl_device_failed_reason; }
+
 static bool GLDeviceInit(void* window) {
     gl_window = static_cast<SDL_Window*>(window);
     gl_device_failed_call = "SDL_GL_CreateContext";
+    gl_device_failed_reason[0] = '\0';
     GLHeapKeep();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -215,6 +220,7 @@ static bool GLDeviceInit(void* window) {
     gl_context = SDL_GL_CreateContext(gl_window);
     if (!gl_context) {
         fprintf(stderr, "velmora: no OpenGL 3.3 context: %s\n", SDL_GetError());
+        snprintf(gl_device_failed_reason, sizeof gl_device_failed_reason, "no OpenGL 3.3 context: %s", SDL_GetError());
         gl_window = nullptr;
         return false;
     }
@@ -224,6 +230,8 @@ static bool GLDeviceInit(void* window) {
     if (epoxy_gl_version() < 33) {
         fprintf(stderr, "velmora: OpenGL %d.%d is too old, 3.3 is needed\n", epoxy_gl_version() / 10,
                 epoxy_gl_version() % 10);
+        snprintf(gl_device_failed_reason, sizeof gl_device_failed_reason, "OpenGL %d.%d is too old, 3.3 is needed",
+                 epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         SDL_GL_DeleteContext(gl_context);
         gl_context = nullptr;
         gl_window = nullptr;
@@ -914,4 +922,5 @@ const RENDER_BACKEND render_gl_backend = {
     .textureSizeMax = GLTextureSizeMax,
     .textureReserve = GLTextureReserve,
     .deviceFailedCall = GLDeviceFailedCall,
+    .deviceFailedReason = GLDeviceFailedReason,
 };

@@ -69,4 +69,5 @@ const RENDER_BACKEND render_null_backend = {
     .textureSizeMax = NullTextureSizeMax,
     .textureReserve = nullptr,
     .deviceFailedCall = nullptr,
+    .deviceFailedReason = nullptr,
 };
