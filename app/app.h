@@ -72,6 +72,8 @@ bool ReplayLoad(const char* path, char* message, int messageSize);
 int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, const char** reason);
 void ReplayDeliver(uint32_t frame);
 void ReplayUnload();
+// Writes the volume and mute the run starts with to the recording, once they are settled.
+void ReplaySettingsRecord();
 
 bool StateSnapshotWrite(const char* path);
 
@@ -121,3 +123,5 @@ PLATFORM_FILE_RESULT SettingsWriteFile(const char* path, const SETTINGS& s);
 void SettingsLoad();
 // Exit, after shut-down: the current level and window into the file, if they differ from the loaded.
 void SettingsSave();
+// A replay's volume and mute, taken by SettingsLoad in place of the file's (replaying false: the file's).
+void SettingsReplayAudioSet(bool replaying, int32_t volume, bool mute);

@@ -366,13 +366,17 @@ TEST_F(SettingsGame, KeysChangeTheLevelWhichTheNextRunStartsWith) {
     EXPECT_NE(text.find("volume=80\n"), std::string::npos) << text;
     EXPECT_NE(text.find("mute=1\n"), std::string::npos) << text;
 
-    // The next run opens muted at 80 and, changing nothing, leaves the file as it is.
+    // The next run opens muted at 80 and, changing nothing, leaves the file as it is; a replay
+    // starts from the settings recorded with it instead, here none: the defaults.
     FileWriteAll(scratch.File("settings.txt"), "# kept by hand\nvolume=80\nmute=1\n");
-    ASSERT_EQ(Run("# nothing pressed\n"), 0);
+    ASSERT_EQ(scratch.Run("--headless --frames 200 --trace trace.txt"), 0);
     EXPECT_EQ(MasterLines(), (std::vector<std::string>{"0 sound master 80 1"}));
     EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), "# kept by hand\nvolume=80\nmute=1\n");
+    ASSERT_EQ(Run("# nothing pressed\n"), 0);
+    EXPECT_TRUE(MasterLines().empty());
+    EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), "# kept by hand\nvolume=80\nmute=1\n");
 
-    ASSERT_EQ(Run("50 key PLUS down\n51 key PLUS up\n"), 0);
+    ASSERT_EQ(Run("50 key MINUS down\n51 key MINUS up\n"), 0);
     EXPECT_NE(FileReadAll(scratch.File("settings.txt")).find("volume=90\nmute=0\n"), std::string::npos);
 }
 
