@@ -72,6 +72,8 @@ bool ReplayLoad(const char* path, char* message, int messageSize);
 int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, const char** reason);
 void ReplayDeliver(uint32_t frame);
 void ReplayUnload();
+// Writes the volume and mute the run starts with to the recording, once they are settled.
+void ReplaySettingsRecord();
 
 bool StateSnapshotWrite(const char* path);
 
@@ -131,3 +133,5 @@ void SettingsLoad();
 // Exit, after shut-down: the level and window the run changed into the file, under its lock so that
 // another game ending at once cannot lose them. A replay or a headless run keeps the file as it is.
 void SettingsSave();
+// A replay's volume and mute, taken by SettingsLoad in place of the file's (replaying false: the file's).
+void SettingsReplayAudioSet(bool replaying, int32_t volume, bool mute);

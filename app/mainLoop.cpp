@@ -67,6 +67,7 @@ int AppRun() {
         return 1;
     }
     SettingsLoad();
+    ReplaySettingsRecord();
     if (!WindowsCreate()) {
         PlatformShutdown();
         return run_options.headless ? 1 : 0;

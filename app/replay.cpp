@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 
@@ -126,6 +127,21 @@ static const char* EditorCommandParse(const char* const* tokens, PLATFORM_EVENT*
     }
 }
 
+// "settings volume V mute M": the master volume and mute the recorded run started with.
+static const char* SettingsLineParse(const char* const* tokens, uint32_t frame, PLATFORM_EVENT* event, int* expected) {
+    event->kind = PLATFORM_EVENT_SETTINGS;
+    *expected = 6;
+    int64_t volume = 0, mute = 0;
+    if (!tokens[2] || strcmp(tokens[2], "volume") != 0 || !TokenInteger(tokens[3], 0, AUDIO_MASTER_LEVEL_MAX, &volume) ||
+        !tokens[4] || strcmp(tokens[4], "mute") != 0 || !TokenInteger(tokens[5], 0, 1, &mute))
+        return "settings needs volume 0..100 mute 0|1";
+    // They are what the run starts with, taken before its first frame.
+    if (frame != 0) return "settings belong to frame 0";
+    event->x = static_cast<int32_t>(volume);
+    event->down = mute != 0;
+    return nullptr;
+}
+
 static bool TokenUpDown(const char* text, bool* down) {
     if (!text) return false;
     if (strcmp(text, "down") == 0) return *down = true, true;
@@ -232,8 +248,10 @@ int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, co
         if (!TokenUnsigned(tokens[2], &event->value)) *reason = "seed needs a number 0..4294967295";
     } else if (strcmp(kind, "editor") == 0) {
         *reason = EditorCommandParse(tokens, event, &expected);
+    } else if (strcmp(kind, "settings") == 0) {
+        *reason = SettingsLineParse(tokens, *frame, event, &expected);
     } else {
-        *reason = "unknown event (key, mouse, wheel, pad, focus, close, msgbox, seed or editor)";
+        *reason = "unknown event (key, mouse, wheel, pad, focus, close, msgbox, seed, editor or settings)";
     }
     if (!*reason && count != expected) *reason = count < expected ? "missing values" : "unexpected words at the end";
     return *reason ? -1 : 1;
@@ -270,6 +288,8 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
     int lineNumber = 0;
     uint32_t lastFrame = 0;
     bool ok = true;
+    bool settingsGiven = false;
+    PLATFORM_EVENT settingsRecorded = {};
     for (size_t at = 0; at < size && ok;) {
         lineNumber += 1;
         const char* end = static_cast<const char*>(memchr(text + at, '\n', size - at));
@@ -305,7 +325,16 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
             replay_texts.emplace_back(entry.event.text);
             entry.event.text = replay_texts.back().c_str();
         }
-        if (entry.event.kind == PLATFORM_EVENT_MSGBOX) {
+        if (entry.event.kind == PLATFORM_EVENT_SETTINGS) {
+            if (settingsGiven) {
+                snprintf(message, static_cast<size_t>(messageSize), "velmora: %s:%d: bad replay line: settings given twice",
+                         path, lineNumber);
+                ok = false;
+                break;
+            }
+            settingsGiven = true;
+            settingsRecorded = entry.event;
+        } else if (entry.event.kind == PLATFORM_EVENT_MSGBOX) {
             replay_answers.push_back(entry);
         } else {
             replay_events.push_back(entry);
@@ -319,6 +348,11 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
     replay_loaded = true;
     PlatformPadScriptEnable(true);
     PlatformMessageBoxScript(ReplayMessageBoxAnswer);
+    // The run plays at the volume it was recorded with, or at the defaults for a recording that does
+    // not say, never at what settings.txt holds here: the sounds must not differ from folder to folder.
+    const SETTINGS defaults = SettingsDefaults();
+    SettingsReplayAudioSet(true, settingsGiven ? settingsRecorded.x : defaults.volume,
+                           settingsGiven ? settingsRecorded.down : defaults.mute);
     return true;
 }
 
@@ -331,6 +365,15 @@ void ReplayUnload() {
     replay_seed_pending = false;
     replay_loaded = false;
     PlatformMessageBoxScript(nullptr);
+    SettingsReplayAudioSet(false, 0, false);
+}
+
+void ReplaySettingsRecord() {
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_SETTINGS;
+    event.x = audio_master_level;
+    event.down = audio_master_muted;
+    PlatformEventRecord(event);
 }
 
 void ReplayDeliver(uint32_t frame) {

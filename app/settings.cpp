@@ -350,6 +350,17 @@ PLATFORM_FILE_RESULT SettingsWriteFile(const char* path, const SETTINGS& s, uint
     return PlatformFileReplace(path, settings_out_bytes, SettingsTextEncode(out, settings_out_bytes));
 }
 
+// A replay's own volume and mute, which its run takes in place of the file's.
+static bool settings_replay_audio;
+static int32_t settings_replay_volume;
+static bool settings_replay_mute;
+
+void SettingsReplayAudioSet(bool replaying, int32_t volume, bool mute) {
+    settings_replay_audio = replaying;
+    settings_replay_volume = volume;
+    settings_replay_mute = mute;
+}
+
 void SettingsLoad() {
     settings = SettingsDefaults();
     // Beside highscore.dat: a working-directory rom/'s folder, else the player's own folder. Without
@@ -362,6 +373,10 @@ void SettingsLoad() {
     settings_file_kept = result == PLATFORM_FILE_TOO_LARGE || result == PLATFORM_FILE_NOT_REGULAR;
     if (result != PLATFORM_FILE_OK && result != PLATFORM_FILE_MISSING)
         std::fprintf(stderr, "velmora: %s not read: %s\n", path, PlatformFileResultText(result));
+    if (settings_replay_audio) {
+        settings.volume = settings_replay_volume;
+        settings.mute = settings_replay_mute;
+    }
     settings_loaded = settings;
     AudioMasterSet(settings.volume, settings.mute);
     // The window opens as it was left; the platform still shrinks a size the screen cannot hold.

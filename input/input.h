@@ -12,7 +12,9 @@ struct MOUSE_STATE {
     int32_t lastX, lastY;
 };
 
-// The steering counters A, D, W and S also count the arrow keys Left, Right, Up and Down.
+// The steering counters A, D, W and S also count the arrow keys Left, Right, Up and Down. PLUS is the
+// volume-up key (the main keys' + or the keypad's), which the title reads to tell a lone Shift from
+// the Shift of a + chord; the volume itself steps by its own query of the key.
 enum INPUT_KEY : int32_t {
     INPUT_KEY_SPACE,
     INPUT_KEY_A,
@@ -23,6 +25,7 @@ enum INPUT_KEY : int32_t {
     INPUT_KEY_RSHIFT,
     INPUT_KEY_RETURN,
     INPUT_KEY_BACK,
+    INPUT_KEY_PLUS,
     INPUT_KEY_COUNT,
 };
 

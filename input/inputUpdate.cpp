@@ -15,12 +15,12 @@ void InputModeSet(bool mouseMode) { input_mode = mouseMode; }
 
 // In INPUT_KEY order.
 static const int input_key_codes[INPUT_KEY_COUNT] = {
-    VK_SPACE, 0x41, 0x44, 0x57, 0x53, VK_LSHIFT, VK_RSHIFT, VK_RETURN, VK_BACK,
+    VK_SPACE, 0x41, 0x44, 0x57, 0x53, VK_LSHIFT, VK_RSHIFT, VK_RETURN, VK_BACK, VK_OEM_PLUS,
 };
 // A second key for the same counter (0: none): keyboard players steer with the arrow keys as with
 // W A S D, reading the how-to page's D-pad as the arrows.
 static const int input_key_alternates[INPUT_KEY_COUNT] = {
-    0, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 0, 0, 0, 0,
+    0, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 0, 0, 0, 0, VK_ADD,
 };
 
 // The keys of this frame: held now, or pressed and let go since the last frame.

@@ -19,6 +19,8 @@ static PAD_STATE platform_pad_script;
 // Where the pointer was last reported, for button messages that carry no position of their own.
 static int32_t platform_mouse_x, platform_mouse_y;
 static uint64_t platform_mouse_buttons;
+// The wParam flag of each button, left, right, middle.
+static const uint64_t platform_mouse_button_flags[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
 
 static FILE* platform_record_file;
 static bool platform_record_failed;
@@ -107,10 +109,37 @@ PLATFORM_MSGBOX_ANSWER PlatformMessageBoxDefault(PLATFORM_MSGBOX_BUTTONS buttons
     }
 }
 
+// A box is modal: while one is open the game window takes no input of its own (a native box may still
+// pass it an activation or a close), so nothing reaches the game or the recording before it closes.
+static int32_t platform_msgbox_depth;
+
+static void KeyEventDeliver(const PLATFORM_EVENT& event);
+static void MouseButtonDeliver(int32_t button, bool down);
+
+// The box took the releases of whatever was held when it came up. Everything counts as let go when
+// it closes, as a focus loss does; a replay, which shows no box, lets go at the very same moment, so
+// the recording needs no line for it and both runs save, quit or attack alike afterwards.
+static void HeldInputRelease() {
+    if (!platform_callbacks.keyHeld || !platform_callbacks.windowProc) return;
+    for (int32_t vk = 1; vk < 255; vk++) {
+        if (!platform_callbacks.keyHeld(vk)) continue;
+        PLATFORM_EVENT up = {};
+        up.kind = PLATFORM_EVENT_KEY;
+        up.key = vk;
+        KeyEventDeliver(up);
+    }
+    for (int32_t button = 0; button < 3; button++) {
+        if (platform_mouse_buttons & platform_mouse_button_flags[button]) MouseButtonDeliver(button, false);
+    }
+}
+
 PLATFORM_MSGBOX_ANSWER PlatformMessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons) {
     PLATFORM_MSGBOX_ANSWER answer = PLATFORM_MSGBOX_ANSWER_OK;
     bool scripted = platform_msgbox_script && platform_msgbox_script(&answer) && MessageBoxOffers(buttons, answer);
+    platform_msgbox_depth += 1;
     if (!scripted) answer = platform_backend->messageBox(text ? text : "", caption ? caption : "", buttons);
+    platform_msgbox_depth -= 1;
+    if (platform_msgbox_depth == 0) HeldInputRelease();
     // The trace keeps one line per box: a line break of the text is written as \n.
     char line[512];
     size_t length = 0;
@@ -328,6 +357,7 @@ void PlatformEventRecord(const PLATFORM_EVENT& event) {
         break;
     case PLATFORM_EVENT_SEED: fprintf(f, "%u seed %u\n", frame, event.value); break;
     case PLATFORM_EVENT_EDITOR: RecordEditorLineWrite(f, frame, event); break;
+    case PLATFORM_EVENT_SETTINGS: fprintf(f, "%u settings volume %d mute %d\n", frame, event.x, event.down ? 1 : 0); break;
     case PLATFORM_EVENT_KIND_COUNT: break;
     }
     fflush(f);
@@ -367,7 +397,17 @@ static void KeyEventDeliver(const PLATFORM_EVENT& event) {
     platform_callbacks.windowProc(message, wParam, static_cast<int64_t>(lParam));
 }
 
+static void MouseButtonDeliver(int32_t button, bool down) {
+    static const uint32_t down_messages[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    static const uint32_t up_messages[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    if (down) platform_mouse_buttons |= platform_mouse_button_flags[button];
+    else platform_mouse_buttons &= ~platform_mouse_button_flags[button];
+    platform_callbacks.windowProc(down ? down_messages[button] : up_messages[button], platform_mouse_buttons,
+                                  MousePositionParam());
+}
+
 void PlatformEventDeliver(const PLATFORM_EVENT& event) {
+    if (platform_msgbox_depth > 0) return;
     PlatformEventRecord(event);
     switch (event.kind) {
     case PLATFORM_EVENT_KEY: KeyEventDeliver(event); break;
@@ -376,17 +416,9 @@ void PlatformEventDeliver(const PLATFORM_EVENT& event) {
         platform_mouse_y = event.y;
         platform_callbacks.windowProc(WM_MOUSEMOVE, platform_mouse_buttons, MousePositionParam());
         break;
-    case PLATFORM_EVENT_MOUSE_BUTTON: {
-        static const uint32_t down_messages[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-        static const uint32_t up_messages[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-        static const uint64_t flags[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
-        if (event.button < 0 || event.button > 2) break;
-        if (event.down) platform_mouse_buttons |= flags[event.button];
-        else platform_mouse_buttons &= ~flags[event.button];
-        platform_callbacks.windowProc(event.down ? down_messages[event.button] : up_messages[event.button],
-                                      platform_mouse_buttons, MousePositionParam());
+    case PLATFORM_EVENT_MOUSE_BUTTON:
+        if (event.button >= 0 && event.button <= 2) MouseButtonDeliver(event.button, event.down);
         break;
-    }
     case PLATFORM_EVENT_MOUSE_WHEEL: {
         uint64_t wParam = (static_cast<uint64_t>(static_cast<uint16_t>(event.delta)) << 16) | platform_mouse_buttons;
         platform_callbacks.windowProc(WM_MOUSEWHEEL, wParam, MousePositionParam());
@@ -416,11 +448,12 @@ void PlatformEventDeliver(const PLATFORM_EVENT& event) {
         platform_callbacks.windowProc(WM_ACTIVATEAPP, event.down ? 1u : 0u, 0);
         break;
     case PLATFORM_EVENT_CLOSE: platform_callbacks.windowProc(WM_CLOSE, 0, 0); break;
-    // Answers, seeds and editor commands go to the boxes, the block manager and the editor: the
-    // replay hands them there itself.
+    // Answers, seeds, editor commands and the starting settings go to the boxes, the block manager,
+    // the editor and the settings: the replay hands them there itself.
     case PLATFORM_EVENT_MSGBOX:
     case PLATFORM_EVENT_SEED:
     case PLATFORM_EVENT_EDITOR:
+    case PLATFORM_EVENT_SETTINGS:
     case PLATFORM_EVENT_KIND_COUNT: break;
     }
 }

@@ -180,6 +180,7 @@ enum PLATFORM_EVENT_KIND : int32_t {
     PLATFORM_EVENT_MSGBOX,  // button: the PLATFORM_MSGBOX_ANSWER a message box was given
     PLATFORM_EVENT_SEED,    // value: the block generator's seed for the game that starts
     PLATFORM_EVENT_EDITOR,  // button: a PLATFORM_EDITOR_COMMAND of the editor's control window
+    PLATFORM_EVENT_SETTINGS,  // x: the master volume (0 ... 100), down: muted; what the run started with
     PLATFORM_EVENT_KIND_COUNT,
 };
 

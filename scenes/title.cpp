@@ -25,6 +25,11 @@ static TEXTURE_RECORD title_howto_mouse_texture;
 static TEXTURE_RECORD title_howto_end_keyboard_texture;
 static TEXTURE_RECORD title_howto_end_mouse_texture;
 
+// A Shift press waiting for its release to toggle the how-to-play page. Shift is half of the chord
+// that types + on most layouts (Shift+= on a US keyboard, Shift+; on a Japanese one), and + turns the
+// volume up; only a Shift let go without + pressed meanwhile toggles the page.
+static bool title_shift_pending;
+
 static constexpr int32_t TITLE_START_FRAMES = 40;
 static constexpr int32_t TITLE_MODE_FRAMES = 40;
 static constexpr float TITLE_APPEAR_STEP = 1.0f / 120.0f;
@@ -32,6 +37,7 @@ static constexpr float TITLE_APPEAR_STEP = 1.0f / 120.0f;
 void TitleEnter() {
     title_appear = 0.0f;
     title_howto = false;
+    title_shift_pending = false;
     title_start_timer = 0;
     title_start_length = 0;
     ScoreReset();
@@ -59,9 +65,18 @@ static bool TitleStartPressed() {
     return pad_counters[INPUT_PAD_START] == 1 || key_counters[INPUT_KEY_RETURN] == 1;
 }
 
+// Once per frame however many of its inputs came: the middle button and the stick clicks when pressed,
+// a Shift when let go alone. A Shift pressed together with one of the others is part of their toggle.
 static bool TitleHowtoPressed() {
-    return mouse_middle == 1 || pad_counters[INPUT_PAD_LTHUMB] == 1 || pad_counters[INPUT_PAD_RTHUMB] == 1 ||
-           key_counters[INPUT_KEY_LSHIFT] == 1 || key_counters[INPUT_KEY_RSHIFT] == 1;
+    const bool pressed =
+        mouse_middle == 1 || pad_counters[INPUT_PAD_LTHUMB] == 1 || pad_counters[INPUT_PAD_RTHUMB] == 1;
+    const bool shiftPressed = key_counters[INPUT_KEY_LSHIFT] == 1 || key_counters[INPUT_KEY_RSHIFT] == 1;
+    const bool shiftHeld = key_counters[INPUT_KEY_LSHIFT] > 0 || key_counters[INPUT_KEY_RSHIFT] > 0;
+    if (shiftPressed) title_shift_pending = !pressed;
+    if (key_counters[INPUT_KEY_PLUS] > 0) title_shift_pending = false;
+    const bool shiftAlone = title_shift_pending && !shiftHeld;
+    if (shiftAlone) title_shift_pending = false;
+    return pressed || shiftAlone;
 }
 
 void TitleUpdate() {

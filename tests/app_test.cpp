@@ -227,8 +227,8 @@ TEST_F(SoundQueueTest, TheSixtyFifthRequestIsDropped) {
 }
 
 
-// Lines beyond input that a recording writes so a replay repeats the session: box answers, seeds
-// and the editor's control-window commands.
+// Lines beyond input that a recording writes so a replay repeats the session: box answers, seeds,
+// the editor's control-window commands and the volume and mute the run started with.
 struct REPLAY_LINE_CASE {
     const char* line;
     PLATFORM_EVENT_KIND kind;  // when good
@@ -237,6 +237,7 @@ struct REPLAY_LINE_CASE {
     uint32_t value;
     const char* text;  // nullptr: the line is bad, or carries no text
     bool good;
+    bool down = false;
 };
 
 const REPLAY_LINE_CASE replay_line_cases[] = {
@@ -272,9 +273,18 @@ const REPLAY_LINE_CASE replay_line_cases[] = {
     {"4 editor close now", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"4 editor jump", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"4 editor", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
+    {"0 settings volume 90 mute 0", PLATFORM_EVENT_SETTINGS, 0, 90, 0, nullptr, true, false},
+    {"0 settings volume 0 mute 1", PLATFORM_EVENT_SETTINGS, 0, 0, 0, nullptr, true, true},
+    {"0 settings volume 101 mute 0", PLATFORM_EVENT_SETTINGS, 0, 0, 0, nullptr, false},
+    {"0 settings volume 90 mute 2", PLATFORM_EVENT_SETTINGS, 0, 0, 0, nullptr, false},
+    {"0 settings volume 90", PLATFORM_EVENT_SETTINGS, 0, 0, 0, nullptr, false},
+    {"0 settings mute 0 volume 90", PLATFORM_EVENT_SETTINGS, 0, 0, 0, nullptr, false},
+    {"0 settings volume 90 mute 0 fullscreen 1", PLATFORM_EVENT_SETTINGS, 0, 0, 0, nullptr, false},
+    // What the run starts with: after the first frame it is too late.
+    {"5 settings volume 90 mute 0", PLATFORM_EVENT_SETTINGS, 0, 0, 0, nullptr, false},
 };
 
-TEST(ReplayLines, AnswersSeedsAndEditorCommandsAreRead) {
+TEST(ReplayLines, AnswersSeedsEditorCommandsAndSettingsAreRead) {
     for (const REPLAY_LINE_CASE& c : replay_line_cases) {
         uint32_t frame = 0;
         PLATFORM_EVENT event = {};
@@ -290,6 +300,7 @@ TEST(ReplayLines, AnswersSeedsAndEditorCommandsAreRead) {
         EXPECT_EQ(event.button, c.button) << c.line;
         EXPECT_EQ(event.x, c.x) << c.line;
         EXPECT_EQ(event.value, c.value) << c.line;
+        EXPECT_EQ(event.down, c.down) << c.line;
         if (c.text) {
             ASSERT_NE(event.text, nullptr) << c.line;
             EXPECT_STREQ(event.text, c.text) << c.line;
@@ -329,7 +340,13 @@ TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
     add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MODE, 1);
     add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_VIEW_SIZE, 1);
     add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_CLOSE);
+    add(PLATFORM_EVENT_SETTINGS, 0, 70);
+    events.back().down = true;
+    const uint32_t frameWas = frame_counter;
+    // Settings are read only as frame 0's.
+    frame_counter = 0;
     for (const PLATFORM_EVENT& event : events) PlatformEventRecord(event);
+    frame_counter = frameWas;
     PlatformRecordClose();
 
     std::ifstream in(path);
@@ -348,6 +365,7 @@ TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
         EXPECT_EQ(read.button, written.button) << line;
         EXPECT_EQ(read.x, written.x) << line;
         EXPECT_EQ(read.value, written.value) << line;
+        EXPECT_EQ(read.down, written.down) << line;
         if (written.text == longName.c_str()) {
             // Cut, but still longer than a name may be, so it is refused the same way.
             ASSERT_NE(read.text, nullptr);

@@ -113,6 +113,10 @@ const BAD_RUN_CASE bad_run_cases[] = {
      "bad.replay:2:"},
     {"unknown answer", "0 key A down\n3 msgbox maybe\n", "--headless --frames 5 --replay bad.replay", "bad.replay:2:"},
     {"bad name escape", "3 editor add A%Z1\n", "--headless --frames 5 --replay bad.replay", "bad.replay:1:"},
+    {"settings twice", "0 settings volume 90 mute 0\n0 settings volume 80 mute 0\n",
+     "--headless --frames 5 --replay bad.replay", "bad.replay:2: bad replay line: settings given twice"},
+    {"settings after the start", "0 key A down\n3 settings volume 90 mute 0\n", "--headless --frames 5 --replay bad.replay",
+     "bad.replay:2: bad replay line: settings belong to frame 0"},
 };
 
 TEST_F(E2eTest, BadOptionsAndReplayLinesExitWithStatusTwo) {
@@ -469,6 +473,35 @@ TEST(WindowFitTest, KeepsTheSizeThatFitsElseTheLargest16By9AreaCentred) {
     }
 }
 
+// A replay plays at the volume and mute recorded with it, or at the defaults when the recording does
+// not say, whatever settings.txt the folder holds or earlier runs left there; a recording starts
+// with what its run started with.
+TEST_F(E2eTest, AReplayStartsFromItsRecordedSettingsNotTheFolders) {
+    FileWriteAll(dir + "/down.replay", "20 key MINUS down\n22 key MINUS up\n");
+    const std::string replay = "--headless --frames 40 --replay down.replay --trace t.txt";
+    ASSERT_EQ(Run(replay), 0) << Read("stderr.txt");
+    const std::string first = Read("t.txt");
+    EXPECT_NE(first.find("20 sound master 90 0\n"), std::string::npos) << first;
+    for (int again = 0; again < 3; again++) {
+        ASSERT_EQ(Run(replay), 0) << Read("stderr.txt");
+        EXPECT_EQ(Read("t.txt"), first) << "run " << again + 2 << " in the same folder";
+    }
+    FileWriteAll(dir + "/settings.txt", "volume=30\nmute=1\n");
+    ASSERT_EQ(Run(replay), 0) << Read("stderr.txt");
+    EXPECT_EQ(Read("t.txt"), first) << "with an old settings.txt";
+
+    // A run that reads the file records what it read, before anything else; its replay starts
+    // there in a folder whose file says otherwise.
+    FileWriteAll(dir + "/settings.txt", "volume=30\nmute=1\n");
+    ASSERT_EQ(Run("--headless --frames 5 --record rec.replay --trace t.txt"), 0) << Read("stderr.txt");
+    const std::string recorded = Read("rec.replay");
+    EXPECT_EQ(recorded.find("# velmora input recording\n0 settings volume 30 mute 1\n"), 0u) << recorded;
+    FileWriteAll(dir + "/settings.txt", "volume=80\nmute=0\n");
+    ASSERT_EQ(Run("--headless --frames 5 --replay rec.replay --trace again.txt"), 0) << Read("stderr.txt");
+    EXPECT_EQ(Read("again.txt"), Read("t.txt"));
+    EXPECT_NE(Read("again.txt").find("0 sound master 30 1\n"), std::string::npos) << Read("again.txt");
+}
+
 // The box answers of a recording: the first close is cancelled and the second confirmed, so the
 // run ends on the frame of the second, and a recording of the run ends there too.
 TEST_F(E2eTest, RecordedBoxAnswersEndTheReplayOnTheSameFrame) {
@@ -615,6 +648,30 @@ TEST_F(E2eTest, AHighscoreFileThatWouldBlockDoesNotStopTheResult) {
         ASSERT_EQ(lstat((dir + "/highscore.dat").c_str(), &info), 0);
         EXPECT_TRUE(std::string(kind) == "pipe" ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
     }
+}
+
+// Ctrl+Shift let go while the save's box is up: the box takes the releases, so the recording has none
+// of them. The keys count as let go when the box closes, so the editor saves once, and so does the
+// recording of that run when it is replayed.
+TEST_F(E2eTest, TheSaveBoxLetsGoOfTheKeysSoTheEditorSavesOnce) {
+    ASSERT_EQ(mkdir((dir + "/data").c_str(), 0755), 0);
+    FileWriteAll(dir + "/held.replay", "20 key LCONTROL down\n20 key LSHIFT down\n");
+    auto saves = [](const std::string& trace) {
+        size_t n = 0;
+        for (size_t at = trace.find(" save\n"); at != std::string::npos; at = trace.find(" save\n", at + 1)) n++;
+        return n;
+    };
+    ASSERT_EQ(Run("--headless --editor --frames 60 --replay held.replay --record rec.replay --trace t.txt "
+                  "--state-out s.json"),
+              0)
+        << Read("stderr.txt");
+    const std::string trace = Read("t.txt");
+    EXPECT_EQ(saves(trace), 1u) << trace;
+    EXPECT_NE(trace.find("20 save\n20 msgbox \" \" \"セーブしました\" ok\n"), std::string::npos) << trace;
+    ASSERT_EQ(Run("--headless --editor --frames 60 --replay rec.replay --trace again.txt --state-out again.json"), 0)
+        << Read("stderr.txt");
+    EXPECT_EQ(Read("again.txt"), trace);
+    EXPECT_EQ(Read("again.json"), Read("s.json"));
 }
 
 // The editor's save into data/: both sources, or, when one of them is read-only, neither and a message.

@@ -322,6 +322,8 @@ TEST_F(EditorSaveTest, CtrlShiftHeldFourUpdatesSavesOnTheFirstAndTheThird) {
         std::remove("data/gameMap_dataFile.h");
         EditorUpdate();
         s = Exists("data/gameMap_dataFile.h");
+        // The save's box lets go of the keys; held through it, they are reported down again.
+        if (s) HoldCtrlShift(true);
     }
     EXPECT_TRUE(saved[0]);
     EXPECT_FALSE(saved[1]);

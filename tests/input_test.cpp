@@ -1,7 +1,11 @@
 // Input devices: edge counters, the Shift and modifier translation, focus loss, the dead zone, async keys.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "input/input.h"
@@ -270,6 +274,86 @@ TEST_F(InputTest, UnpluggedPadReadsAsNothingPressed) {
     InputUpdate();
     EXPECT_EQ(pad_counters[INPUT_PAD_A], -1);
     EXPECT_EQ(pad_state.buttons, 0);
+}
+
+// A native box as Win32's modal loop runs one: the game window's own messages still come through it
+// (here a key and an activation change), while the releases of what was held go to the box.
+PLATFORM_MSGBOX_ANSWER NativeBoxWithTraffic(const char*, const char*, PLATFORM_MSGBOX_BUTTONS) {
+    Key('D', true);
+    MouseButton(2, true);
+    PLATFORM_EVENT focus = {};
+    focus.kind = PLATFORM_EVENT_FOCUS;
+    PlatformEventDeliver(focus);
+    return PLATFORM_MSGBOX_ANSWER_OK;
+}
+
+TEST_F(InputTest, ABoxLetsGoOfWhatWasHeldAndTakesNothingWhileOpen) {
+    char path[] = "/tmp/velmora_box_record_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    // Clear of any frame an earlier case activated the window in, whose clicks only activate it.
+    frame_counter = 4242;
+    ASSERT_TRUE(PlatformRecordOpen(path));
+    PLATFORM_BACKEND native = platform_backend_headless;
+    native.messageBox = NativeBoxWithTraffic;
+    const PLATFORM_BACKEND* const saved = platform_backend;
+    platform_backend = &native;
+
+    PLATFORM_EVENT move = {};
+    move.kind = PLATFORM_EVENT_MOUSE_MOVE;
+    move.x = 300;
+    move.y = 200;
+    PlatformEventDeliver(move);
+    Key(VK_LCONTROL, true);
+    Key(VK_RSHIFT, true);
+    Key('A', true);
+    MouseButton(0, true);
+    MouseButton(1, true);
+    PadButton(PAD_BUTTON_A, true);
+    InputUpdate();
+    EXPECT_EQ(key_counters[INPUT_KEY_A], 1);
+    // The save's query, as the editor makes it before its box.
+    EXPECT_NE(InputAsyncKeyState(VK_CONTROL), 0);
+    EXPECT_NE(InputAsyncKeyState(VK_SHIFT), 0);
+
+    EXPECT_EQ(PlatformMessageBox("text", "caption", PLATFORM_MSGBOX_OK), PLATFORM_MSGBOX_ANSWER_OK);
+    platform_backend = saved;
+
+    for (uint32_t word : key_live) EXPECT_EQ(word, 0u);
+    EXPECT_FALSE(mouse_live.leftButton);
+    EXPECT_FALSE(mouse_live.rightButton);
+    EXPECT_FALSE(mouse_live.middleButton) << "a press while the box was up reached the game";
+    EXPECT_EQ(mouse_live.x, 300) << "the pointer stays where it was";
+    EXPECT_EQ(mouse_live.y, 200);
+    EXPECT_TRUE(PlatformWindowIsForeground(PLATFORM_WINDOW_GAME)) << "an activation change while the box was up";
+    // Not asked again while nothing is pressed anew: the next frame does not save a second time.
+    EXPECT_EQ(InputAsyncKeyState(VK_CONTROL), 0);
+    EXPECT_EQ(InputAsyncKeyState(VK_SHIFT), 0);
+    InputUpdate();
+    EXPECT_EQ(key_counters[INPUT_KEY_A], -1);
+    EXPECT_EQ(key_counters[INPUT_KEY_D], 0);
+    EXPECT_EQ(mouse_left, -1);
+    EXPECT_EQ(mouse_right, -1);
+    EXPECT_EQ(mouse_middle, 0);
+    // The pad is read as it is, box or not.
+    EXPECT_EQ(pad_counters[INPUT_PAD_A], 2);
+
+    // The recording holds what came before the box and its answer: no line of the letting go, which a
+    // replay does by itself, and nothing of what the box passed on.
+    ASSERT_TRUE(PlatformRecordClose());
+    const std::string recorded = [&] {
+        std::string text;
+        FILE* f = fopen(path, "r");
+        char buffer[256];
+        while (f && fgets(buffer, sizeof buffer, f)) text += buffer;
+        if (f) fclose(f);
+        return text;
+    }();
+    unlink(path);
+    EXPECT_EQ(recorded, "# velmora input recording\n4242 mouse move 300 200\n4242 key LCONTROL down\n"
+                        "4242 key RSHIFT down\n4242 key A down\n4242 mouse left down\n4242 mouse right down\n"
+                        "4242 pad button A down\n4242 msgbox ok\n");
 }
 
 TEST_F(InputTest, AsyncKeysSeeHeldKeysAndPressesSinceTheLastQuery) {

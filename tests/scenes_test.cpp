@@ -522,8 +522,9 @@ TEST_F(TitleTest, ButtonTableInBothModes) {
         {"pad B, keyboard mode", false, &pad_counters[INPUT_PAD_B], false, false, false},
         {"left button, keyboard mode", false, &mouse_left, false, true, false},
         {"middle button", true, &mouse_middle, false, true, true},
-        {"Left Shift", false, &key_counters[INPUT_KEY_LSHIFT], false, false, true},
-        {"Right Shift", true, &key_counters[INPUT_KEY_RSHIFT], false, true, true},
+        // A Shift toggles when it is let go (below).
+        {"Left Shift", false, &key_counters[INPUT_KEY_LSHIFT], false, false, false},
+        {"Right Shift", true, &key_counters[INPUT_KEY_RSHIFT], false, true, false},
         {"left stick click", false, &pad_counters[INPUT_PAD_LTHUMB], false, false, true},
         {"right stick click", true, &pad_counters[INPUT_PAD_RTHUMB], false, true, true},
     };
@@ -560,9 +561,72 @@ TEST_F(TitleTest, ShiftAndMiddleClickTogetherToggleTheHowToPlayOnce) {
     mouse_middle = 1;
     Frame(TitleUpdate);
     EXPECT_TRUE(title_howto);
+    // Letting go of that Shift does not toggle it back.
+    Frame(TitleUpdate);
+    EXPECT_TRUE(title_howto);
     key_counters[INPUT_KEY_RSHIFT] = 1;
     Frame(TitleUpdate);
+    Frame(TitleUpdate);
     EXPECT_FALSE(title_howto);
+}
+
+// Shift is half of the chord that types + (Shift+= on a US keyboard): + turns the volume up, with or
+// without Shift, and the chord's Shift leaves the page alone; a Shift let go alone toggles it.
+TEST_F(TitleTest, ALoneShiftTogglesTheHowToPlayAndTheShiftOfPlusDoesNot) {
+    struct KEY_STEP {
+        int vk;
+        bool down;
+    };
+    struct FRAME_STEP {
+        std::vector<KEY_STEP> keys;  // delivered before the frame
+        bool howto;                  // the page after it
+    };
+    struct {
+        const char* name;
+        std::vector<FRAME_STEP> frames;
+        int32_t volume;  // from 50
+    } cases[] = {
+        {"a lone Left Shift", {{{{VK_LSHIFT, true}}, false}, {{}, false}, {{{VK_LSHIFT, false}}, true}, {{}, true}}, 50},
+        {"a Shift tapped between two frames", {{{{VK_RSHIFT, true}, {VK_RSHIFT, false}}, false}, {{}, true}}, 50},
+        {"Shift and =, then a lone Shift",
+         {{{{VK_LSHIFT, true}}, false},
+          {{{VK_OEM_PLUS, true}}, false},
+          {{{VK_OEM_PLUS, false}}, false},
+          {{{VK_LSHIFT, false}}, false},
+          {{}, false},
+          {{{VK_LSHIFT, true}}, false},
+          {{{VK_LSHIFT, false}}, true}},
+         60},
+        {"Shift let go as + goes down",
+         {{{{VK_RSHIFT, true}}, false}, {{{VK_OEM_PLUS, true}, {VK_RSHIFT, false}}, false}, {{{VK_OEM_PLUS, false}}, false}},
+         60},
+        {"keypad + with Shift held",
+         {{{{VK_LSHIFT, true}}, false}, {{{VK_ADD, true}}, false}, {{{VK_ADD, false}, {VK_LSHIFT, false}}, false}},
+         60},
+        {"+ alone", {{{{VK_OEM_PLUS, true}}, false}, {{{VK_OEM_PLUS, false}}, false}}, 60},
+    };
+    PlatformCallbacksSet(app_platform_callbacks);
+    for (const auto& c : cases) {
+        TitleEnter();
+        InputClear();
+        AudioMasterSet(50, false);
+        for (size_t f = 0; f < c.frames.size(); f++) {
+            for (const KEY_STEP& k : c.frames[f].keys) {
+                PLATFORM_EVENT event = {};
+                event.kind = PLATFORM_EVENT_KEY;
+                event.key = k.vk;
+                event.down = k.down;
+                PlatformEventDeliver(event);
+            }
+            InputUpdate();
+            TitleUpdate();
+            HudUpdate();
+            EXPECT_EQ(title_howto, c.frames[f].howto) << c.name << ", frame " << f;
+        }
+        EXPECT_EQ(audio_master_level, c.volume) << c.name;
+    }
+    InputClear();
+    AudioMasterSet(AUDIO_MASTER_LEVEL_MAX, false);
 }
 
 TEST_F(TitleTest, StartDuringAFadeIsIgnoredAndTheCountdownLeadsIntoTheGame) {

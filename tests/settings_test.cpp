@@ -418,8 +418,15 @@ TEST_F(SettingsGame, ReplaysAndHeadlessRunsLeaveTheFileAsItIs) {
                                                         "40 sound master 80 1"}));
     EXPECT_NE(access(scratch.File("settings.txt").c_str(), F_OK), 0) << "a replay made a settings file";
 
-    const std::string old = "# kept by hand\nvolume=100\nmute=0\n";
+    // A headless run without a replay opens with the file's level, here muted at 80, and leaves the
+    // file as it is.
+    const std::string old = "# kept by hand\nvolume=80\nmute=1\n";
     FileWriteAll(scratch.File("settings.txt"), old);
+    ASSERT_EQ(scratch.Run("--headless --frames 200 --trace trace.txt"), 0);
+    EXPECT_EQ(MasterLines(), (std::vector<std::string>{"0 sound master 80 1"}));
+    EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), old);
+    // A replay starts from the settings recorded with it, here none: the defaults, whatever the file
+    // says, and the same twice over.
     for (int run = 0; run < 2; run++) {
         SCOPED_TRACE(run);
         ASSERT_EQ(Run(keys), 0);
@@ -427,8 +434,6 @@ TEST_F(SettingsGame, ReplaysAndHeadlessRunsLeaveTheFileAsItIs) {
                                                             "40 sound master 80 1"}));
         EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), old);
     }
-    ASSERT_EQ(scratch.Run("--headless --frames 30"), 0);
-    EXPECT_EQ(FileReadAll(scratch.File("settings.txt")), old);
 }
 
 TEST_F(SettingsGame, BrokenFileNeverStopsTheGame) {

@@ -18,6 +18,8 @@ static SDL_JoystickID sdl_pad_instance = -1;
 static PAD_STATE sdl_pad_last;
 static int sdl_screenshot_next;
 
+static void SdlPlusKeyFind();
+
 static bool SdlCodesetIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
@@ -159,6 +161,7 @@ static bool SdlWindowsCreate() {
         }
         SDL_Window* game = sdl_windows[PLATFORM_WINDOW_GAME];
         SDL_SetWindowMinimumSize(game, 320, 180);
+        SdlPlusKeyFind();
         sdl_window_framed = false;
         SdlWindowPlace(game);
         if (platform_window_placement.fullscreen) SDL_SetWindowFullscreen(game, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -201,13 +204,46 @@ static uint32_t SdlTicks() { return SDL_GetTicks(); }
 static void SdlWaitEvents(uint32_t timeoutMs) { SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs)); }
 
 // ---- Keys: SDL keys to the Windows virtual-key codes the game reads.
+// The main key that types + with Shift on the player's layout, by its own symbol (SDL names a key by
+// what it types without Shift): = on a US keyboard, ; on a Japanese one. Windows calls that key
+// VK_OEM_PLUS whatever is printed on it; the game does the same.
+static SDL_Keycode sdl_plus_key = SDLK_EQUALS;
+
+// Asked of the X server's keymap: the first key whose Shift level is +. Without X, = stands for it.
+static void SdlPlusKeyFind() {
+    sdl_plus_key = SDLK_EQUALS;
+    SDL_Window* game = sdl_windows[PLATFORM_WINDOW_GAME];
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!game || !SDL_GetWindowWMInfo(game, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    typedef KeySym (*X_KEYCODE_TO_KEYSYM)(Display*, KeyCode, int, int);
+    typedef int (*X_DISPLAY_KEYCODES)(Display*, int*, int*);
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return;
+    X_KEYCODE_TO_KEYSYM symbol = reinterpret_cast<X_KEYCODE_TO_KEYSYM>(SDL_LoadFunction(x11, "XkbKeycodeToKeysym"));
+    X_DISPLAY_KEYCODES range = reinterpret_cast<X_DISPLAY_KEYCODES>(SDL_LoadFunction(x11, "XDisplayKeycodes"));
+    int low = 0, high = -1;
+    if (symbol && range) range(info.info.x11.display, &low, &high);
+    const KeySym plus = 0x2B;  // XK_plus; the keypad's + is a key of its own
+    for (int code = low; code <= high && code <= 255; code++) {
+        const KeyCode key = static_cast<KeyCode>(code);
+        const KeySym unshifted = symbol(info.info.x11.display, key, 0, 0);
+        // Latin-1 symbols are the characters themselves, as SDL's key codes of printable keys are.
+        if (symbol(info.info.x11.display, key, 0, 1) == plus && unshifted > 0x20 && unshifted < 0x7F) {
+            sdl_plus_key = static_cast<SDL_Keycode>(unshifted);
+            break;
+        }
+    }
+    SDL_UnloadObject(x11);
+}
+
 static int32_t SdlKeyToVk(const SDL_Keysym& key) {
     SDL_Keycode code = key.sym;
     if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
     if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
     // By the symbol on the key, as Windows names these, whatever the layout puts them on.
     if (code == SDLK_MINUS) return VK_OEM_MINUS;
-    if (code == SDLK_PLUS || code == SDLK_EQUALS) return VK_OEM_PLUS;
+    if (code == SDLK_PLUS || code == SDLK_EQUALS || code == sdl_plus_key) return VK_OEM_PLUS;
     if (code == SDLK_KP_MINUS) return VK_SUBTRACT;
     if (code == SDLK_KP_PLUS) return VK_ADD;
     SDL_Scancode scan = key.scancode;
@@ -513,6 +549,9 @@ static bool SdlPumpOne() {
     // delivered first, as Win32 does, so the game knows the click for what it is.
     if (e.type == SDL_MOUSEBUTTONDOWN) SdlActivationSettle();
     switch (e.type) {
+    case SDL_KEYMAPCHANGED:
+        SdlPlusKeyFind();
+        return true;
     case SDL_QUIT:
         // Only a signal (Ctrl-C, SIGTERM) gets here; the windows' close buttons ask first.
         PlatformQuitPost(0);
