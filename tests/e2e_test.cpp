@@ -377,7 +377,7 @@ TEST_F(E2eTest, WindowFitsA1280x1024ScreenAndFollowsResizing) {
               "SDL_AUDIODRIVER=dummy '" VELMORA_EXE "' --frames 100000 --record rec.txt --trace t.txt "
               ">stdout.txt 2>stderr.txt &\n"
               "pid=$!\n"
-              "for i in $(seq 1 600); do grep -q ' scene 0' t.txt 2>/dev/null && break; sleep 0.1; done\n"
+              "for i in $(seq 1 600); do grep -q ' scene 0' t.txt.tmp-* 2>/dev/null && break; sleep 0.1; done\n"
               "line=$(xwininfo -root -tree | grep '\"DirectX Velmora\"')\n"
               "win=$(echo $line | awk '{print $1}')\n"
               "sleep 0.5; xwininfo -id $win >opened.txt\n"

@@ -20,8 +20,6 @@ static bool Win32Init() {
     // 1 ms timer resolution, so the 16 ms frame wait wakes on time.
     timeBeginPeriod(1);
     win32_app_active = true;
-    // A map save that a kill cut short between its two moves is finished before anything else.
-    if (FilesInSourceTree()) Win32FilesRecover("data");
     return Win32WindowClassesRegister();
 }
 
