@@ -162,10 +162,11 @@ PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FIL
     if (folderState != PLATFORM_FILE_OK) return folderState;
 
     // A save cut short before is finished first (or, not committed, its strays go): this one then
-    // starts from a whole set.
+    // starts from a whole set. One that cannot be finished, or a journal that is not ours, stops the
+    // save: writing over it would lose what it holds.
     const char* names[FILE_SET_MAX];
     for (int32_t i = 0; i < count; i++) names[i] = files[i].name;
-    PlatformFilesRecover(real, names, count);
+    if (!PlatformFilesRecover(real, names, count)) return PLATFORM_FILE_FAILED;
 
     // Every file is checked before anything is written, so a refusal leaves the whole set as it was.
     std::string targets[FILE_SET_MAX], waiting[FILE_SET_MAX];
