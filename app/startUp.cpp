@@ -30,6 +30,7 @@ void StartUp() {
     SoundTableInit();
     TextureTableInit();
     VolumeIndicatorLoad();
+    HudNoticeLoad();
     SpriteQuadInit();
     GameInitialise();
 }

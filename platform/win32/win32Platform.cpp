@@ -35,8 +35,8 @@ static void Win32ScreenshotRequest() {
         Win32Widen(path, wide, FILES_PATH_MAX);
         if (GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) break;
     }
+    // The number is taken once the picture is there: a failed write leaves it free for the next F12.
     if (win32_screenshot_next >= 10000) return;
-    win32_screenshot_next += 1;
     platform_callbacks.screenshotRequest(path);
 }
 
