@@ -1,4 +1,5 @@
-// Files on POSIX systems: reads that cannot block, whole-file replacement, and the swap of a folder of files.
+// Files on POSIX systems: reads that cannot block, whole-file replacement, the swap of a folder of files, and
+// the file calls the portable set save and output files are built on.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
