@@ -201,10 +201,11 @@ PLATFORM_FILE_RESULT FileOverwrite(const std::string& path, const void* bytes, s
 // Rebuilds `folder` beside itself with the new files (other entries carried over as links) and swaps the
 // two folders in one rename, so that the folder holds the whole old set or the whole new set at any moment.
 PLATFORM_FOLDER_SWAP FileFolderSwap(const std::string& folder, const struct stat& folderInfo,
-                                const PLATFORM_FILE_PART* files, int32_t count, int32_t* failed) {
+                                    const PLATFORM_FILE_PART* files, int32_t count, int32_t* failed) {
     const std::string parent = FileFolderOf(folder);
     struct stat parentInfo;
-    if (stat(parent.c_str(), &parentInfo) != 0 || !FileWritable(parent, parentInfo)) return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
+    if (stat(parent.c_str(), &parentInfo) != 0 || !FileWritable(parent, parentInfo))
+        return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
     const std::string prefix = "." + FileBaseOf(folder) + ".save-";
     FileLeftoversRemove(parent, prefix, true);
 
@@ -427,7 +428,8 @@ PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, si
 PLATFORM_FOLDER_SWAP PlatformFolderSwap(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
                                         int32_t* failed) {
     struct stat folderInfo;
-    if (!folder || stat(folder, &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
+    if (!folder || stat(folder, &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
+        return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
     return FileFolderSwap(folder, folderInfo, files, count, failed);
 }
 
@@ -442,7 +444,8 @@ PLATFORM_FILE_RESULT PlatformFileReplaceable(const char* path) { return FileChec
 
 PLATFORM_FILE_RESULT PlatformFolderWritable(const char* folder) {
     struct stat info;
-    if (stat(folder, &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
+    if (stat(folder, &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
     if (!S_ISDIR(info.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
     return FileWritable(folder, info) ? PLATFORM_FILE_OK : PLATFORM_FILE_READ_ONLY;
 }
