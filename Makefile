@@ -143,14 +143,16 @@ asan-test: test-deps
 	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -L unit
 
-# Each libFuzzer target for a bounded time, starting from its corpus.
+# Each libFuzzer target for a bounded time, starting from its corpus. The working corpus is named
+# relative to the repository root, as someone running a fuzzer by hand names it.
 fuzz: test-deps
 	@[ -n "$(FUZZ_TARGETS)" ] || { echo "no fuzz targets"; exit 0; }; \
 	CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null && \
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@set -e; for f in $(FUZZ_BUILD)/*_fuzz; do \
 	  [ -x "$$f" ] || continue; name=$$(basename $$f _fuzz); \
-	  work=$$(mktemp -d); cp -r tests/fuzz/$${name}_corpus/. $$work/ 2>/dev/null || true; \
+	  work=$(FUZZ_BUILD)/corpus-$$name; rm -rf $$work; mkdir -p $$work; \
+	  cp -r tests/fuzz/$${name}_corpus/. $$work/ 2>/dev/null || true; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $$work >$$work.log 2>&1 || { tail -n 40 $$work.log; exit 1; }; \
 	  rm -rf $$work $$work.log; \

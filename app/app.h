@@ -62,6 +62,8 @@ void SoundRequestsClear();
 int CommandLineParse(int argc, char** argv);
 bool TraceOpen(const char* path);
 bool TraceClose();  // false when the trace could not be written whole
+void TraceAbandon();  // a run that does not start: the trace goes, an earlier one of that name stays
+const char* TraceWritingPath();  // the file the lines go to until the close moves it into place
 
 struct PLATFORM_EVENT;
 

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     if (run_options.recordPath && !PlatformRecordOpen(run_options.recordPath)) {
         fprintf(stderr, "velmora: cannot write the record file %s\n", run_options.recordPath);
-        TraceClose();
+        TraceAbandon();
         return 2;
     }
     status = AppRun();

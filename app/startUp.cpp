@@ -22,12 +22,15 @@ bool StartUpFilesFind() {
 
 // A failing piece reports itself with its own message box and falls back; start-up goes on.
 void StartUp() {
+    // A map save that a kill cut short is finished before anything else looks at data/.
+    if (FilesInSourceTree()) MapSourceRecover("data");
     RenderDeviceInit();
     RenderPipelineInit();
     AudioInit();
     SoundTableInit();
     TextureTableInit();
     VolumeIndicatorLoad();
+    HudNoticeLoad();
     SpriteQuadInit();
     GameInitialise();
 }

@@ -6,6 +6,7 @@
 #include "input/input.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 
 // Whole numbers print as integers (1, not 1.000000); JSON has no NaN or infinity, so those are null.
@@ -20,8 +21,10 @@ static void JsonFloat(FILE* f, float value) {
 static const char* JsonBool(bool value) { return value ? "true" : "false"; }
 
 bool StateSnapshotWrite(const char* path) {
-    FILE* f = fopen(path, "w");
-    if (!f) return false;
+    // Through a temporary file: a snapshot that cannot be written whole leaves an earlier one as it was.
+    PLATFORM_OUTPUT output;
+    if (!PlatformOutputOpen(&output, path)) return false;
+    FILE* f = static_cast<FILE*>(output.file);
     fprintf(f, "{ \"frame_counter\": %u, \"current_scene\": %d, \"score\": %d, \"score_gain\": %d,\n", frame_counter,
             static_cast<int>(current_scene), score, score_gain);
     fprintf(f, "  \"object_update_count\": %d, \"object_update_delay\": %d, \"pending_scene\": %d,\n",
@@ -79,7 +82,5 @@ bool StateSnapshotWrite(const char* path) {
         first = false;
     }
     fputs(" ] }\n", f);
-    bool ok = !ferror(f);
-    if (fclose(f) != 0) ok = false;
-    return ok;
+    return PlatformOutputClose(&output, true);
 }

@@ -5,24 +5,35 @@
 #include "app/app.h"
 #include "platform/platform.h"
 
+// Written beside the file asked for and moved over it at the end, so an earlier trace of that name
+// stays whole until this one is.
+static PLATFORM_OUTPUT trace_output;
 static FILE* trace_file;
 
 bool TraceOpen(const char* path) {
     TraceClose();
-    trace_file = fopen(path, "w");
-    if (!trace_file) return false;
-    // Line buffered, so a run that is killed still leaves every line written so far.
+    if (!PlatformOutputOpen(&trace_output, path)) return false;
+    trace_file = static_cast<FILE*>(trace_output.file);
+    // Line buffered, so a run that is killed still leaves every line written so far (in the temporary
+    // file, which the next run's trace of that name clears away once it is a minute old).
     setvbuf(trace_file, nullptr, _IOLBF, 0);
     return true;
 }
 
-// False when a line could not be written or the file not closed (a full disk, say): the trace is incomplete.
-bool TraceClose() {
+static bool TraceFinish(bool keep) {
     if (!trace_file) return true;
-    bool ok = !ferror(trace_file);
-    ok = fclose(trace_file) == 0 && ok;
     trace_file = nullptr;
-    return ok;
+    return PlatformOutputClose(&trace_output, keep);
+}
+
+// False when a line could not be written or the file not closed (a full disk, say): the trace is incomplete.
+bool TraceClose() { return TraceFinish(true); }
+
+void TraceAbandon() { TraceFinish(false); }
+
+const char* TraceWritingPath() {
+    if (!trace_file) return nullptr;
+    return trace_output.inPlace ? trace_output.target : trace_output.temporary;
 }
 
 void TraceWrite(const char* format, ...) {

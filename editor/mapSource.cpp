@@ -6,6 +6,11 @@
 #include "editor/editor.h"
 #include "platform/platform.h"
 
+// The two files every save writes, in the order they are written.
+static const char* const map_source_names[2] = {"gameMap_dataFile.h", "gameMap_dataFile.cpp"};
+
+void MapSourceRecover(const char* folder) { PlatformFilesRecover(folder, map_source_names, 2); }
+
 bool MapSourceSave(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder) {
     std::string header;
     std::string source;
@@ -13,8 +18,8 @@ bool MapSourceSave(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* fol
     // The two files go in together: the next build must never see a header of one save beside the
     // source of another, nor half a file.
     const PLATFORM_FILE_PART files[2] = {
-        {"gameMap_dataFile.h", header.data(), header.size()},
-        {"gameMap_dataFile.cpp", source.data(), source.size()},
+        {map_source_names[0], header.data(), header.size()},
+        {map_source_names[1], source.data(), source.size()},
     };
     int32_t failed = -1;
     const PLATFORM_FILE_RESULT result = PlatformFilesReplace(folder, files, 2, &failed);

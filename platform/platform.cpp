@@ -22,6 +22,7 @@ static uint64_t platform_mouse_buttons;
 // The wParam flag of each button, left, right, middle.
 static const uint64_t platform_mouse_button_flags[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
 
+static PLATFORM_OUTPUT platform_record_output;
 static FILE* platform_record_file;
 static bool platform_record_failed;
 
@@ -271,18 +272,17 @@ const char* PlatformEditorCommandName(int32_t command) {
 bool PlatformRecordOpen(const char* path) {
     PlatformRecordClose();
     platform_record_failed = false;
-    platform_record_file = fopen(path, "w");
-    if (!platform_record_file) return false;
+    // Through a temporary file moved over the one named at the end: an earlier recording stays whole
+    // until this one is.
+    if (!PlatformOutputOpen(&platform_record_output, path)) return false;
+    platform_record_file = static_cast<FILE*>(platform_record_output.file);
     fprintf(platform_record_file, "# velmora input recording\n");
     return true;
 }
 
 // The outcome stays until the next open, so the shut-down may close the file before main asks.
 bool PlatformRecordClose() {
-    if (platform_record_file) {
-        if (ferror(platform_record_file)) platform_record_failed = true;
-        if (fclose(platform_record_file) != 0) platform_record_failed = true;
-    }
+    if (platform_record_file && !PlatformOutputClose(&platform_record_output, true)) platform_record_failed = true;
     platform_record_file = nullptr;
     return !platform_record_failed;
 }

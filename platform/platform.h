@@ -380,9 +380,12 @@ bool PlatformFileSame(const char* a, const char* b);
 // made read-only, a file they left writable is overwritten in place. A read-only file is left alone.
 PLATFORM_FILE_RESULT PlatformFileReplace(const char* path, const void* bytes, size_t size);
 
-// Replaces several files of one folder together: a kill at any moment leaves the folder with the whole old
-// set or the whole new set (it is rebuilt beside itself and swapped in with one rename). Nothing is written
-// when one of them is read-only or not a regular file; *failed is then its index (-1: the folder itself).
+// Replaces several files of one folder together (platform/fileSet.cpp, over the calls below): where the
+// folder can be rebuilt beside itself it is swapped in with one rename; otherwise (a folder inside it, a
+// file that is a link, a system without the swap) the set goes in through the journal ".velmora-save",
+// which PlatformFilesRecover finishes after a kill. Either way the next start or save finds the whole old
+// set or the whole new set. Nothing is written when one of them is read-only or not a regular file;
+// *failed is then its index (-1: the folder itself).
 struct PLATFORM_FILE_PART {
     const char* name;
     const void* bytes;
@@ -390,6 +393,60 @@ struct PLATFORM_FILE_PART {
 };
 PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
                                           int32_t* failed);
+// Finishes a set save that a kill cut short after its journal was written; without a journal, removes
+// the new files of the named set that a save killed before it left (a minute old). False while one is
+// still unfinished, or when the journal is not ours (left alone, said on stderr).
+bool PlatformFilesRecover(const char* folder, const char* const* names, int32_t count);
+// Called after each step of a set save that changes the disk, numbered from 1 within the save, so that
+// tests can end a save at every one of them. nullptr: none.
+void PlatformFilesProgressHook(void (*hook)(int32_t step));
+void PlatformFilesProgress();
+
+// The file calls a set save is built from, one system's each.
+// The path of the file that path finally names, links followed (it may not exist yet); false for a loop
+// of links or a result that does not fit.
+bool PlatformFileResolve(const char* path, char* out, size_t size);
+// Whether the file (not followed if a link) may be replaced: OK, MISSING, NOT_REGULAR or READ_ONLY.
+PLATFORM_FILE_RESULT PlatformFileReplaceable(const char* path);
+// Whether the folder exists, is one, and takes new files: OK, MISSING, NOT_REGULAR or READ_ONLY.
+PLATFORM_FILE_RESULT PlatformFolderWritable(const char* folder);
+// Whether no other program holds the file where it cannot be moved over (Windows sharing); waits a little.
+bool PlatformFileMovable(const char* path);
+// Writes a whole file under a fixed name (made or emptied first), on the disk before it returns, with
+// the permissions of modeFrom when that file exists. On failure nothing is left under the name.
+bool PlatformFileWriteWhole(const char* path, const void* bytes, size_t size, const char* modeFrom);
+// Moves from over to in one step, replacing it, and makes the move last (folder synced, write-through).
+bool PlatformFileMove(const char* from, const char* to);
+bool PlatformFileRemove(const char* path);
+// Seconds since the file was last written; -1 when there is none.
+int64_t PlatformFileAge(const char* path);
+// Rebuilds folder beside itself with the new files (everything else in it carried over) and swaps the
+// two in one rename. UNSUPPORTED: the folder cannot be swapped here, and nothing was changed.
+enum PLATFORM_FOLDER_SWAP : int32_t {
+    PLATFORM_FOLDER_SWAP_DONE = 0,
+    PLATFORM_FOLDER_SWAP_FAILED = 1,
+    PLATFORM_FOLDER_SWAP_UNSUPPORTED = 2,
+};
+PLATFORM_FOLDER_SWAP PlatformFolderSwap(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
+                                        int32_t* failed);
+
+// ---- Output files (--trace, --record, --state-out, screenshots): written under a temporary name beside
+// the file they are for and moved over it once whole, so a failed or cut write leaves an earlier file of
+// that name as it was, and what the failed write made is removed. A device or pipe is written in place.
+// A path the player can give, with room for the temporary name's suffix.
+constexpr size_t PLATFORM_OUTPUT_PATH_MAX = 4096 + 32;
+struct PLATFORM_OUTPUT {
+    void* file;  // the FILE* written to; nullptr when not open
+    bool inPlace;
+    char target[PLATFORM_OUTPUT_PATH_MAX];
+    char temporary[PLATFORM_OUTPUT_PATH_MAX];
+};
+bool PlatformOutputOpen(PLATFORM_OUTPUT* output, const char* path);
+// Written whole (keep and no write failed): moved into place; else removed. False when it did not land.
+bool PlatformOutputClose(PLATFORM_OUTPUT* output, bool keep);
+// A fresh file beside target named target + ".tmp-" and six letters, opened for writing (a FILE*); its
+// name in temporary. Leftovers of that pattern a minute old go first. nullptr when none can be made.
+void* PlatformFileCreateTemporary(const char* target, char* temporary, size_t size);
 
 // An exclusive hold over one of the player's files, so that another running game's read, change and
 // write of it cannot fall between this game's: a lock (flock, LockFileEx) on "PATH.lock" beside it,

@@ -1,4 +1,5 @@
-// Files on POSIX systems: reads that cannot block, whole-file replacement, and the swap of a folder of files.
+// Files on POSIX systems: reads that cannot block, whole-file replacement, the swap of a folder of files, and
+// the file calls the portable set save and output files are built on.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -214,19 +215,14 @@ PLATFORM_FILE_RESULT FileOverwrite(const std::string& path, const void* bytes, s
     return ok ? PLATFORM_FILE_OK : PLATFORM_FILE_FAILED;
 }
 
-enum FILE_SWAP_RESULT {
-    FILE_SWAP_DONE,
-    FILE_SWAP_FAILED,
-    FILE_SWAP_UNSUPPORTED,  // the folder cannot be rebuilt or swapped here: replace the files one by one
-};
-
 // Rebuilds `folder` beside itself with the new files (other entries carried over as links) and swaps the
 // two folders in one rename, so that the folder holds the whole old set or the whole new set at any moment.
-FILE_SWAP_RESULT FileFolderSwap(const std::string& folder, const struct stat& folderInfo,
-                                const PLATFORM_FILE_PART* files, int32_t count, int32_t* failed) {
+PLATFORM_FOLDER_SWAP FileFolderSwap(const std::string& folder, const struct stat& folderInfo,
+                                    const PLATFORM_FILE_PART* files, int32_t count, int32_t* failed) {
     const std::string parent = FileFolderOf(folder);
     struct stat parentInfo;
-    if (stat(parent.c_str(), &parentInfo) != 0 || !FileWritable(parent, parentInfo)) return FILE_SWAP_UNSUPPORTED;
+    if (stat(parent.c_str(), &parentInfo) != 0 || !FileWritable(parent, parentInfo))
+        return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
     const std::string prefix = "." + FileBaseOf(folder) + ".save-";
     FileLeftoversRemove(parent, prefix, true);
 
@@ -234,19 +230,20 @@ FILE_SWAP_RESULT FileFolderSwap(const std::string& folder, const struct stat& fo
     for (int attempt = 0; attempt < FILE_UNIQUE_TRIES && fresh.empty(); attempt++) {
         const std::string name = FileJoin(parent, prefix + FileUniqueSuffix());
         if (mkdir(name.c_str(), 0700) == 0) fresh = name;
-        else if (errno != EEXIST) return FILE_SWAP_UNSUPPORTED;
+        else if (errno != EEXIST) return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
     }
-    if (fresh.empty()) return FILE_SWAP_UNSUPPORTED;
+    if (fresh.empty()) return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
+    PlatformFilesProgress();
     chmod(fresh.c_str(), folderInfo.st_mode & 07777);
     if (geteuid() == 0 && lchown(fresh.c_str(), folderInfo.st_uid, folderInfo.st_gid) != 0) {
         // The swapped-in folder then belongs to root, which still works.
     }
 
     // Everything else in the folder comes along unchanged: files as hard links, links as links.
-    FILE_SWAP_RESULT result = FILE_SWAP_DONE;
+    PLATFORM_FOLDER_SWAP result = PLATFORM_FOLDER_SWAP_DONE;
     DIR* dir = opendir(folder.c_str());
-    if (!dir) result = FILE_SWAP_UNSUPPORTED;
-    while (dir && result == FILE_SWAP_DONE) {
+    if (!dir) result = PLATFORM_FOLDER_SWAP_UNSUPPORTED;
+    while (dir && result == PLATFORM_FOLDER_SWAP_DONE) {
         const struct dirent* entry = readdir(dir);
         if (!entry) break;
         const char* name = entry->d_name;
@@ -257,25 +254,27 @@ FILE_SWAP_RESULT FileFolderSwap(const std::string& folder, const struct stat& fo
         const std::string from = FileJoin(folder, name), to = FileJoin(fresh, name);
         struct stat info;
         if (lstat(from.c_str(), &info) != 0) {
-            result = FILE_SWAP_UNSUPPORTED;
+            result = PLATFORM_FOLDER_SWAP_UNSUPPORTED;
         } else if (S_ISREG(info.st_mode)) {
-            if (link(from.c_str(), to.c_str()) != 0) result = FILE_SWAP_UNSUPPORTED;
+            if (link(from.c_str(), to.c_str()) != 0) result = PLATFORM_FOLDER_SWAP_UNSUPPORTED;
+            else PlatformFilesProgress();
         } else if (S_ISLNK(info.st_mode)) {
             char target[4096];
             const ssize_t length = readlink(from.c_str(), target, sizeof target - 1);
             if (length <= 0) {
-                result = FILE_SWAP_UNSUPPORTED;
+                result = PLATFORM_FOLDER_SWAP_UNSUPPORTED;
             } else {
                 target[length] = '\0';
-                if (symlink(target, to.c_str()) != 0) result = FILE_SWAP_UNSUPPORTED;
+                if (symlink(target, to.c_str()) != 0) result = PLATFORM_FOLDER_SWAP_UNSUPPORTED;
+                else PlatformFilesProgress();
             }
         } else {
-            result = FILE_SWAP_UNSUPPORTED;
+            result = PLATFORM_FOLDER_SWAP_UNSUPPORTED;
         }
     }
     if (dir) closedir(dir);
 
-    for (int32_t i = 0; i < count && result == FILE_SWAP_DONE; i++) {
+    for (int32_t i = 0; i < count && result == PLATFORM_FOLDER_SWAP_DONE; i++) {
         struct stat old;
         const bool hadOld = stat(FileJoin(folder, files[i].name).c_str(), &old) == 0;
         const std::string path = FileJoin(fresh, files[i].name);
@@ -287,18 +286,21 @@ FILE_SWAP_RESULT FileFolderSwap(const std::string& folder, const struct stat& fo
         if (fd >= 0) ok = close(fd) == 0 && ok;
         if (!ok) {
             *failed = i;
-            result = FILE_SWAP_FAILED;
+            result = PLATFORM_FOLDER_SWAP_FAILED;
+        } else {
+            PlatformFilesProgress();
         }
     }
-    if (result == FILE_SWAP_DONE) {
+    if (result == PLATFORM_FOLDER_SWAP_DONE) {
         FileFolderSync(fresh);
         if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) != 0) {
             // File systems without the exchange say so with one of these; anything else is a real failure.
             const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == EXDEV || errno == ENOTSUP ||
                                      errno == EPERM || errno == EBUSY;
-            result = unsupported ? FILE_SWAP_UNSUPPORTED : FILE_SWAP_FAILED;
+            result = unsupported ? PLATFORM_FOLDER_SWAP_UNSUPPORTED : PLATFORM_FOLDER_SWAP_FAILED;
         } else {
             FileFolderSync(parent);
+            PlatformFilesProgress();
         }
     }
     // After the swap `fresh` names the old set; before it, the unfinished new one. Either way it goes.
@@ -498,71 +500,88 @@ void PlatformFileUnlock(PLATFORM_FILE_LOCK* lock) {
     lock->handle = 0;
 }
 
-PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
-                                          int32_t* failed) {
+PLATFORM_FOLDER_SWAP PlatformFolderSwap(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
+                                        int32_t* failed) {
     file_failure_text[0] = '\0';
-    int32_t failedScratch = -1;
-    if (!failed) failed = &failedScratch;
-    *failed = -1;
-    std::string real;
-    if (!folder || !FileResolve(folder, real)) return PLATFORM_FILE_FAILED;
     struct stat folderInfo;
-    if (stat(real.c_str(), &folderInfo) != 0) return PLATFORM_FILE_MISSING;
-    if (!S_ISDIR(folderInfo.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
-    if (!FileWritable(real, folderInfo)) return PLATFORM_FILE_READ_ONLY;
+    if (!folder || stat(folder, &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
+        return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
+    return FileFolderSwap(folder, folderInfo, files, count, failed);
+}
 
-    // Every file is checked before anything is written, so a refusal leaves the whole set as it was.
-    std::vector<std::string> targets(static_cast<size_t>(count));
-    bool linked = false;
-    for (int32_t i = 0; i < count; i++) {
-        const std::string path = FileJoin(real, files[i].name);
-        if (!FileResolve(path.c_str(), targets[i])) {
-            *failed = i;
-            return PLATFORM_FILE_FAILED;
-        }
-        linked = linked || targets[i] != path;
-        const PLATFORM_FILE_RESULT state = FileCheckReplaceable(targets[i]);
-        if (state != PLATFORM_FILE_OK && state != PLATFORM_FILE_MISSING) {
-            *failed = i;
-            return state;
-        }
-    }
+bool PlatformFileResolve(const char* path, char* out, size_t size) {
+    std::string target;
+    if (!path || !FileResolve(path, target) || target.size() + 1 > size) return false;
+    std::memcpy(out, target.c_str(), target.size() + 1);
+    return true;
+}
 
-    // A file linked from elsewhere is not in the folder to swap: its target is replaced where it is.
-    if (!linked) {
-        const FILE_SWAP_RESULT swap = FileFolderSwap(real, folderInfo, files, count, failed);
-        if (swap == FILE_SWAP_DONE) return PLATFORM_FILE_OK;
-        if (swap == FILE_SWAP_FAILED) return PLATFORM_FILE_FAILED;
-    }
+PLATFORM_FILE_RESULT PlatformFileReplaceable(const char* path) { return FileCheckReplaceable(path); }
 
-    // One by one: every new file is written and synced first, then the renames follow back to back, so
-    // only a kill between two renames mixes the sets.
-    std::vector<std::string> temporaries;
-    PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
-    for (int32_t i = 0; i < count && result == PLATFORM_FILE_OK; i++) {
-        struct stat old;
-        const bool hadOld = stat(targets[i].c_str(), &old) == 0;
-        const std::string prefix = FileJoin(FileFolderOf(targets[i]), FileBaseOf(targets[i]) + ".tmp-");
-        FileLeftoversRemove(FileFolderOf(targets[i]), FileBaseOf(targets[i]) + ".tmp-", false);
-        std::string temporary;
-        if (!FileWriteFresh(prefix, files[i].bytes, files[i].size, hadOld ? &old : nullptr, temporary)) {
-            *failed = i;
-            result = PLATFORM_FILE_FAILED;
-        } else {
-            temporaries.push_back(temporary);
+PLATFORM_FILE_RESULT PlatformFolderWritable(const char* folder) {
+    struct stat info;
+    if (stat(folder, &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : PLATFORM_FILE_FAILED;
+    if (!S_ISDIR(info.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
+    return FileWritable(folder, info) ? PLATFORM_FILE_OK : PLATFORM_FILE_READ_ONLY;
+}
+
+// Nothing holds a file against a rename here.
+bool PlatformFileMovable(const char*) { return true; }
+
+bool PlatformFileWriteWhole(const char* path, const void* bytes, size_t size, const char* modeFrom) {
+    struct stat old;
+    const bool hadOld = modeFrom && stat(modeFrom, &old) == 0;
+    // Whatever stood under the name (a stray of a killed save, or a link someone put there) goes first,
+    // so the file is always a fresh one of ours.
+    unlink(path);
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    FileModeCopy(fd, hadOld ? &old : nullptr);
+    bool ok = FileWriteAll(fd, bytes, size);
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) unlink(path);
+    return ok;
+}
+
+bool PlatformFileMove(const char* from, const char* to) {
+    if (rename(from, to) != 0) return false;
+    FileFolderSync(FileFolderOf(to));
+    const std::string fromFolder = FileFolderOf(from);
+    if (fromFolder != FileFolderOf(to)) FileFolderSync(fromFolder);
+    return true;
+}
+
+bool PlatformFileRemove(const char* path) { return unlink(path) == 0; }
+
+int64_t PlatformFileAge(const char* path) {
+    struct stat info;
+    if (lstat(path, &info) != 0) return -1;
+    const time_t now = time(nullptr);
+    return now > info.st_mtime ? static_cast<int64_t>(now - info.st_mtime) : 0;
+}
+
+void* PlatformFileCreateTemporary(const char* target, char* temporary, size_t size) {
+    const std::string folder = FileFolderOf(target);
+    const std::string prefix = FileBaseOf(target) + ".tmp-";
+    FileLeftoversRemove(folder, prefix, false);
+    for (int attempt = 0; attempt < FILE_UNIQUE_TRIES; attempt++) {
+        const std::string name = FileJoin(folder, prefix + FileUniqueSuffix());
+        if (name.size() + 1 > size) return nullptr;
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
         }
-    }
-    for (size_t i = 0; i < temporaries.size() && result == PLATFORM_FILE_OK; i++) {
-        if (rename(temporaries[i].c_str(), targets[i].c_str()) != 0) {
-            *failed = static_cast<int32_t>(i);
-            result = PLATFORM_FILE_FAILED;
-        } else {
-            temporaries[i].clear();
-            FileFolderSync(FileFolderOf(targets[i]));
+        FILE* file = fdopen(fd, "wb");
+        if (!file) {
+            close(fd);
+            unlink(name.c_str());
+            return nullptr;
         }
+        std::memcpy(temporary, name.c_str(), name.size() + 1);
+        return file;
     }
-    for (const std::string& temporary : temporaries) {
-        if (!temporary.empty()) unlink(temporary.c_str());
-    }
-    return result;
+    return nullptr;
 }

@@ -131,6 +131,8 @@ void SpriteDrawNumber(int32_t value, FLOAT2 position, FLOAT2 digitSize, int32_t 
 void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX);
 void RenderPresent();  // also writes the screenshots asked for (--screenshot, F12)
 void RenderScreenshotRequest(const char* path);  // written after the current frame is drawn
+// How many screenshots asked for by RenderScreenshotRequest (F12) could not be written, for the notice.
+extern uint32_t render_screenshot_failures;
 // After the run: false, with a line on stderr for each, when a --screenshot was not written.
 bool RenderScreenshotsReport();
 

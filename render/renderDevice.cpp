@@ -18,6 +18,7 @@ static const RENDER_BACKEND* const render_window_backend = &render_gl_backend;
 static bool render_device_ok;
 static char render_screenshot_path[512];
 static bool render_screenshot_pending;
+uint32_t render_screenshot_failures;
 
 enum RENDER_SCREENSHOT_OUTCOME : int8_t {
     RENDER_SCREENSHOT_NOT_TAKEN = 0,
@@ -88,7 +89,7 @@ void RenderPresent() {
     }
     if (render_screenshot_pending) {
         render_screenshot_pending = false;
-        render_backend->screenshot(render_screenshot_path);
+        if (!render_backend->screenshot(render_screenshot_path)) render_screenshot_failures++;
     }
     render_backend->present();
 }

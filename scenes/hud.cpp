@@ -1,14 +1,16 @@
-// The heads-up display: the running score with its bump and wobble, the floating score pop-ups, and
-// the master volume keys with their indicator.
+// The heads-up display: the running score with its bump and wobble, the floating score pop-ups, the
+// master volume keys with their indicator, and the player's notices.
 #include <cmath>
 
 #include "audio/audio.h"
 #include "input/input.h"
+#include "platform/platform.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
 HUD hud;
 VOLUME_INDICATOR volume_indicator;
+HUD_NOTICE hud_notice;
 
 // Kept apart from the record: the title and result entries clear the whole record, the label stays.
 static TEXTURE_RECORD hud_label_texture;
@@ -58,6 +60,7 @@ static void HudScoreUpdate() {
 void HudUpdate() {
     HudScoreUpdate();
     VolumeKeysUpdate();
+    HudNoticeUpdate();
 }
 
 static float HudClamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
@@ -107,6 +110,7 @@ static void HudScoreDraw() {
 void HudDraw() {
     HudScoreDraw();
     VolumeIndicatorDraw();
+    HudNoticeDraw();
 }
 
 // ---- Master volume.
@@ -182,4 +186,44 @@ void VolumeIndicatorDraw() {
     const COLOR4 number = muted ? COLOR4{0.7f, 0.7f, 0.8f, 0.6f * alpha} : COLOR4{1.0f, 1.0f, 1.0f, alpha};
     SpriteDrawNumber(level, FLOAT2{VOLUME_PANEL_X + 236.0f, VOLUME_PANEL_Y - 12.0f}, FLOAT2{48.0f, 48.0f}, digits,
                      number, -22.0f, false);
+}
+
+// ---- Notices.
+
+void HudNoticeLoad() {
+    hud_notice = HUD_NOTICE{};
+    hud_notice.slot = TextureLoad(HUD_NOTICE_TEXTURE);
+    hud_notice.screenshotFailures = render_screenshot_failures;
+    // A headless run has no device by choice; a window without one plays silent, which the player
+    // would otherwise learn only from stderr.
+    if (!run_options.headless && audio_backend == &audio_backend_null) HudNoticeShow(HUD_NOTICE_NO_SOUND);
+}
+
+void HudNoticeShow(HUD_NOTICE_ID id) {
+    if (id < 0 || id >= HUD_NOTICE_COUNT) return;
+    hud_notice.shown = id;
+    hud_notice.timer = HUD_NOTICE_FRAMES;
+}
+
+void HudNoticeUpdate() {
+    if (render_screenshot_failures != hud_notice.screenshotFailures) {
+        hud_notice.screenshotFailures = render_screenshot_failures;
+        HudNoticeShow(HUD_NOTICE_SCREENSHOT_FAILED);
+    } else if (hud_notice.timer > 0) {
+        hud_notice.timer--;
+    }
+}
+
+// In the volume panel's place over the top of the well, or just below the panel while it shows, so
+// that both can be read.
+constexpr float HUD_NOTICE_BELOW_PANEL = VOLUME_PANEL_H + 10.0f;
+
+void HudNoticeDraw() {
+    if (hud_notice.timer <= 0) return;
+    float alpha = static_cast<float>(hud_notice.timer) / static_cast<float>(HUD_NOTICE_FADE_FRAMES);
+    if (alpha > 1.0f) alpha = 1.0f;
+    const float row = 1.0f / static_cast<float>(HUD_NOTICE_COUNT);
+    const float y = VOLUME_PANEL_Y + (volume_indicator.timer > 0 ? HUD_NOTICE_BELOW_PANEL : 0.0f);
+    SpriteDraw(VOLUME_PANEL_X, y, VOLUME_PANEL_W, VOLUME_PANEL_H, 0.0f, COLOR4{1.0f, 1.0f, 1.0f, alpha},
+               hud_notice.slot, FLOAT2{0.0f, row * static_cast<float>(hud_notice.shown)}, FLOAT2{1.0f, row});
 }

@@ -149,6 +149,31 @@ void VolumeIndicatorLoad();  // start-up, after the texture table
 void VolumeKeysUpdate();
 void VolumeIndicatorDraw();
 
+// ---- A short notice for the player, in the volume panel's style below it: no sound device at
+// start-up, an F12 screenshot that could not be written. HudUpdate counts it down, HudDraw draws it.
+enum HUD_NOTICE_ID : int32_t {
+    HUD_NOTICE_NO_SOUND = 0,
+    HUD_NOTICE_SCREENSHOT_FAILED = 1,
+    HUD_NOTICE_COUNT = 2,  // the rows of the notice picture, top to bottom
+};
+constexpr int32_t HUD_NOTICE_FRAMES = 240;
+constexpr int32_t HUD_NOTICE_FADE_FRAMES = 20;
+constexpr const char* HUD_NOTICE_TEXTURE = "rom:/texture/ui/system_notice.tga";
+
+struct HUD_NOTICE {
+    HUD_NOTICE_ID shown;
+    int32_t timer;                // frames left on screen
+    uint32_t screenshotFailures;  // render_screenshot_failures already told
+    int32_t slot;                 // the notices' picture
+};
+
+extern HUD_NOTICE hud_notice;
+// Start-up, after the sound device and the texture table: without a device (in a window) it says so.
+void HudNoticeLoad();
+void HudNoticeShow(HUD_NOTICE_ID id);
+void HudNoticeUpdate();
+void HudNoticeDraw();
+
 // ---- Result scene.
 extern int32_t result_score;
 extern float result_appear;

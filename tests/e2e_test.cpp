@@ -420,7 +420,7 @@ TEST_F(E2eTest, WindowFitsA1280x1024ScreenAndFollowsResizing) {
               "SDL_AUDIODRIVER=dummy '" VELMORA_EXE "' --frames 100000 --record rec.txt --trace t.txt "
               ">stdout.txt 2>stderr.txt &\n"
               "pid=$!\n"
-              "for i in $(seq 1 600); do grep -q ' scene 0' t.txt 2>/dev/null && break; sleep 0.1; done\n"
+              "for i in $(seq 1 600); do grep -q ' scene 0' t.txt.tmp-* 2>/dev/null && break; sleep 0.1; done\n"
               "line=$(xwininfo -root -tree | grep '\"DirectX Velmora\"')\n"
               "win=$(echo $line | awk '{print $1}')\n"
               "sleep 0.5; xwininfo -id $win >opened.txt\n"
@@ -716,6 +716,64 @@ TEST_F(E2eTest, OutputsThatCannotBeWrittenExitWithStatusTwo) {
     ASSERT_EQ(RunWithGL("--headless --frames 5 --trace t.txt --record r.replay --screenshot 2:shot.png"), 0)
         << Read("stderr.txt");
     EXPECT_FALSE(Read("shot.png").empty());
+}
+
+// Every output goes under a temporary name and is moved over the named file once whole: a run that
+// cannot write it (no room: here a file size limit of 0) leaves an earlier file of that name as it
+// was, and no empty or temporary file behind; a run that can replaces it whole, through a link too.
+TEST_F(E2eTest, OutputsReplaceAnEarlierFileOnlyWhenWrittenWhole) {
+    const struct {
+        const char* name;
+        const char* args;
+        const char* file;
+        bool earlier;  // a file of that name was there before
+    } cases[] = {
+        {"state snapshot", "--headless --frames 20 --state-out s.json", "s.json", true},
+        {"trace", "--headless --frames 20 --trace t.txt", "t.txt", true},
+        {"recording", "--headless --frames 20 --record r.replay", "r.replay", true},
+        {"screenshot over an earlier one", "--headless --frames 5 --screenshot 2:shot.png", "shot.png", true},
+        {"new screenshot", "--headless --frames 5 --screenshot 2:new.png", "new.png", false},
+    };
+    auto leftovers = [&]() {
+        std::string found;
+        for (const std::string& name : FolderEntries(dir)) {
+            if (name.find(".tmp-") != std::string::npos) found += name + " ";
+        }
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.file;
+        std::remove(path.c_str());
+        if (c.earlier) FileWriteAll(path, "the earlier file");
+        // The limit is the game's alone: the shell around it writes the exit status.
+        const std::string run = "cd '" + dir + "' && { (trap '' XFSZ; ulimit -f 0; ASAN_OPTIONS=detect_leaks=0 exec '" +
+                                VELMORA_EXE "' " + c.args + " >/dev/null 2>&1); echo $? >status.txt; }";
+        ASSERT_EQ(std::system(run.c_str()), 0);
+        EXPECT_EQ(Read("status.txt"), "2\n");
+        if (c.earlier) {
+            EXPECT_EQ(Read(c.file), "the earlier file");
+        } else {
+            struct stat info;
+            EXPECT_NE(stat(path.c_str(), &info), 0) << "a failed write left " << c.file;
+        }
+        EXPECT_EQ(leftovers(), "");
+
+        // With room, the earlier file is replaced whole, and a link to it stays a link.
+        std::remove(path.c_str());
+        FileWriteAll(dir + "/real-" + c.file, "the earlier file");
+        ASSERT_EQ(symlink(("real-" + std::string(c.file)).c_str(), path.c_str()), 0);
+        ASSERT_EQ(RunWithGL(c.args), 0) << Read("stderr.txt");
+        const std::string written = Read(std::string("real-") + c.file);
+        EXPECT_NE(written, "the earlier file");
+        EXPECT_FALSE(written.empty());
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(leftovers(), "");
+        std::remove(path.c_str());
+        std::remove((dir + "/real-" + c.file).c_str());
+    }
 }
 
 // --record, --trace or --state-out naming the --replay file, by another name or through a link, would

@@ -398,12 +398,14 @@ public:
         char pattern[] = "/tmp/velmora-boxes-XXXXXX";
         int fd = mkstemp(pattern);
         if (fd >= 0) close(fd);
-        path = pattern;
-        TraceOpen(path.c_str());
+        named = pattern;
+        TraceOpen(named.c_str());
+        // The lines go to a temporary file beside it until the trace is closed.
+        path = TraceWritingPath() ? TraceWritingPath() : named;
     }
     ~BoxLog() {
         TraceClose();
-        std::remove(path.c_str());
+        std::remove(named.c_str());
     }
     // The box lines written since the last call.
     std::string Take() {
@@ -414,7 +416,7 @@ public:
     }
 
 private:
-    std::string path;
+    std::string named, path;
     size_t seen = 0;
 };
 

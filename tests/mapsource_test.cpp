@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "data/gameMap_dataFile.h"
 #include "editor/editor.h"
+#include "platform/platform.h"
 #include "tests/testSupport.h"
 
 namespace {
@@ -59,15 +61,6 @@ std::string HeaderFor(const std::vector<std::string>& enumerators) {
                                "std::string GameMapDataGetIdSring(int id);", "#endif", ""});
     return Lines(lines);
 }
-
-// Kills a child at once and waits for it, as a power cut or a kill -9 would end the game.
-#ifndef _WIN32
-void KillAndReap(pid_t child) {
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-}
-#endif
 
 std::string FileRead(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -325,46 +318,134 @@ protected:
     std::string oldHeader, oldSource, newHeader, newSource;
 };
 
-// A kill at any moment of a save leaves both files of one save: the old maps or the new ones, never a
-// header of one beside the source of the other (which builds, but without the maps added since).
-TEST_F(MapSourceSaveTest, AKillAtAnyMomentLeavesAMatchingPair) {
+// How data/ is laid out for a kill trial: as the tree keeps it, with a folder of the player's inside it
+// (no folder swap then), or with the map files links into another folder (each replaced where it is).
+enum KILL_LAYOUT { KILL_LAYOUT_PLAIN, KILL_LAYOUT_SUBFOLDER, KILL_LAYOUT_LINKS };
+
+#ifndef _WIN32
+// The step of the save at which the child kills itself, as a power cut or a kill -9 would end it.
+int32_t kill_step;
+void KillAtStep(int32_t step) {
+    if (step == kill_step) raise(SIGKILL);
+}
+#endif
+
+// A kill after any step of a save, and the next start, leave both files of one save: the old maps or the
+// new ones, never a header of one beside the source of the other (which builds, but without the maps
+// added since), and nothing left over once the strays are a minute old. The kill is timed by the save's
+// own steps, so a slow or loaded machine tests every one of them.
+TEST_F(MapSourceSaveTest, AKillAtAnyStepLeavesAMatchingPairAfterTheNextStart) {
 #ifdef _WIN32
-    GTEST_SKIP() << "saves are killed in forked children; Windows has no fork, and its save moves the two files "
-                    "one after the other";
+    GTEST_SKIP() << "saves are killed in forked children; Windows has no fork (tests/windows/mapsave_test.sh lays "
+                    "out the journal's states there)";
 #else
-    ASSERT_TRUE(SaveOld());
-    int mixed = 0, missing = 0, newPairs = 0;
-    for (int round = 0; round < 200; round++) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) {
-                MapSourceSave(new_maps, 2, data.c_str());
-                MapSourceSave(old_maps, 1, data.c_str());
+    const struct {
+        const char* name;
+        KILL_LAYOUT layout;
+    } layouts[] = {
+        {"plain data/", KILL_LAYOUT_PLAIN},
+        {"a folder inside data/", KILL_LAYOUT_SUBFOLDER},
+        {"map files that are links", KILL_LAYOUT_LINKS},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        int32_t mixed = 0, missing = 0, newPairs = 0, killed = 0;
+        bool finished = false;
+        for (int32_t step = 1; step < 100 && !finished; step++) {
+            SCOPED_TRACE("killed after step " + std::to_string(step));
+            // A tree of its own for each kill: data/ and, for links, the folder they point into.
+            const std::string tree = base + "/kill-" + std::to_string(layout.layout) + "-" + std::to_string(step);
+            const std::string folder = tree + "/data", files = tree + "/elsewhere";
+            ASSERT_EQ(mkdir(tree.c_str(), 0755), 0);
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+            if (layout.layout == KILL_LAYOUT_SUBFOLDER) {
+                ASSERT_EQ(mkdir((folder + "/backup").c_str(), 0755), 0);
+            }
+            if (layout.layout == KILL_LAYOUT_LINKS) {
+                ASSERT_EQ(mkdir(files.c_str(), 0755), 0);
+                for (const char* name : {"gameMap_dataFile.h", "gameMap_dataFile.cpp"}) {
+                    ASSERT_EQ(symlink(("../elsewhere/" + std::string(name)).c_str(), (folder + "/" + name).c_str()), 0);
+                }
+            }
+            ASSERT_TRUE(MapSourceSave(old_maps, 1, folder.c_str()));
+
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                kill_step = step;
+                PlatformFilesProgressHook(KillAtStep);
+                _exit(MapSourceSave(new_maps, 2, folder.c_str()) ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (WIFSIGNALED(status)) {
+                killed++;
+            } else {
+                // The save ran past its last step: it is whole.
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+                finished = true;
+            }
+
+            // The next start in that tree.
+            MapSourceRecover(folder.c_str());
+            const std::string header = FileRead(folder + "/gameMap_dataFile.h");
+            const std::string source = FileRead(folder + "/gameMap_dataFile.cpp");
+            if (header.empty() || source.empty()) missing++;
+            else if (header == newHeader && source == newSource) newPairs++;
+            else if (!(header == oldHeader && source == oldSource)) mixed++;
+            if (finished) {
+                EXPECT_EQ(header, newHeader);
+                EXPECT_EQ(source, newSource);
+            }
+
+            // Once what the kill left is a minute old, the next save takes it away.
+            for (const std::string& dir : {tree, folder}) {
+                for (const std::string& name : FolderEntries(dir)) {
+                    struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+                    lutimes((dir + "/" + name).c_str(), old);
+                }
+            }
+            ASSERT_TRUE(MapSourceSave(new_maps, 2, folder.c_str()));
+            std::vector<std::string> expected = {"gameMap_dataFile.cpp", "gameMap_dataFile.h"};
+            if (layout.layout == KILL_LAYOUT_SUBFOLDER) expected.insert(expected.begin(), "backup");
+            std::vector<std::string> entries = FolderEntries(folder);
+            std::sort(entries.begin(), entries.end());
+            EXPECT_EQ(entries, expected);
+            EXPECT_EQ(FolderEntries(tree).size(), layout.layout == KILL_LAYOUT_LINKS ? 2u : 1u);
+            if (layout.layout == KILL_LAYOUT_LINKS) {
+                std::vector<std::string> targets = FolderEntries(files);
+                std::sort(targets.begin(), targets.end());
+                EXPECT_EQ(targets, (std::vector<std::string>{"gameMap_dataFile.cpp", "gameMap_dataFile.h"}));
             }
         }
-        usleep(static_cast<useconds_t>(200 + (round * 7919) % 4000));
-        KillAndReap(child);
-        const std::string header = Header(), source = Source();
-        if (header.empty() || source.empty()) missing++;
-        else if (header == newHeader && source == newSource) newPairs++;
-        else if (!(header == oldHeader && source == oldSource)) mixed++;
+        EXPECT_TRUE(finished) << "the save never ran to its end";
+        EXPECT_GT(killed, 2) << "too few steps to kill the save at";
+        EXPECT_EQ(mixed, 0) << "kills that left a header and a source of different saves";
+        EXPECT_EQ(missing, 0) << "kills that left a file missing";
+        // Killed after the new set was committed, the next start finishes it.
+        EXPECT_GT(newPairs, 1);
     }
-    EXPECT_EQ(mixed, 0) << "kills that left a header and a source of different saves";
-    EXPECT_EQ(missing, 0) << "kills that left a file missing";
-    EXPECT_GT(newPairs, 0) << "the saves never got through; the kills came too early to test anything";
-
-    // What the killed saves left beside data/ goes with the next save once it is clearly abandoned.
-    for (const std::string& name : Leftovers()) {
-        const std::string path = base + "/" + name;
-        struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
-        utimes(path.c_str(), old);
-    }
-    ASSERT_TRUE(SaveNew());
-    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-    EXPECT_EQ(Header(), newHeader);
-    EXPECT_EQ(Source(), newSource);
 #endif
+}
+
+// A file called .velmora-save that is not a journal of this game moves nothing, at the start or at a
+// save, and the save then writes nothing either: the player's file and the pair stay as they were.
+TEST_F(MapSourceSaveTest, AJournalThatIsNotOursIsLeftAlone) {
+    ASSERT_TRUE(SaveOld());
+    for (const char* journal : {"not a journal\n", "gameMap_dataFile.cpp\n", "../outside\nend\n"}) {
+        SCOPED_TRACE(journal);
+        {
+            std::ofstream(data + "/.velmora-save", std::ios::binary) << journal;
+            std::ofstream(data + "/gameMap_dataFile.cpp.save-new", std::ios::binary) << newSource;
+        }
+        MapSourceRecover(data.c_str());
+        EXPECT_FALSE(SaveNew());
+        EXPECT_EQ(FileRead(data + "/.velmora-save"), journal);
+        EXPECT_EQ(Header(), oldHeader);
+        EXPECT_EQ(Source(), oldSource);
+        PathRemoveAll(data + "/.velmora-save");
+        PathRemoveAll(data + "/gameMap_dataFile.cpp.save-new");
+    }
 }
 
 // Anything that stops the save stops it before either file changes, and the save says it failed. Where

@@ -295,6 +295,74 @@ TEST_F(ScenesTest, BackgroundBeforeTheFirstSceneIsBlack) {
     EXPECT_EQ(quads[0].color.a, 1.0f);
 }
 
+// ---- Notices: no sound device at start-up, an F12 picture that was not written.
+
+// The notice row drawn this frame (0 no sound, 1 screenshot), or -1 when none is.
+int32_t NoticeShown() {
+    int32_t row = -1;
+    for (const DRAWN& d : Drawn(HudNoticeDraw)) {
+        if (d.slot == hud_notice.slot) row = static_cast<int32_t>(std::lround(d.uvOffset.y * HUD_NOTICE_COUNT));
+    }
+    return row;
+}
+
+// Frames a notice stays on screen from now, at most 20 seconds looked at.
+int32_t NoticeFrames(int32_t row) {
+    int32_t frames = 0;
+    for (int32_t i = 0; i < 1200; i++) {
+        if (NoticeShown() == row) frames++;
+        HudNoticeUpdate();
+    }
+    return frames;
+}
+
+TEST_F(ScenesTest, NoSoundDeviceIsSaidOnceForAFewSecondsInAWindowOnly) {
+    // Any backend but the silent one stands for a device that opened.
+    static const AUDIO_BACKEND device = {};
+    const bool headless = run_options.headless;
+    const AUDIO_BACKEND* backend = audio_backend;
+    const struct {
+        const char* what;
+        bool headless;
+        const AUDIO_BACKEND* backend;
+        int32_t frames;
+    } cases[] = {
+        {"a window without a sound device", false, &audio_backend_null, HUD_NOTICE_FRAMES},
+        {"a window with one", false, &device, 0},
+        {"headless, silent by choice", true, &audio_backend_null, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_options.headless = c.headless;
+        audio_backend = c.backend;
+        HudNoticeLoad();
+        EXPECT_EQ(NoticeFrames(HUD_NOTICE_NO_SOUND), c.frames);
+        EXPECT_EQ(NoticeShown(), -1);
+    }
+    run_options.headless = headless;
+    audio_backend = backend;
+}
+
+TEST_F(ScenesTest, AScreenshotThatCannotBeWrittenIsShownInTheWindow) {
+    const bool headless = run_options.headless;
+    run_options.headless = true;
+    HudNoticeLoad();
+    // The silent renderer writes no picture, as a full disk would refuse one.
+    RenderScreenshotRequest("screenshot_0000.png");
+    RenderPresent();
+    EXPECT_EQ(NoticeShown(), -1) << "shown before the frame that follows the failure";
+    HudNoticeUpdate();
+    EXPECT_EQ(NoticeShown(), HUD_NOTICE_SCREENSHOT_FAILED);
+    // It stays its few seconds, then goes.
+    EXPECT_EQ(NoticeFrames(HUD_NOTICE_SCREENSHOT_FAILED), HUD_NOTICE_FRAMES);
+    // A second failure shows it again, from the start.
+    RenderScreenshotRequest("screenshot_0000.png");
+    RenderPresent();
+    HudNoticeUpdate();
+    EXPECT_EQ(NoticeFrames(HUD_NOTICE_SCREENSHOT_FAILED), HUD_NOTICE_FRAMES);
+    run_options.headless = headless;
+}
+
 // ---- Overlays.
 
 TEST_F(ScenesTest, OverlayShowsPauseOrHelpByState) {

@@ -313,8 +313,8 @@ static void SdlScreenshotRequest() {
         if (!UserFilePath(name, path, sizeof path)) return;
         if (access(path, F_OK) != 0) break;
     }
+    // The number is taken once the picture is there: a failed write leaves it free for the next F12.
     if (sdl_screenshot_next >= 10000) return;
-    sdl_screenshot_next += 1;
     platform_callbacks.screenshotRequest(path);
 }
 

@@ -1,7 +1,8 @@
-// The file functions on Windows: reading only regular files within a limit, and replacing files
-// through a flushed temporary file and one replacing move, as the POSIX side does with rename; a set
-// of files (the map sources) goes in through a journal that the next start finishes (see below).
+// The file functions on Windows: reading only regular files within a limit, replacing files through a
+// flushed temporary file and one replacing move, as the POSIX side does with rename, and the file calls
+// the portable set save and output files are built on.
 #include <fcntl.h>
+#include <io.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -243,23 +244,12 @@ static bool Win32WriteFlushClose(HANDLE file, const void* data, size_t size) {
 }
 
 // Writes bytes to a fresh file target + ".tmp-" + six characters (never an existing name, so no
-// leftover can block the save) and flushes them to the disk; the name is left in temporary. A set
-// save names its files with fixedSuffix instead, which its journal finds again after a kill. On
+// leftover can block the save) and flushes them to the disk; the name is left in temporary. On
 // failure nothing is left.
-static bool Win32WriteTemporary(const wchar_t* target, const void* data, size_t size, wchar_t* temporary,
-                                const wchar_t* fixedSuffix = nullptr) {
-    if (fixedSuffix) {
-        if (lstrlenW(target) + lstrlenW(fixedSuffix) + 1 >= WIN32_PATH_MAX) return false;
-    } else if (lstrlenW(target) + 5 + WIN32_SUFFIX_LENGTH >= WIN32_PATH_MAX) {
-        return false;
-    }
+static bool Win32WriteTemporary(const wchar_t* target, const void* data, size_t size, wchar_t* temporary) {
+    if (lstrlenW(target) + 5 + WIN32_SUFFIX_LENGTH >= WIN32_PATH_MAX) return false;
     HANDLE file = INVALID_HANDLE_VALUE;
-    if (fixedSuffix) {
-        lstrcpyW(temporary, target);
-        lstrcatW(temporary, fixedSuffix);
-        file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    for (int attempt = 0; !fixedSuffix && attempt < WIN32_UNIQUE_TRIES && file == INVALID_HANDLE_VALUE; attempt++) {
+    for (int attempt = 0; attempt < WIN32_UNIQUE_TRIES && file == INVALID_HANDLE_VALUE; attempt++) {
         wchar_t suffix[WIN32_SUFFIX_LENGTH + 1];
         Win32UniqueSuffix(suffix);
         lstrcpyW(temporary, target);
@@ -383,76 +373,51 @@ void PlatformFileUnlock(PLATFORM_FILE_LOCK* lock) {
     lock->handle = 0;
 }
 
-// ---- A set of files replaced together: the editor's two map sources.
-//
-// Linux swaps the rebuilt folder in with one rename (RENAME_EXCHANGE). Windows has no such exchange,
-// nor a move of several files at once (Transactional NTFS had one; it is deprecated, absent from other
-// file systems and from Wine), and renaming data\ itself fails while any file in it is open and leaves
-// a moment with no data\ at all. So the set goes in through a small journal in the folder:
-//   1. every new file is written beside its target as NAME.save-new and flushed to the disk;
-//   2. the journal .velmora-save (the names, one a line, then "end") is written as .velmora-save.tmp,
-//      flushed and moved into place, write-through: from this moment the new set is the saved one;
-//   3. each NAME.save-new is moved over NAME, back to back, with nothing else in between;
-//   4. the journal is deleted.
-// A kill before step 2 leaves the old set whole (the strays NAME.save-new are removed later). A kill
-// after it leaves the journal, and Win32FilesRecover, run when the game next starts in the source tree
-// and before every save, moves the NAME.save-new files still there over their targets and deletes it.
-// What Win32 leaves open: a kill between two moves of step 3 leaves the new header beside the old
-// source on the disk until the game next starts there or saves again; a build run in between compiles
-// that mixed pair. The journal beside it says so.
+// ---- The file calls of a set save (platform/fileSet.cpp). Windows has no exchange of two folders, nor a
+// move of several files at once (Transactional NTFS had one; it is deprecated, absent from other file
+// systems and from Wine), and renaming data\ itself fails while any file in it is open: the set always
+// goes in through the journal.
 namespace {
 
-constexpr int32_t WIN32_FILES_MAX = 8;
-constexpr wchar_t WIN32_SET_SUFFIX[] = L".save-new";
-constexpr char WIN32_JOURNAL_NAME[] = ".velmora-save";
-constexpr size_t WIN32_JOURNAL_MAX = 4096;
 // A file that an indexer or a virus scanner holds open for a moment is tried again for half a second.
 constexpr int WIN32_MOVE_TRIES = 10;
 constexpr DWORD WIN32_MOVE_WAIT_MS = 50;
-// A stray NAME.save-new younger than this may be another game's save in progress.
-constexpr ULONGLONG WIN32_STRAY_AGE_100NS = 60ull * 10000000ull;
 
 bool Win32Transient(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
-// folder + "/" + name (+ suffix) as a wide path; false when it does not fit.
-bool Win32Join(const char* folder, const char* name, const wchar_t* suffix, wchar_t* out) {
-    char path[WIN32_PATH_MAX];
-    const int n = std::snprintf(path, sizeof path, "%s/%s", folder, name);
-    if (n < 0 || n >= static_cast<int>(sizeof path) || !Win32Path(path, out)) return false;
-    if (lstrlenW(out) + lstrlenW(suffix) >= WIN32_PATH_MAX) return false;
-    lstrcatW(out, suffix);
+}  // namespace
+
+bool PlatformFileResolve(const char* path, char* out, size_t size) {
+    if (!path || std::strlen(path) + 1 > size) return false;
+    std::memcpy(out, path, std::strlen(path) + 1);
+    // "data/" names the folder itself, as on Linux.
+    size_t length = std::strlen(out);
+    while (length > 1 && (out[length - 1] == '/' || out[length - 1] == '\\')) out[--length] = '\0';
     return true;
 }
 
-// A name the journal can list: one file of the folder itself.
-bool Win32PlainName(const char* name, size_t length) {
-    if (length == 0 || length >= 256 || (length <= 2 && std::strncmp(name, "..", length) == 0)) return false;
-    for (size_t i = 0; i < length; i++) {
-        const char c = name[i];
-        if (c == '/' || c == '\\' || c == ':' || c == '\n' || c == '\r' || c == '\0') return false;
-    }
-    return true;
+PLATFORM_FILE_RESULT PlatformFileReplaceable(const char* path) {
+    wchar_t wide[WIN32_PATH_MAX];
+    if (!Win32Path(path, wide)) return PLATFORM_FILE_FAILED;
+    return Win32CheckReplaceable(wide);
 }
 
-// The new file over its target: ReplaceFileW keeps the old file's attributes and access rights, a first
-// save has nothing to keep. The new file stays where it is when it cannot be moved.
-bool Win32SetMove(const wchar_t* temporary, const wchar_t* target) {
-    for (int attempt = 0; attempt < WIN32_MOVE_TRIES; attempt++) {
-        if (attempt > 0) Sleep(WIN32_MOVE_WAIT_MS);
-        if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES &&
-            ReplaceFileW(target, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            return true;
-        if (MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-        if (!Win32Transient(GetLastError())) return false;
-    }
-    return false;
+PLATFORM_FILE_RESULT PlatformFolderWritable(const char* folder) {
+    wchar_t wide[WIN32_PATH_MAX];
+    if (!Win32Path(folder, wide)) return PLATFORM_FILE_FAILED;
+    const DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PLATFORM_FILE_MISSING;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return PLATFORM_FILE_NOT_REGULAR;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return PLATFORM_FILE_READ_ONLY;
+    return PLATFORM_FILE_OK;
 }
 
-// Whether the target could be moved over now: no other program holds it open without letting it be
-// deleted (an editor, a compiler). Asked before the journal is written, so that a refusal changes nothing.
-bool Win32Replaceable(const wchar_t* target) {
+// No other program holds the file open without letting it be deleted (an editor, a compiler).
+bool PlatformFileMovable(const char* path) {
+    wchar_t target[WIN32_PATH_MAX];
+    if (!Win32Path(path, target)) return false;
     for (int attempt = 0; attempt < WIN32_MOVE_TRIES; attempt++) {
         if (attempt > 0) Sleep(WIN32_MOVE_WAIT_MS);
         HANDLE file = CreateFileW(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -468,193 +433,90 @@ bool Win32Replaceable(const wchar_t* target) {
     return false;
 }
 
-// Step 2: the journal, complete and on the disk before it appears under its name.
-bool Win32JournalCommit(const char* folder, const PLATFORM_FILE_PART* files, int32_t count) {
-    char text[WIN32_JOURNAL_MAX];
-    size_t length = 0;
-    for (int32_t i = 0; i < count; i++) {
-        const int n = std::snprintf(text + length, sizeof text - length, "%s\n", files[i].name);
-        if (n < 0 || static_cast<size_t>(n) >= sizeof text - length) return false;
-        length += static_cast<size_t>(n);
-    }
-    const int n = std::snprintf(text + length, sizeof text - length, "end\n");
-    if (n < 0 || static_cast<size_t>(n) >= sizeof text - length) return false;
-    length += static_cast<size_t>(n);
-    wchar_t journal[WIN32_PATH_MAX], pending[WIN32_PATH_MAX];
-    if (!Win32Join(folder, WIN32_JOURNAL_NAME, L"", journal)) return false;
-    if (!Win32WriteTemporary(journal, text, length, pending, L".tmp")) return false;
-    if (!MoveFileExW(pending, journal, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(pending);
-        return false;
-    }
-    return true;
+// Attributes are kept by the ReplaceFileW of the move; the new file starts plain.
+bool PlatformFileWriteWhole(const char* path, const void* bytes, size_t size, const char*) {
+    wchar_t wide[WIN32_PATH_MAX];
+    if (!Win32Path(path, wide)) return false;
+    HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool ok = Win32WriteFlushClose(file, bytes, size);
+    if (!ok) DeleteFileW(wide);
+    return ok;
 }
 
-// Strays of a save killed before its journal: NAME.save-new files older than a minute, and the journal's
-// own unfinished copy.
-void Win32StraysRemove(const char* folder) {
-    wchar_t pattern[WIN32_PATH_MAX], pending[WIN32_PATH_MAX];
-    if (Win32Join(folder, WIN32_JOURNAL_NAME, L".tmp", pending)) DeleteFileW(pending);
-    if (!Win32Join(folder, "*", WIN32_SET_SUFFIX, pattern)) return;
+// ReplaceFileW keeps the old file's attributes and access rights, a first save has nothing to keep.
+// The new file stays where it is when it cannot be moved.
+bool PlatformFileMove(const char* from, const char* to) {
+    wchar_t temporary[WIN32_PATH_MAX], target[WIN32_PATH_MAX];
+    if (!Win32Path(from, temporary) || !Win32Path(to, target)) return false;
+    for (int attempt = 0; attempt < WIN32_MOVE_TRIES; attempt++) {
+        if (attempt > 0) Sleep(WIN32_MOVE_WAIT_MS);
+        if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES &&
+            ReplaceFileW(target, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+            return true;
+        if (MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (!Win32Transient(GetLastError())) return false;
+    }
+    return false;
+}
+
+bool PlatformFileRemove(const char* path) {
+    wchar_t wide[WIN32_PATH_MAX];
+    return Win32Path(path, wide) && DeleteFileW(wide);
+}
+
+int64_t PlatformFileAge(const char* path) {
+    wchar_t wide[WIN32_PATH_MAX];
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!Win32Path(path, wide) || !GetFileAttributesExW(wide, GetFileExInfoStandard, &data)) return -1;
     FILETIME nowTime;
     GetSystemTimeAsFileTime(&nowTime);
     const ULONGLONG now = (static_cast<ULONGLONG>(nowTime.dwHighDateTime) << 32) | nowTime.dwLowDateTime;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const ULONGLONG written =
-            (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
-        if (now < written || now - written < WIN32_STRAY_AGE_100NS) continue;
-        // The folder's own path again, with the name found (FindFirstFileW gives only the name).
-        wchar_t path[WIN32_PATH_MAX];
-        lstrcpyW(path, pattern);
-        wchar_t* cut = nullptr;
-        for (wchar_t* c = path; *c; ++c) {
-            if (*c == L'/' || *c == L'\\') cut = c;
-        }
-        if (!cut || (cut - path) + 1 + lstrlenW(found.cFileName) >= WIN32_PATH_MAX) continue;
-        lstrcpyW(cut + 1, found.cFileName);
-        DeleteFileW(path);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    const ULONGLONG written =
+        (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    // File times count 100-nanosecond steps.
+    return now > written ? static_cast<int64_t>((now - written) / 10000000ull) : 0;
 }
 
-}  // namespace
-
-bool Win32FilesRecover(const char* folder) {
-    char journalPath[WIN32_PATH_MAX];
-    const int n = std::snprintf(journalPath, sizeof journalPath, "%s/%s", folder, WIN32_JOURNAL_NAME);
-    if (n < 0 || n >= static_cast<int>(sizeof journalPath)) return false;
-    char text[WIN32_JOURNAL_MAX];
-    size_t length = 0;
-    const PLATFORM_FILE_RESULT read = PlatformFileRead(journalPath, text, sizeof text, &length);
-    if (read == PLATFORM_FILE_MISSING) {
-        Win32StraysRemove(folder);
-        return true;
-    }
-    // Only a journal of ours is acted on: plain names, one a line, closed by "end".
-    char names[WIN32_FILES_MAX][256];
-    int32_t count = 0;
-    bool whole = false;
-    for (size_t at = 0; read == PLATFORM_FILE_OK && at < length && !whole;) {
-        const char* line = text + at;
-        const char* end = static_cast<const char*>(std::memchr(line, '\n', length - at));
-        if (!end) break;
-        const size_t lineLength = static_cast<size_t>(end - line);
-        at += lineLength + 1;
-        if (lineLength == 3 && std::memcmp(line, "end", 3) == 0) {
-            whole = at == length;
-        } else if (count < WIN32_FILES_MAX && Win32PlainName(line, lineLength)) {
-            std::memcpy(names[count], line, lineLength);
-            names[count++][lineLength] = '\0';
-        } else {
-            break;
-        }
-    }
-    if (!whole) {
-        std::fprintf(stderr, "velmora: %s is not a save journal of this game: left alone\n", journalPath);
-        return false;
-    }
-    // Step 3 again for whatever it had not done; a new file that is gone has been moved already.
-    bool done = true;
-    int32_t moved = 0;
-    for (int32_t i = 0; i < count; i++) {
-        wchar_t target[WIN32_PATH_MAX], temporary[WIN32_PATH_MAX];
-        if (!Win32Join(folder, names[i], L"", target) || !Win32Join(folder, names[i], WIN32_SET_SUFFIX, temporary)) {
-            done = false;
-            continue;
-        }
-        if (GetFileAttributesW(temporary) == INVALID_FILE_ATTRIBUTES) continue;
-        if (Win32SetMove(temporary, target)) {
-            moved++;
-        } else {
-            std::fprintf(stderr, "velmora: %s/%s: the save cut short cannot be finished yet (error %lu)\n", folder,
-                         names[i], GetLastError());
-            done = false;
-        }
-    }
-    if (!done) return false;
-    wchar_t journal[WIN32_PATH_MAX];
-    if (Win32Join(folder, WIN32_JOURNAL_NAME, L"", journal)) DeleteFileW(journal);
-    if (moved > 0) std::fprintf(stderr, "velmora: %s: finished the save that was cut short\n", folder);
-    return true;
+PLATFORM_FOLDER_SWAP PlatformFolderSwap(const char*, const PLATFORM_FILE_PART*, int32_t, int32_t*) {
+    return PLATFORM_FOLDER_SWAP_UNSUPPORTED;
 }
 
-PLATFORM_FILE_RESULT PlatformFilesReplace(const char* folder, const PLATFORM_FILE_PART* files, int32_t count,
-                                          int32_t* failed) {
-    win32_failure_text[0] = '\0';
-    int32_t failedScratch = -1;
-    if (!failed) failed = &failedScratch;
-    *failed = -1;
-    wchar_t base[WIN32_PATH_MAX];
-    if (!Win32Path(folder, base) || count < 0 || count > WIN32_FILES_MAX) return PLATFORM_FILE_FAILED;
-    const DWORD folderAttributes = GetFileAttributesW(base);
-    if (folderAttributes == INVALID_FILE_ATTRIBUTES) return PLATFORM_FILE_MISSING;
-    if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) return PLATFORM_FILE_NOT_REGULAR;
-    if (folderAttributes & FILE_ATTRIBUTE_READONLY) return PLATFORM_FILE_READ_ONLY;
-
-    // A save cut short before is finished first (or, not committed, its strays go): this one then
-    // starts from a whole set.
-    Win32FilesRecover(folder);
-
-    static wchar_t targets[WIN32_FILES_MAX][WIN32_PATH_MAX];
-    static wchar_t temporaries[WIN32_FILES_MAX][WIN32_PATH_MAX];
-    bool exists[WIN32_FILES_MAX];
-    // Every file is checked before anything is written, so a refusal leaves the whole set as it was.
-    for (int32_t i = 0; i < count; i++) {
-        if (!files[i].name || !Win32PlainName(files[i].name, std::strlen(files[i].name)) ||
-            !Win32Join(folder, files[i].name, L"", targets[i])) {
-            *failed = i;
-            return PLATFORM_FILE_FAILED;
+void* PlatformFileCreateTemporary(const char* target, char* temporary, size_t size) {
+    wchar_t wide[WIN32_PATH_MAX], made[WIN32_PATH_MAX];
+    if (!Win32Path(target, wide) || lstrlenW(wide) + 5 + WIN32_SUFFIX_LENGTH >= WIN32_PATH_MAX) return nullptr;
+    Win32LeftoversRemove(wide);
+    for (int attempt = 0; attempt < WIN32_UNIQUE_TRIES; attempt++) {
+        wchar_t suffix[WIN32_SUFFIX_LENGTH + 1];
+        Win32UniqueSuffix(suffix);
+        lstrcpyW(made, wide);
+        lstrcatW(made, L".tmp-");
+        lstrcatW(made, suffix);
+        HANDLE handle = CreateFileW(made, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) continue;
+            return nullptr;
         }
-        const PLATFORM_FILE_RESULT state = Win32CheckReplaceable(targets[i]);
-        if (state != PLATFORM_FILE_OK && state != PLATFORM_FILE_MISSING) {
-            *failed = i;
-            return state;
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+        if (!file) {
+            if (fd >= 0) _close(fd);
+            else CloseHandle(handle);
+            DeleteFileW(made);
+            return nullptr;
         }
-        exists[i] = state == PLATFORM_FILE_OK;
-    }
-    // Step 1, and the check that no other program holds a target where it cannot be moved over.
-    int32_t written = 0;
-    PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
-    for (; written < count; written++) {
-        if (!Win32WriteTemporary(targets[written], files[written].bytes, files[written].size, temporaries[written],
-                                 WIN32_SET_SUFFIX))
-            break;
-    }
-    if (written < count) {
-        *failed = written;
-        result = PLATFORM_FILE_FAILED;
-    }
-    for (int32_t i = 0; i < count && result == PLATFORM_FILE_OK; i++) {
-        if (exists[i] && !Win32Replaceable(targets[i])) {
-            *failed = i;
-            result = PLATFORM_FILE_FAILED;
+        const int n = std::snprintf(temporary, size, "%s.tmp-", target);
+        bool fits = n > 0 && static_cast<size_t>(n) + WIN32_SUFFIX_LENGTH < size;
+        for (int i = 0; fits && i < WIN32_SUFFIX_LENGTH; i++) temporary[n + i] = static_cast<char>(suffix[i]);
+        if (fits) temporary[n + WIN32_SUFFIX_LENGTH] = '\0';
+        if (!fits) {
+            fclose(file);
+            DeleteFileW(made);
+            return nullptr;
         }
+        return file;
     }
-    // Step 2: the point after which the new set is the saved one.
-    if (result == PLATFORM_FILE_OK && !Win32JournalCommit(folder, files, count)) result = PLATFORM_FILE_FAILED;
-    if (result != PLATFORM_FILE_OK) {
-        for (int32_t i = 0; i < written; i++) DeleteFileW(temporaries[i]);
-        return result;
-    }
-    // Step 3, back to back. A move that fails even so keeps the journal: the next start or save finishes it.
-    for (int32_t i = 0; i < count; i++) {
-        if (!Win32SetMove(temporaries[i], targets[i]) && result == PLATFORM_FILE_OK) {
-            *failed = i;
-            result = PLATFORM_FILE_FAILED;
-        }
-    }
-    if (result != PLATFORM_FILE_OK) {
-        std::fprintf(stderr, "velmora: %s: the new files stay as NAME.save-new beside %s; the game moves them in "
-                             "when it next starts here or saves\n",
-                     folder, WIN32_JOURNAL_NAME);
-        return result;
-    }
-    // Step 4.
-    wchar_t journal[WIN32_PATH_MAX];
-    if (Win32Join(folder, WIN32_JOURNAL_NAME, L"", journal)) DeleteFileW(journal);
-    return PLATFORM_FILE_OK;
+    return nullptr;
 }

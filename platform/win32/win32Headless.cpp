@@ -12,8 +12,6 @@ static HWND headless_window;
 
 static bool HeadlessInit() {
     headless_clock = 0;
-    // As the windowed backend does: a map save that a kill cut short between its moves is finished first.
-    if (FilesInSourceTree()) Win32FilesRecover("data");
     return true;
 }
 

@@ -22,10 +22,6 @@ bool Win32GameWindowFullscreen(HWND window);
 void Win32GameWindowForget(HWND window);
 HWND Win32EditorWindowCreate(HWND owner);
 
-// Finishes a replacement of several files (PlatformFilesReplace) in folder that a kill cut short after
-// it was committed, and removes what one killed before that left; false when one is still unfinished.
-bool Win32FilesRecover(const char* folder);
-
 // UTF-8 to UTF-16 for the W calls; the result is cut to capacity and always terminated.
 void Win32Widen(const char* text, wchar_t* out, int capacity);
 

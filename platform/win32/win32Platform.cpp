@@ -20,8 +20,6 @@ static bool Win32Init() {
     // 1 ms timer resolution, so the 16 ms frame wait wakes on time.
     timeBeginPeriod(1);
     win32_app_active = true;
-    // A map save that a kill cut short between its two moves is finished before anything else.
-    if (FilesInSourceTree()) Win32FilesRecover("data");
     return Win32WindowClassesRegister();
 }
 
@@ -37,8 +35,8 @@ static void Win32ScreenshotRequest() {
         Win32Widen(path, wide, FILES_PATH_MAX);
         if (GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) break;
     }
+    // The number is taken once the picture is there: a failed write leaves it free for the next F12.
     if (win32_screenshot_next >= 10000) return;
-    win32_screenshot_next += 1;
     platform_callbacks.screenshotRequest(path);
 }
 

@@ -12,6 +12,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "platform/platform.h"
 #include "render/gl/glRender.h"
 
 struct GL_PNG_FILE {
@@ -24,12 +25,13 @@ static void GLPngWriteBytes(void* context, void* data, int size) {
     if (size > 0 && fwrite(data, 1, static_cast<size_t>(size), out->file) != static_cast<size_t>(size)) out->failed = true;
 }
 
-// Every write and the close are checked: a full disk must not pass for a written screenshot.
+// Every write and the close are checked: a full disk must not pass for a written screenshot. The picture
+// goes under a temporary name first, so a failed one leaves no empty file and an earlier picture of
+// that name stays.
 bool GLPngWrite(const char* path, int32_t width, int32_t height, const uint8_t* rgb) {
-    GL_PNG_FILE out = {fopen(path, "wb"), false};
-    if (!out.file) return false;
+    PLATFORM_OUTPUT output;
+    if (!PlatformOutputOpen(&output, path)) return false;
+    GL_PNG_FILE out = {static_cast<FILE*>(output.file), false};
     const bool encoded = stbi_write_png_to_func(GLPngWriteBytes, &out, width, height, 3, rgb, width * 3) != 0;
-    bool ok = encoded && !out.failed && fflush(out.file) == 0 && !ferror(out.file);
-    ok = fclose(out.file) == 0 && ok;
-    return ok;
+    return PlatformOutputClose(&output, encoded && !out.failed);
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "editor/editor.h"
@@ -29,6 +31,54 @@ static bool GameFuzzFolderEnter() {
     std::string rom = std::string(here) + "/rom";
     if (symlink(rom.c_str(), (fuzz_folder + "/rom").c_str()) != 0) return false;
     return chdir(fuzz_folder.c_str()) == 0;
+}
+
+// The fuzzer's own options that name files or folders; its bare arguments are corpus folders or inputs.
+static const char* const fuzz_path_options[] = {
+    "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file=", "-features_dir=",
+    "-mutation_graph_file=", "-data_flow_trace=", "-dump_coverage_dir=",
+};
+
+// A path relative to the folder the fuzzer was started in, made absolute; an absolute one as it is.
+static std::string GameFuzzAbsolute(const std::string& here, const char* path) {
+    if (path[0] == '/' || path[0] == '\0') return path;
+    return here + "/" + path;
+}
+
+// Every input plays in the scratch folder, so corpus folders, artifacts and dictionaries named
+// relative to where the fuzzer was started are resolved before the first input changes folder.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) return 0;
+    // Kept for the whole run: libFuzzer holds on to the argument vector it is handed back.
+    static std::vector<std::string> resolved;
+    static std::vector<char*> pointers;
+    resolved.assign(*argv, *argv + *argc);
+    bool artifactsPlaced = false;
+    for (int i = 1; i < *argc; i++) {
+        std::string& argument = resolved[i];
+        if (argument[0] != '-') {
+            argument = GameFuzzAbsolute(here, argument.c_str());
+            continue;
+        }
+        for (const char* option : fuzz_path_options) {
+            const size_t length = std::strlen(option);
+            if (argument.compare(0, length, option) == 0 && argument.size() > length) {
+                argument = option + GameFuzzAbsolute(here, argument.c_str() + length);
+            }
+        }
+        artifactsPlaced = artifactsPlaced || argument.rfind("-artifact_prefix=", 0) == 0 ||
+                          argument.rfind("-exact_artifact_path=", 0) == 0;
+    }
+    // A crash is written where libFuzzer stands when it happens, which is the scratch folder: by
+    // default it goes where the fuzzer was started instead, as with every other target.
+    if (!artifactsPlaced) resolved.push_back(std::string("-artifact_prefix=") + here + "/");
+    pointers.clear();
+    for (std::string& argument : resolved) pointers.push_back(&argument[0]);
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(resolved.size());
+    *argv = pointers.data();
+    return 0;
 }
 
 // Decoding the rom's pictures costs far more than a short game, so the process starts up once,

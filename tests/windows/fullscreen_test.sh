@@ -106,7 +106,8 @@ if start one "$one" "$win_exe" --frames 100000 --seed 2 --replay "$src/tests/win
     # Paused (frame 150), the game's own screenshot and the screen must show the same picture: scaled
     # to the whole screen, no frame, no bar. Only the background's flicker differs between the two moments.
     for _ in $(seq 1 120); do
-        grep -q '^150 sound play SE/spiral' "$one/trace.txt" 2>/dev/null && break
+        # The running game's trace is trace.txt.tmp-XXXXXX until it ends.
+        cat "$one"/trace.txt* 2>/dev/null | grep -q '^150 sound play SE/spiral' && break
         sleep 0.25
     done
     sleep 0.5
@@ -208,7 +209,7 @@ else
     rm -rf "$user"
     if start three "$three/elsewhere" "$three/game/velmora.exe" --frames 100000 $paused --trace "$scratch/three.trace"; then
         for _ in $(seq 1 120); do
-            grep -q '^150 sound play SE/spiral' "$scratch/three.trace" 2>/dev/null && break
+            cat "$scratch"/three.trace* 2>/dev/null | grep -q '^150 sound play SE/spiral' && break
             sleep 0.25
         done
         sleep 0.5

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The editor's two map sources on Windows, under Wine. Windows cannot swap data\ for a rebuilt copy in
-# one rename as Linux does, so the pair goes in through a journal (platform/win32/win32Files.cpp):
+# one rename as Linux does, so the pair goes in through a journal (platform/fileSet.cpp):
 # both new files written and flushed as NAME.save-new, the journal data\.velmora-save committed, the
 # two moves, the journal deleted. Here the states a kill can leave at each step are laid out by hand and
 # the next start of the game must end with one whole pair, old or new, and nothing left over; a save

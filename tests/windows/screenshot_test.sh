@@ -6,10 +6,17 @@ source "$(dirname "$0")/common.sh"
 need linux display
 pngdiff=$(dirname "$win_exe")/pngdiff.exe
 
+# The pictures are taken once a Wine without a sound device has stopped saying so at the top of the
+# screen (HUD_NOTICE_FRAMES, 240, after the start), which the headless Linux run, silent by choice,
+# never shows: the editor's painting is that of editor_save.replay, 240 frames later and without its
+# save, whose box a windowed run would wait on.
+paint=$scratch/editor_paint.replay
+awk '/^[0-9]/ && $1 < 80 { $1 += 240; print }' "$src/tests/windows/editor_save.replay" >"$paint"
+
 # NAME | options | frame of the picture
 cases=(
-  "title|--frames 110 --seed 2|100"
-  "editor|--editor --frames 70 --seed 2 --replay tests/windows/editor_save.replay|60"
+  "title|--frames 270 --seed 2|260"
+  "editor|--editor --frames 310 --seed 2 --replay $paint|300"
 )
 
 for entry in "${cases[@]}"; do

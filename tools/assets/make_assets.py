@@ -47,6 +47,7 @@ TEXTURES = [
     ("ui/t_mode_mouse.tga", lambda: ui.mode_indicator(True)),
     ("ui/t_mode_keyboard.tga", lambda: ui.mode_indicator(False)),
     ("ui/volume.tga", ui.volume_indicator),
+    ("ui/system_notice.tga", ui.system_notice),
     ("player/cursor.tga", art.cursor),
     ("block/general.tga", art.general_atlas),
     ("block/block_red.tga", lambda: art.colour_block("red")),

@@ -397,6 +397,48 @@ def volume_indicator():
     return bleed(img)
 
 
+# --- system notices -------------------------------------------------------------------------
+
+# The short notices drawn in the volume panel's style below it, one per 128-pixel row of the
+# picture, in the order of the game's HUD_NOTICE ids.
+NOTICES = [
+    ("サウンドなし", "NO SOUND DEVICE", "音は出ません　THE GAME PLAYS SILENT", False),
+    ("スクリーンショット失敗", "SCREENSHOT NOT SAVED", "ディスクを確認してください　CHECK THE DISK", True),
+]
+
+
+def _camera_icon():
+    def draw(d, s, big):
+        d.rounded_rectangle((10 * s, 28 * s, 86 * s, 78 * s), radius=int(10 * s), fill=(240, 244, 250, 255),
+                            outline=INK + (255,), width=int(6 * s))
+        d.rectangle((32 * s, 18 * s, 56 * s, 30 * s), fill=INK + (255,))
+        d.ellipse((32 * s, 36 * s, 64 * s, 68 * s), fill=(120, 190, 255, 255), outline=INK + (255,), width=int(6 * s))
+        for a, b in (((58, 10), (90, 42)), ((90, 10), (58, 42))):
+            d.line((a[0] * s, a[1] * s, b[0] * s, b[1] * s), fill=INK + (255,), width=int(13 * s))
+            d.line((a[0] * s, a[1] * s, b[0] * s, b[1] * s), fill=(255, 90, 90, 255), width=int(7 * s))
+    return supersample((96, 96), draw)
+
+
+def _notice_panel(jp, en, note, warning):
+    q = Quad(0, 0, VOLUME_PANEL_W, VOLUME_PANEL_H, 512, 128)
+    img = q.new()
+    _panel(img, q, -294, -71, 294, 71, radius=20, fill=(10, 16, 46, 250),
+           edge=(255, 120, 120, 230) if warning else PANEL_EDGE)
+    _paste(img, q, _camera_icon() if warning else _speaker_icon(True), -246, -12, 78)
+    _text(img, q, 40, -30, jp, 34, 400, *GOLD)
+    _text(img, q, 40, 8, en, 22, 400, fill=EN)
+    _text(img, q, 0, 50, note, 16, 560, fill=EN)
+    return img
+
+
+def system_notice():
+    """The notices one above the other, 512 x 128 pixels each."""
+    img = Image.new("RGBA", (512, 128 * len(NOTICES)), (0, 0, 0, 0))
+    for i, notice in enumerate(NOTICES):
+        img.alpha_composite(_notice_panel(*notice), (0, 128 * i))
+    return bleed(img)
+
+
 # --- title logo ------------------------------------------------------------------------------
 
 def title_logo():
