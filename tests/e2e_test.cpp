@@ -298,24 +298,6 @@ TEST_F(E2eTest, AWindowThatCannotBeMadeSaysWhyInItsBox) {
         << Read("stderr.txt");
 }
 
-// A GL too old for the game's 3.3 context: the device box names the call that failed and adds the
-// system's reason, and the game goes on drawing nothing.
-TEST_F(E2eTest, AGLContextThatCannotBeMadeSaysWhyInItsBox) {
-    if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or no xwininfo/xprop/xdotool";
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
-    GAME_PROCESS game;
-    game.Start(dir, {"--frames", "30", "--trace", "t.txt"}, {});
-    unsetenv("MESA_GL_VERSION_OVERRIDE");
-    const std::string box = WindowLine("\"kakunin\"", 60000);
-    ASSERT_FALSE(box.empty()) << "no device box; " << Read("stderr.txt");
-    kill(game.pid, SIGTERM);
-    game.Wait(10000);
-    EXPECT_NE(Read("t.txt").find("0 msgbox \"kakunin\" \"SDL_GL_CreateContext の失敗\\n\\n"
-                                 "cannot create the game window: no OpenGL 3.3 context: "),
-              std::string::npos)
-        << Read("t.txt");
-}
-
 // SIGTERM and SIGINT end a run as a confirmed close does: the state is written, the files closed.
 TEST_F(E2eTest, TerminalSignalsEndAHeadlessRunCleanly) {
     for (int sig : {SIGTERM, SIGINT}) {

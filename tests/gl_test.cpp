@@ -265,7 +265,11 @@ TEST(GlRenderer, ADeviceThatCannotBeMadeNamesTheGLCallThatFailed) {
     const std::string trace = text;
     if (trace.find("kakunin") == std::string::npos) GTEST_SKIP() << "no GL window could be made at all: " << trace;
     EXPECT_EQ(rc, 2) << "the screenshot cannot be written without a device";
-    EXPECT_NE(trace.find("0 msgbox \"kakunin\" \"SDL_GL_CreateContext の失敗\" ok\n"), std::string::npos) << trace;
+    // The call that failed, then the system's reason in English.
+    EXPECT_NE(trace.find("0 msgbox \"kakunin\" \"SDL_GL_CreateContext の失敗\\n\\n"
+                         "cannot create the game window: no OpenGL 3.3 context: "),
+              std::string::npos)
+        << trace;
     EXPECT_EQ(trace.find("D3D11"), std::string::npos) << trace;
 }
 
