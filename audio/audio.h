@@ -5,14 +5,14 @@
 
 enum SOUND_ID : int32_t {
     SOUND_ID_NONE = 0,
-    SOUND_ID_DOSUN,
+    SOUND_ID_DOSUN,  // the thud of a block coming down hard
     SOUND_ID_BLOCKBREAK,
     SOUND_ID_VANISH,
     SOUND_ID_CONNECT,
     SOUND_ID_SWITCH_DEFAULT,
     SOUND_ID_CLASH,
     SOUND_ID_START,
-    SOUND_ID_CMAX,
+    SOUND_ID_CMAX,  // the result scene's fanfare
     SOUND_ID_SPIRAL,
     SOUND_ID_SPIRAL_CANCEL,
     SOUND_ID_BGM0,
@@ -199,6 +199,3 @@ void MixVoiceSetVolume(int32_t slot, float volume);
 void MixVoiceDetach(int32_t slot);
 void AudioMixerRender(float* out, int32_t frameCount);
 
-// Holds the device's own pull of the mix (true) or lets it run; while held, whoever pulls the mix
-// with AudioMixerRender hears exactly what the device would.
-void AudioDevicePause(bool paused);

@@ -29,7 +29,7 @@ bool DrawingStart() {
     SDL_Window* window = SDL_CreateWindow("draw_bench", 0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window && RenderDeviceInitWindow(window)) RenderPipelineInit();
-    if (!window || !RenderIsGL()) {
+    if (!window || !RenderDeviceActive()) {
         printf("draw benchmarks skipped: no OpenGL 3.3 window (%s)\n", SDL_GetError());
         return false;
     }

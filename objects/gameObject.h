@@ -67,14 +67,15 @@ enum OBJECT_LOOK : int32_t {
     OBJECT_LOOK_SPARK = 14,
 };
 
-// What an effect object (type 14) shows; the enemy kinds take the enemy-coloured textures.
+// What an effect object (type 14) shows; the warm kinds, the thuds' and breaks' flashes, take the orange
+// textures (TEXTURE_ID_FLASH_*_ENEM).
 enum EFFECT_KIND : int32_t {
     EFFECT_KIND_FLASH = 1,               // a flash ring growing from nothing
     EFFECT_KIND_RING = 2,                // seven streaks widening
     EFFECT_KIND_CLOSING_RING = 3,        // three streaks closing in
-    EFFECT_KIND_FLASH_ENEMY = 4,
-    EFFECT_KIND_RING_ENEMY = 5,
-    EFFECT_KIND_CLOSING_RING_ENEMY = 6,
+    EFFECT_KIND_FLASH_WARM = 4,
+    EFFECT_KIND_RING_WARM = 5,
+    EFFECT_KIND_CLOSING_RING_WARM = 6,
     EFFECT_KIND_TWINKLE = 7,
     EFFECT_KIND_SPARK = 8,
     EFFECT_KIND_AFTERIMAGE = 9,          // a still copy of a block's picture

@@ -20,7 +20,7 @@ bool IsEffect(const GAME_OBJECT& object) { return !object.solid && object.type =
 void BlockThud(const GAME_OBJECT& block) {
     const float sx = block.scale.x;
     const float sy = block.scale.y;
-    GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_ENEMY);
+    GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_WARM);
     if (flash != nullptr) {
         flash->pos = {block.pos.x, block.pos.y + block.size.y * 0.5f * sy, block.pos.z};
         flash->size = {1.8f * sx, 0.6f * sy};
@@ -121,7 +121,7 @@ void BlockBreak(int32_t index) {
     const float sx = b.scale.x;
     const float sy = b.scale.y;
     for (int32_t i = 0; i < 2; ++i) {
-        GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_ENEMY);
+        GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_WARM);
         if (flash == nullptr) continue;
         flash->pos = b.pos;
         flash->size = {2.0f * sx, sy};

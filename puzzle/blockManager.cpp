@@ -75,6 +75,7 @@ void BlockManagerCreate(int32_t index) {
 
 void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
     const bool special = d.level != 0 && d.level % 13 == 0;
+    // The rules' names: D the finished drops, k the blocks of the list, l an entry, Q the entry's drop.
     const int32_t D = d.dropNumber;
     int32_t k = 1;
     if (!special) {
@@ -142,6 +143,7 @@ void BlockManagerDropStart(BLOCK_MANAGER_DATA& d) {
     d.nextCount = 0;
     if (d.dropCount <= 0) return;
 
+    // The rules' names: q the level's speed factor, n the blocks of the drop.
     const float q = std::fmin(8.0f, d.level * 0.16f + 1.0f);
     const int32_t n = d.dropCount;
     for (int32_t i = 0; i < n; ++i) {
@@ -234,12 +236,13 @@ static bool BoardOverflowed() {
 }
 
 void BlockManagerUpdate(int32_t index) {
-    BLOCK_MANAGER_DATA* dp = ManagerData(index);
-    if (!dp || dp->gameOver) return;
-    BLOCK_MANAGER_DATA& d = *dp;
+    BLOCK_MANAGER_DATA* record = ManagerData(index);
+    if (!record || record->gameOver) return;
+    // d: the manager's own record, as the rules of its update name it.
+    BLOCK_MANAGER_DATA& d = *record;
 
-    for (int32_t i = 0; i < d.dropCount; ++i) {
-        if (!RefIsLive(d.dropBlocks[i])) d.dropBlocks[i] = {-1, 0};
+    for (int32_t entry = 0; entry < d.dropCount; ++entry) {
+        if (!RefIsLive(d.dropBlocks[entry])) d.dropBlocks[entry] = {-1, 0};
     }
     d.level = d.dropNumber < 998 ? d.dropNumber : 998;
 
@@ -251,9 +254,9 @@ void BlockManagerUpdate(int32_t index) {
 
     // Nothing else happens while thrown-in walls are still coming down.
     if (d.wallCount > 0) {
-        for (int32_t i = 0; i < d.wallCount; ++i) {
-            GAME_OBJECT* wall = ObjectRefGet(d.wallBlocks[i]);
-            if (wall && GameObjectIsLive(d.wallBlocks[i].index) && wall->solid && !wall->landed) return;
+        for (int32_t entry = 0; entry < d.wallCount; ++entry) {
+            GAME_OBJECT* wall = ObjectRefGet(d.wallBlocks[entry]);
+            if (wall && GameObjectIsLive(d.wallBlocks[entry].index) && wall->solid && !wall->landed) return;
         }
         d.wallCount = 0;
     }
@@ -268,8 +271,8 @@ void BlockManagerUpdate(int32_t index) {
         BlockManagerNextListMake(d);
     } else {
         bool falling = false;
-        for (int32_t i = 0; i < d.dropCount; ++i) {
-            const GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[i]);
+        for (int32_t entry = 0; entry < d.dropCount; ++entry) {
+            const GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[entry]);
             if (block && block->solid && !block->landed) falling = true;
         }
         if (falling && d.dropTimer > 0) {
@@ -309,9 +312,9 @@ static void DropGhostDraw(const GAME_OBJECT& block) {
 }
 
 void BlockManagerDraw(int32_t index) {
-    const BLOCK_MANAGER_DATA* dp = ManagerData(index);
-    if (!dp) return;
-    const BLOCK_MANAGER_DATA& d = *dp;
+    const BLOCK_MANAGER_DATA* record = ManagerData(index);
+    if (!record) return;
+    const BLOCK_MANAGER_DATA& d = *record;
 
     SpriteDrawNumber(d.level + 1, {-670.4f, 442.0f}, {70.0f, 70.0f}, 3, {-1.0f, -1.0f, -1.0f, 0.72f}, -24.0f, false);
     SpriteDrawNumber(d.level + 1, {-680.4f, 432.0f}, {70.0f, 70.0f}, 3, {2.0f, 2.0f, 2.0f, 0.9f}, -24.0f, false);

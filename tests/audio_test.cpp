@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "audio/audio.h"
+#ifndef _WIN32
+#include "audio/sdl/audioSdl.h"
+#endif
 #include "platform/platform.h"
 #include "tests/testSupport.h"
 
@@ -388,7 +391,7 @@ protected:
         Start(false);
         if (audio_backend != &audio_backend_sdl) GTEST_SKIP() << "SDL's disk audio driver could not be opened";
         ASSERT_EQ(audio_mix_rate, (int32_t)DEVICE_RATE);
-        AudioDevicePause(true);
+        AudioSdlDevicePause(true);
 #endif
     }
 

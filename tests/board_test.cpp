@@ -327,7 +327,7 @@ TEST_F(Board, ThudOnlyAfterAFallOfMoreThan144) {
         Passes(1);
         EXPECT_TRUE(game_objects[b].landed) << c.fallDistance;
         EXPECT_EQ(SoundCount(SOUND_DOSUN), c.thud ? 1 : 0) << c.fallDistance;
-        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), c.thud ? 1 : 0) << c.fallDistance;
+        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_WARM), c.thud ? 1 : 0) << c.fallDistance;
         if (!c.thud) continue;
         // The flash sits on the middle of the block's bottom edge, flattened to its shape.
         for (const GAME_OBJECT& o : game_objects) {
@@ -402,14 +402,14 @@ TEST_F(Board, BreakPlaysItsSoundFlashesAndDestroysTheBlockOnce) {
     Passes(1);
     EXPECT_EQ(game_objects[b].releaseDelay, 2);
     EXPECT_EQ(SoundCount(SOUND_BLOCKBREAK), 1);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), 2);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_WARM), 2);
     EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_TWINKLE), 1);
     float rotations = 0.0f;
     for (const GAME_OBJECT& o : game_objects) {
         if (!o.active || o.type != GAME_OBJECT_TYPE_EFFECT) continue;
         EXPECT_EQ(o.pos.x, 100.0f);
         EXPECT_EQ(o.pos.y, 50.0f);
-        if (o.effectKind == EFFECT_KIND_FLASH_ENEMY) {
+        if (o.effectKind == EFFECT_KIND_FLASH_WARM) {
             rotations += std::fabs(o.rotation);
             EXPECT_EQ(o.lifetimeTotal, 24);
             EXPECT_FLOAT_EQ(o.scale.x, 8.0f);
@@ -490,7 +490,7 @@ TEST_F(Board, WallBreaksABombWithoutAnExplosion) {
     for (int32_t pass = 0; pass < 200; ++pass) {
         Passes(1);
         EXPECT_EQ(Count(GAME_OBJECT_TYPE_BLOCK_EXPL), 0);
-        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_ENEMY), 0);
+        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_WARM), 0);
     }
     EXPECT_FALSE(Alive(bombRef));
     EXPECT_TRUE(game_objects[wall].landed);
@@ -524,8 +524,8 @@ TEST_F(Board, BombFreezesTheWorldThenExplodesAndBreaksLandedBlocks) {
     Passes(1);
     EXPECT_EQ(game_objects[bomb].releaseDelay, 2);
     EXPECT_EQ(Count(GAME_OBJECT_TYPE_BLOCK_EXPL), 1);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), 4 + 1);  // the explosion's four, the landing thud
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_ENEMY), 3);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_WARM), 4 + 1);  // the explosion's four, the landing thud
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_WARM), 3);
     EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_TWINKLE), 1);
     EXPECT_FLOAT_EQ(camera.shakeMagnitude, 16.0f);
     EXPECT_EQ(camera.shakeDuration, 35);
@@ -550,7 +550,7 @@ TEST_F(Board, BombExplosionRingsStandAtThirdTurns) {
     float rotations[3];
     int32_t n = 0;
     for (const GAME_OBJECT& o : game_objects) {
-        if (o.active && o.type == GAME_OBJECT_TYPE_EFFECT && o.effectKind == EFFECT_KIND_RING_ENEMY && n < 3) rotations[n++] = o.rotation;
+        if (o.active && o.type == GAME_OBJECT_TYPE_EFFECT && o.effectKind == EFFECT_KIND_RING_WARM && n < 3) rotations[n++] = o.rotation;
     }
     ASSERT_EQ(n, 3);
     EXPECT_FLOAT_EQ(rotations[0], 0.0f);
@@ -689,7 +689,7 @@ TEST_F(Board, FlashEffectGrowsFromNothingAndFades) {
     flash->lifetime = flash->lifetimeTotal = 24;
     flash->size = {3.0f, 3.0f};  // the dress clears the caller's size
     EXPECT_TRUE(flash->visual.hidden);
-    EXPECT_EQ(flash->effectKind, EFFECT_KIND_FLASH_ENEMY);
+    EXPECT_EQ(flash->effectKind, EFFECT_KIND_FLASH_WARM);
 
     Passes(1);
     const GAME_OBJECT& o = game_objects[e];
@@ -718,9 +718,9 @@ TEST_F(Board, EffectKindsDressTheirPicture) {
         {EFFECT_KIND_FLASH, OBJECT_LOOK_FLASH_RING, 1, TEXTURE_ID_FLASH_RING},
         {EFFECT_KIND_RING, OBJECT_LOOK_FLASH_GENERAL, 7, TEXTURE_ID_FLASH_GENERAL},
         {EFFECT_KIND_CLOSING_RING, OBJECT_LOOK_FLASH_GENERAL, 3, TEXTURE_ID_FLASH_GENERAL},
-        {EFFECT_KIND_FLASH_ENEMY, OBJECT_LOOK_FLASH_RING, 1, TEXTURE_ID_FLASH_RING_ENEM},
-        {EFFECT_KIND_RING_ENEMY, OBJECT_LOOK_FLASH_GENERAL, 7, TEXTURE_ID_FLASH_GENERAL_ENEM},
-        {EFFECT_KIND_CLOSING_RING_ENEMY, OBJECT_LOOK_FLASH_GENERAL, 3, TEXTURE_ID_FLASH_GENERAL_ENEM},
+        {EFFECT_KIND_FLASH_WARM, OBJECT_LOOK_FLASH_RING, 1, TEXTURE_ID_FLASH_RING_ENEM},
+        {EFFECT_KIND_RING_WARM, OBJECT_LOOK_FLASH_GENERAL, 7, TEXTURE_ID_FLASH_GENERAL_ENEM},
+        {EFFECT_KIND_CLOSING_RING_WARM, OBJECT_LOOK_FLASH_GENERAL, 3, TEXTURE_ID_FLASH_GENERAL_ENEM},
         {EFFECT_KIND_TWINKLE, OBJECT_LOOK_TWINKLE, 1, TEXTURE_ID_TWINKLE},
         {EFFECT_KIND_SPARK, OBJECT_LOOK_SPARK, 1, TEXTURE_ID_SPARK},
     };

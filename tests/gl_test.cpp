@@ -102,9 +102,9 @@ void KnownSceneCheck(int windowWidth, int windowHeight, bool intoWindow) {
     const uint8_t halfShape[8] = {0, 0, 255, 255, 0, 0, 0, 0};  // opaque red, then transparent
 
     ASSERT_TRUE(RenderDeviceInitWindow(window));
-    ASSERT_TRUE(RenderIsGL());
+    ASSERT_TRUE(RenderDeviceActive());
     RenderPipelineInit();
-    ASSERT_TRUE(RenderIsGL());
+    ASSERT_TRUE(RenderDeviceActive());
     ASSERT_EQ(TextureLoad(WriteTga(dir, "gray.tga", 1, gray).c_str()), 0);
     const int32_t whiteSlot = TextureLoad(WriteTga(dir, "white.tga", 1, white).c_str());
     const int32_t shapeSlot = TextureLoad(WriteTga(dir, "shape.tga", 2, halfShape).c_str());
@@ -170,7 +170,7 @@ void KnownSceneCheck(int windowWidth, int windowHeight, bool intoWindow) {
 
     TextureTableRelease();
     RenderShutdown();
-    EXPECT_FALSE(RenderIsGL());
+    EXPECT_FALSE(RenderDeviceActive());
     // The window and SDL stay up until the process ends: unloading the GL driver would strand its own
     // small allocations, which the leak checker would then blame on this test.
 }
@@ -228,7 +228,7 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
         ASSERT_TRUE(TraceOpen("trace.txt"));
         ASSERT_TRUE(RenderDeviceInitWindow(window)) << c.name;
         RenderPipelineInit();
-        EXPECT_EQ(RenderIsGL(), c.message == nullptr) << c.name;
+        EXPECT_EQ(RenderDeviceActive(), c.message == nullptr) << c.name;
         RenderShutdown();
         TraceClose();
         FILE* f = fopen("trace.txt", "r");
@@ -275,7 +275,7 @@ bool GameDrawingStart(std::string& why, int width = 320, int height = 180) {
     if (chdir(VELMORA_SOURCE_DIR) != 0) return false;
 #endif
     if (RenderDeviceInitWindow(window)) RenderPipelineInit();
-    if (!RenderIsGL()) {
+    if (!RenderDeviceActive()) {
         why = "the GL device did not start";
         return false;
     }

@@ -848,10 +848,6 @@ static uint32_t GLTextureSizeMax() {
 
 static void* GLContextGet() { return gl_context; }
 
-static void GLMakeCurrentGame() {
-    if (gl_context) SDL_GL_MakeCurrent(gl_window, gl_context);
-}
-
 const RENDER_BACKEND render_gl_backend = {
     .deviceInit = GLDeviceInit,
     .pipelineInit = GLPipelineInit,
@@ -865,7 +861,6 @@ const RENDER_BACKEND render_gl_backend = {
     .present = GLPresent,
     .shutdown = GLShutdown,
     .glContext = GLContextGet,
-    .makeCurrentGame = GLMakeCurrentGame,
     .quadRelease = GLQuadRelease,
     .textureSizeMax = GLTextureSizeMax,
 };
