@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
@@ -46,10 +47,10 @@ void FullWellBuild() {
     GameWorldBuild();
     GameMapPlace();
     for (int32_t row = 0; row < 11; ++row) {
-        for (int32_t column = 0; column < 10; ++column) {
+        for (int32_t column = 0; column < WELL_COLUMNS; ++column) {
             const int32_t type = GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % 8;
             GAME_OBJECT prepared = game_object_templates[type];
-            prepared.pos = {-432.0f + 96.0f * column, 436.0f - 88.0f * row, 0.0f};
+            prepared.pos = {WellColumnX(column), 436.0f - 88.0f * row, 0.0f};
             GAME_OBJECT* block = GameObjectSpawn(prepared);
             if (block) block->visual.outlineColor = BlockOutlineColor(block->visual.visualId, row * 10 + column);
         }

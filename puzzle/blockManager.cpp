@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
@@ -109,7 +110,7 @@ void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
         if (!block) continue;
 
         d.lastType = block->type;
-        block->pos = {735.36f, l * 192.0f - 194.4f, 0.0f};
+        block->pos = {WELL_NEXT_X, l * WELL_NEXT_STEP + WELL_NEXT_TOP_Y, 0.0f};
         block->hpMax = 310;
         if (Q != 0) {
             float factor = 1.0f;
@@ -150,9 +151,9 @@ void BlockManagerDropStart(BLOCK_MANAGER_DATA& d) {
         GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[i]);
         if (!block) continue;
         block->activeAge = 0;
-        block->pos.x = n > 1 ? (3.0f - 0.5f * n) * 384.0f / n * i - 192.0f : 0.0f;
+        block->pos.x = n > 1 ? (3.0f - 0.5f * n) * WELL_DROP_SPREAD / n * i + WELL_DROP_FIRST_X : WELL_SPAWN_X;
         // Released with its top edge on the release line.
-        block->pos.y = -576.0f - block->size.y * block->scale.y * 0.5f;
+        block->pos.y = WELL_RELEASE_Y - block->size.y * block->scale.y * 0.5f;
         block->pos.z = 0.0f;
         BroadPhaseObjectMoved(block);
         block->invulnerableFrames = 1;
@@ -180,22 +181,23 @@ void BlockManagerLevelEvent(BLOCK_MANAGER_DATA& d, int32_t n) {
     float columnX = 0.0f;
     if (n == 25) {
         rows = 15;
-        columnX = 432.0f;
+        columnX = WellColumnX(WELL_COLUMNS - 1);
     } else if (n == 50) {
         rows = 5;
-        columnX = 336.0f;
+        columnX = WellColumnX(WELL_COLUMNS - 2);
     }
     d.wallCount = 0;
     if (rows > 0) {
         // Two columns against the well's sides; the rows above the first come in 6 passes apart.
         for (int32_t r = 0; r < rows; ++r) {
-            const float y = -672.0f - 96.0f * r;
+            const float y = WELL_WALL_ROW_Y - WELL_CELL * r;
             const int32_t freeze = r > 0 ? 6 * r : 0;
             WallThrowIn(d, columnX, y, freeze);
             WallThrowIn(d, -columnX, y, freeze);
         }
     } else if (n >= 100 && n <= 500 && n % 100 == 0) {
-        for (int32_t j = 0; j < 6; ++j) WallThrowIn(d, 96.0f * j - 240.0f, -672.0f, 0);
+        // One row over the six middle columns.
+        for (int32_t j = 0; j < 6; ++j) WallThrowIn(d, WellColumnX(2 + j), WELL_WALL_ROW_Y, 0);
     }
 }
 
@@ -220,7 +222,7 @@ void BlockManagerGameOver(BLOCK_MANAGER_DATA& d) {
     if (GameMusicIsValid()) SoundStop(bgm_sound);
     ScreenFlash({0.0f, 0.0f, 10.0f, 0.4f});
     CameraShake(16.0f, 35);
-    MapCellsRemoveBelow(480.0f);
+    MapCellsRemoveBelow(WELL_FLOOR_LINE_Y);
     d.dropCount = 0;
     d.gameOver = true;
 }
@@ -230,7 +232,7 @@ static bool BoardOverflowed() {
     for (const GAME_OBJECT& object : game_objects) {
         // Only blocks that still exist count: a destroyed block's stale record cannot end the run.
         if (!object.active || object.releaseDelay > 0) continue;
-        if (object.solid && object.connectable && object.landed && object.pos.y < BLOCK_OVERFLOW_Y) return true;
+        if (object.solid && object.connectable && object.landed && object.pos.y < WELL_OVERFLOW_Y) return true;
     }
     return false;
 }
@@ -292,7 +294,7 @@ void BlockManagerUpdate(int32_t index) {
 static void DropGhostDraw(const GAME_OBJECT& block) {
     const float scaleX = 0.9f * block.scale.x;
     const float scaleY = 0.9f * block.scale.y;
-    const FLOAT2 position = {block.pos.x, -367.2f - 0.9f * block.scale.y * block.size.y * 0.5f};
+    const FLOAT2 position = {block.pos.x, WELL_GHOST_BOTTOM_Y - 0.9f * block.scale.y * block.size.y * 0.5f};
     for (const SPRITE_LAYER& source : block.visual.layers) {
         if (!source.enabled) continue;
         SPRITE_LAYER layer = source;
@@ -301,7 +303,7 @@ static void DropGhostDraw(const GAME_OBJECT& block) {
     }
 
     SPRITE_DRAW_PARAM marker = {};
-    marker.position = {block.pos.x, 5.0f * std::sin(block.age / 5.0f) - 354.0f};
+    marker.position = {block.pos.x, 5.0f * std::sin(block.age / 5.0f) + WELL_GHOST_MARKER_Y};
     marker.size = {60.0f, 60.0f};
     marker.color = {1.0f, 1.0f, 1.0f, 0.5f};
     marker.textureSlot = notice_texture.slot;

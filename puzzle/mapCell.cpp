@@ -5,13 +5,14 @@
 #include "core/frame.h"
 #include "data/gameMap_dataFile.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 
 MAP_CELL map_cells[MAP_CELL_COUNT];
 MAP_CELL map_cell_presets[BLOCK_TYPE_MAX];
 
 void MapCellReset(MAP_CELL& cell) {
     cell = MAP_CELL{};
-    cell.size = {96.0f, 96.0f};
+    cell.size = {WELL_CELL, WELL_CELL};
     SpriteLayerReset(cell.layer);
 }
 

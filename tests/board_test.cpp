@@ -10,6 +10,7 @@
 #include "data/gameMap_dataFile.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 #include "tests/testSupport.h"
@@ -181,6 +182,38 @@ TEST_F(Board, ShippedMapIsTheTenWideWell) {
     EXPECT_EQ(floor, 12);
     EXPECT_EQ(lid, 12);
     EXPECT_EQ(sides, 58);
+    free(map.blockDat.blocks);
+    free(map.objDat.objects);
+}
+
+// The named geometry is the shipped map's: its side walls stand in the columns either side of the
+// inner ones, and its floor row and only that row lies below the floor line.
+TEST_F(Board, WellGeometryIsTheShippedMapsGrid) {
+    GAME_MAP map = GameMapDataLoad(GAME_MAP_DATA_ID_PAZZLE_MAP);
+    ASSERT_NE(map.blockDat.blocks, nullptr);
+    int32_t floorCells = 0, leftWall = 0, rightWall = 0, inside = 0;
+    for (int32_t i = 0; i < map.blockDat.count; ++i) {
+        const GAME_MAP_BLOCK_DAT& b = map.blockDat.blocks[i];
+        const float x = static_cast<float>(b.x), y = static_cast<float>(b.y);
+        int32_t column = -2;
+        for (int32_t c = -1; c <= WELL_COLUMNS; ++c) {
+            if (WellColumnX(c) == x) column = c;
+        }
+        EXPECT_NE(column, -2) << "placement " << i << " at x " << b.x << " is off the grid";
+        if (y > WELL_FLOOR_LINE_Y) {
+            EXPECT_EQ(y, WELL_FLOOR_Y);
+            ++floorCells;
+        } else if (column == -1) {
+            ++leftWall;
+        } else if (column == WELL_COLUMNS) {
+            ++rightWall;
+        } else {
+            ++inside;  // the lid
+        }
+    }
+    EXPECT_EQ(floorCells, WELL_COLUMNS + 2);
+    EXPECT_EQ(leftWall, rightWall);
+    EXPECT_EQ(inside, WELL_COLUMNS);
     free(map.blockDat.blocks);
     free(map.objDat.objects);
 }
