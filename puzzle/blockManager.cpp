@@ -90,10 +90,10 @@ void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
 
     for (int32_t l = 0; l < k; ++l) {
         // The colours in ascending order without the last one dealt, so no colour comes twice running.
-        int32_t candidates[5];
+        int32_t candidates[BLOCK_COLOUR_COUNT];
         int32_t candidateCount = 0;
-        for (int32_t type = GAME_OBJECT_TYPE_BLOCK_RED; type <= GAME_OBJECT_TYPE_BLOCK_PURPLE; ++type) {
-            if (type != d.lastType) candidates[candidateCount++] = type;
+        for (const int32_t colour : block_colours.types) {
+            if (colour != d.lastType) candidates[candidateCount++] = colour;
         }
         int32_t type = candidates[RandomNext() % candidateCount];
 
