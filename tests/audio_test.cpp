@@ -363,7 +363,7 @@ TEST_F(SoundTable, OutOfRangeIdsDoNothing) {
     Start(true);
     EXPECT_STREQ(audio_backend->name, "null");
     uint32_t before = audio_null_call_count;
-    for (int32_t id : {-1, 12, SOUND_ID_MAX + 50, -1000}) {
+    for (int32_t id : {-1, static_cast<int32_t>(SOUND_ID_MAX), SOUND_ID_MAX + 50, -1000}) {
         SoundPlay(id, 1.0f, true);
         SoundStop(id);
         SoundSetVolume(id, 0.4f);
