@@ -48,7 +48,7 @@ void FullWellBuild() {
     GameMapPlace();
     for (int32_t row = 0; row < 11; ++row) {
         for (int32_t column = 0; column < WELL_COLUMNS; ++column) {
-            const int32_t type = GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % 8;
+            const int32_t type = GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % BLOCK_KIND_COUNT;
             GAME_OBJECT prepared = game_object_templates[type];
             prepared.pos = {WellColumnX(column), 436.0f - 88.0f * row, 0.0f};
             GAME_OBJECT* block = GameObjectSpawn(prepared);

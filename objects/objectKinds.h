@@ -76,8 +76,11 @@ enum OBJECT_LOOK : int32_t {
 #undef OBJECT_LOOK_BLOCK_ENUMERATOR
 
 // A block's look follows its type: BlockLook(type) for types 5 ... 12.
-constexpr int32_t BLOCK_KIND_COUNT = GAME_OBJECT_TYPE_BLOCK_EXPL - GAME_OBJECT_TYPE_BLOCK_RED;
-static_assert(OBJECT_LOOK_BLOCK_BOMB - OBJECT_LOOK_BLOCK_RED + 1 == BLOCK_KIND_COUNT, "one look per block kind");
+#define BLOCK_KIND_ONE(...) +1
+constexpr int32_t BLOCK_KIND_COUNT = 0 BLOCK_KIND_TABLE(BLOCK_KIND_ONE);
+#undef BLOCK_KIND_ONE
+static_assert(GAME_OBJECT_TYPE_BLOCK_EXPL - GAME_OBJECT_TYPE_BLOCK_RED == BLOCK_KIND_COUNT, "one type per block kind");
+static_assert(OBJECT_LOOK_FLASH_RING - OBJECT_LOOK_BLOCK_RED == BLOCK_KIND_COUNT, "one look per block kind");
 constexpr int32_t BlockLook(int32_t type) { return OBJECT_LOOK_BLOCK_RED + (type - GAME_OBJECT_TYPE_BLOCK_RED); }
 
 // One row of BLOCK_KIND_TABLE as data, in type order.
@@ -100,13 +103,6 @@ struct BLOCK_KIND {
      dealt, connectable, wildcard, explodes, {w, h}},
 constexpr BLOCK_KIND block_kinds[BLOCK_KIND_COUNT] = {BLOCK_KIND_TABLE(BLOCK_KIND_ROW)};
 #undef BLOCK_KIND_ROW
-
-// The row of a block type, or nullptr for any other type.
-constexpr const BLOCK_KIND* BlockKindOf(int32_t type) {
-    return type >= GAME_OBJECT_TYPE_BLOCK_RED && type < GAME_OBJECT_TYPE_BLOCK_RED + BLOCK_KIND_COUNT
-               ? &block_kinds[type - GAME_OBJECT_TYPE_BLOCK_RED]
-               : nullptr;
-}
 
 // The colours a NEXT list deals from, in ascending type order.
 constexpr int32_t BlockColourCount() {

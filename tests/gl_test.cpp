@@ -309,7 +309,7 @@ void FullWellBuild() {
     GameMapPlace();
     for (int32_t row = 0; row < 11; ++row) {
         for (int32_t column = 0; column < 10; ++column) {
-            GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % 8];
+            GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % BLOCK_KIND_COUNT];
             prepared.pos = {-432.0f + 96.0f * column, 436.0f - 88.0f * row, 0.0f};
             // Some blocks enlarged, shrunk and turned, as the NEXT list and knocks leave them.
             const float scale = (row + column) % 7 == 0 ? 1.5f : (row + column) % 5 == 0 ? 0.5f : 1.0f;
