@@ -25,7 +25,7 @@ enum SOUND_ID : int32_t {
     SOUND_ID_MAX,
 };
 #undef SOUND_ID_ENUMERATOR
-static_assert(SOUND_ID_DOSUN == 1 && SOUND_ID_CMAX == 8 && SOUND_ID_MAX == 12, "sound ids are fixed");
+static_assert(SOUND_ID_DOSUN == 1 && SOUND_ID_CMAX == 8 && SOUND_ID_BGM0 == 11, "sound ids are fixed");
 
 constexpr int SOUND_VOICE_COUNT = 100;
 
