@@ -3,21 +3,29 @@
 
 #include <cstdint>
 
+// The sounds in id order: name and file under rom/ (without ".wav"); DOSUN is a block's thud, CMAX the
+// result scene's fanfare. A new sound appends a row here and its generator in the asset tools.
+#define SOUND_TABLE(X)                    \
+    X(NONE, "SE/_none")                   \
+    X(DOSUN, "SE/dosun")                  \
+    X(BLOCKBREAK, "SE/blockbreak")        \
+    X(VANISH, "SE/vanish")                \
+    X(CONNECT, "SE/connect")              \
+    X(SWITCH_DEFAULT, "SE/switchDefault") \
+    X(CLASH, "SE/clash")                  \
+    X(START, "SE/start")                  \
+    X(CMAX, "SE/cmax")                    \
+    X(SPIRAL, "SE/spiral")                \
+    X(SPIRAL_CANCEL, "SE/spiralCancel")   \
+    X(BGM0, "BGM/bgm0")
+
+#define SOUND_ID_ENUMERATOR(name, file) SOUND_ID_##name,
 enum SOUND_ID : int32_t {
-    SOUND_ID_NONE = 0,
-    SOUND_ID_DOSUN,
-    SOUND_ID_BLOCKBREAK,
-    SOUND_ID_VANISH,
-    SOUND_ID_CONNECT,
-    SOUND_ID_SWITCH_DEFAULT,
-    SOUND_ID_CLASH,
-    SOUND_ID_START,
-    SOUND_ID_CMAX,
-    SOUND_ID_SPIRAL,
-    SOUND_ID_SPIRAL_CANCEL,
-    SOUND_ID_BGM0,
+    SOUND_TABLE(SOUND_ID_ENUMERATOR)
     SOUND_ID_MAX,
 };
+#undef SOUND_ID_ENUMERATOR
+static_assert(SOUND_ID_DOSUN == 1 && SOUND_ID_CMAX == 8 && SOUND_ID_BGM0 == 11, "sound ids are fixed");
 
 constexpr int SOUND_VOICE_COUNT = 100;
 
@@ -224,6 +232,3 @@ void MixVoiceSetVolume(int32_t slot, float volume);
 void MixVoiceDetach(int32_t slot);
 void AudioMixerRender(float* out, int32_t frameCount);
 
-// Holds the device's own pull of the mix (true) or lets it run; while held, whoever pulls the mix
-// with AudioMixerRender hears exactly what the device would.
-void AudioDevicePause(bool paused);

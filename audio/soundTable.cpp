@@ -1,4 +1,4 @@
-// The sound table: start-up, loading the twelve sounds, play / stop / volume by id, and shut-down.
+// The sound table: start-up, loading the sounds, play / stop / volume by id, and shut-down.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,10 +6,9 @@
 #include "audio/audio.h"
 #include "platform/platform.h"
 
-const char* const sound_names[SOUND_ID_MAX] = {
-    "SE/_none",   "SE/dosun", "SE/blockbreak", "SE/vanish", "SE/connect",      "SE/switchDefault",
-    "SE/clash",   "SE/start", "SE/cmax",       "SE/spiral", "SE/spiralCancel", "BGM/bgm0",
-};
+#define SOUND_NAME(name, file) file,
+const char* const sound_names[SOUND_ID_MAX] = {SOUND_TABLE(SOUND_NAME)};
+#undef SOUND_NAME
 
 int32_t sound_ids[SOUND_ID_MAX];
 int32_t sound_count;

@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
@@ -31,7 +32,7 @@ bool DrawingStart() {
     SDL_Window* window = SDL_CreateWindow("draw_bench", 0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window && RenderDeviceInitWindow(window)) RenderPipelineInit();
-    if (!window || !RenderIsGL()) {
+    if (!window || !RenderDeviceActive()) {
         printf("draw benchmarks skipped: no OpenGL 3.3 window (%s)\n", SDL_GetError());
         return false;
     }
@@ -48,10 +49,10 @@ void FullWellBuild() {
     GameWorldBuild();
     GameMapPlace();
     for (int32_t row = 0; row < 11; ++row) {
-        for (int32_t column = 0; column < 10; ++column) {
-            const int32_t type = GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % 8;
+        for (int32_t column = 0; column < WELL_COLUMNS; ++column) {
+            const int32_t type = GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % BLOCK_KIND_COUNT;
             GAME_OBJECT prepared = game_object_templates[type];
-            prepared.pos = {-432.0f + 96.0f * column, 436.0f - 88.0f * row, 0.0f};
+            prepared.pos = {WellColumnX(column), 436.0f - 88.0f * row, 0.0f};
             GAME_OBJECT* block = GameObjectSpawn(prepared);
             if (block) block->visual.outlineColor = BlockOutlineColor(block->visual.visualId, row * 10 + column);
         }

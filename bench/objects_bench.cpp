@@ -6,13 +6,10 @@
 #include "app/app.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 #include "scenes/scenes.h"
 
 namespace {
-
-constexpr int WELL_COLUMNS = 10;
-constexpr float PLACE = 96;
-constexpr float FLOOR_Y = 528;
 
 GAME_OBJECT pool_snapshot[GAME_OBJECT_COUNT];
 
@@ -23,15 +20,15 @@ void WellBuild() {
     for (int c = -1; c <= WELL_COLUMNS; ++c) {
         MAP_CELL& cell = map_cells[n++];
         cell.state = 1;
-        cell.pos = {(c - 4.5f) * PLACE, FLOOR_Y};
-        cell.size = {PLACE, PLACE};
+        cell.pos = {WellColumnX(c), WELL_FLOOR_Y};
+        cell.size = {WELL_CELL, WELL_CELL};
     }
     for (int r = 1; r <= 11; ++r) {
         for (int side = 0; side < 2; ++side) {
             MAP_CELL& cell = map_cells[n++];
             cell.state = 1;
-            cell.pos = {side == 0 ? -5.5f * PLACE : 5.5f * PLACE, FLOOR_Y - r * PLACE};
-            cell.size = {PLACE, PLACE};
+            cell.pos = {WellColumnX(side == 0 ? -1 : WELL_COLUMNS), WELL_FLOOR_Y - r * WELL_CELL};
+            cell.size = {WELL_CELL, WELL_CELL};
         }
     }
 }
@@ -55,7 +52,7 @@ void BlockPlace(int index, int column, float y, bool settled) {
     block.size = {86, 86};
     block.friction = 0.02f;
     block.knockFriction = 0.0025f;
-    block.pos = {(column - 4.5f) * PLACE, y, 0};
+    block.pos = {WellColumnX(column), y, 0};
     block.prevPos = block.pos;
     block.landed = settled;
     block.team = settled ? 4 : 3;
@@ -71,10 +68,10 @@ void PoolBuild(int settledRows, int falling, int others) {
     Slot(index++).ignoresCells = true;  // the block manager sits in record 0
     for (int row = 0; row < settledRows; ++row) {
         for (int column = 0; column < WELL_COLUMNS && index < GAME_OBJECT_COUNT; ++column) {
-            BlockPlace(index++, column, FLOOR_Y - PLACE * 0.5f - 44 - row * 86.0f, true);
+            BlockPlace(index++, column, WELL_FLOOR_LINE_Y - 44 - row * 86.0f, true);
         }
     }
-    const float stackTop = FLOOR_Y - PLACE * 0.5f - settledRows * 86.0f;
+    const float stackTop = WELL_FLOOR_LINE_Y - settledRows * 86.0f;
     for (int k = 0; k < falling && index < GAME_OBJECT_COUNT; ++k) {
         BlockPlace(index++, k % WELL_COLUMNS, stackTop - 300 - (k / WELL_COLUMNS) * 120.0f, false);
     }

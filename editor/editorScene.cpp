@@ -10,6 +10,7 @@
 #include "objects/gameObject.h"
 #include "platform/platform.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
@@ -113,7 +114,10 @@ static void EditorMouseWorld(float& wx, float& wy) {
     wy = static_cast<float>((sy - 540.0f) * (1.0 / camera.scaleY) * (1.0 / camera.zoom) + camera.y);
 }
 
-static int32_t EditorSnap(float w) { return static_cast<int32_t>(std::ceil(w / 96.0f) * 96.0f - 48.0f); }
+// The centre of the well's grid cell that holds w.
+static int32_t EditorSnap(float w) {
+    return static_cast<int32_t>(std::ceil(w / WELL_CELL) * WELL_CELL - WELL_CELL * 0.5f);
+}
 
 static bool EditorUnderCursor(const EDITOR_CELL& cell, FLOAT2 size, float wx, float wy) {
     return std::fabs(wx - static_cast<float>(cell.x)) <= (1.0f + size.x) / 2.0f &&
@@ -121,12 +125,12 @@ static bool EditorUnderCursor(const EDITOR_CELL& cell, FLOAT2 size, float wx, fl
 }
 
 static FLOAT2 EditorBlockSize(int32_t type) {
-    if (type < 0 || type >= BLOCK_TYPE_MAX) return {96.0f, 96.0f};
+    if (type < 0 || type >= BLOCK_TYPE_MAX) return {WELL_CELL, WELL_CELL};
     return map_cell_presets[type].size;
 }
 
 static FLOAT2 EditorObjectSize(int32_t type) {
-    if (type < 0 || type >= GAME_OBJECT_TYPE_MAX) return {96.0f, 96.0f};
+    if (type < 0 || type >= GAME_OBJECT_TYPE_MAX) return {WELL_CELL, WELL_CELL};
     return game_object_templates[type].size;
 }
 

@@ -1,54 +1,67 @@
 // Value-to-name tables of the two shared enumerations, for the editor's lists and the map sources.
 #include "editor/editor.h"
+#include "objects/gameObject.h"
+#include "puzzle/gameMapGeneral.h"
+
+namespace {
+
+constexpr int NAME_TABLE_SIZE = 128;
 
 // Values without an enumerator print the way a compiler would show an unnamed enum value.
-#define UNNAMED_RANGE_16(prefix, hi)                                                                        \
-    prefix "0x" #hi "0", prefix "0x" #hi "1", prefix "0x" #hi "2", prefix "0x" #hi "3", prefix "0x" #hi "4", \
-        prefix "0x" #hi "5", prefix "0x" #hi "6", prefix "0x" #hi "7", prefix "0x" #hi "8", prefix "0x" #hi "9", \
-        prefix "0x" #hi "a", prefix "0x" #hi "b", prefix "0x" #hi "c", prefix "0x" #hi "d", prefix "0x" #hi "e", \
-        prefix "0x" #hi "f"
-
-#define UNNAMED_16_TO_127(prefix)                                                                             \
-    UNNAMED_RANGE_16(prefix, 1), UNNAMED_RANGE_16(prefix, 2), UNNAMED_RANGE_16(prefix, 3),                   \
-        UNNAMED_RANGE_16(prefix, 4), UNNAMED_RANGE_16(prefix, 5), UNNAMED_RANGE_16(prefix, 6),               \
-        UNNAMED_RANGE_16(prefix, 7)
-
-const char* block_type_names[128] = {
-    "BLOCK_TYPE_VOID",
-    "BLOCK_TYPE_01",
-    "BLOCK_TYPE_02",
-    "BLOCK_TYPE_03",
-    "BLOCK_TYPE_04",
-    "BLOCK_TYPE_05",
-    "BLOCK_TYPE_06",
-    "BLOCK_TYPE_07",
-    "BLOCK_TYPE_08",
-    "BLOCK_TYPE_09",
-    "BLOCK_TYPE_GENERAL_0",
-    "BLOCK_TYPE_GENERAL_1",
-    "BLOCK_TYPE_MAX",
-    "(enum BLOCK_TYPE)0xd",
-    "(enum BLOCK_TYPE)0xe",
-    "(enum BLOCK_TYPE)0xf",
-    UNNAMED_16_TO_127("(enum BLOCK_TYPE)"),
+struct UNNAMED_TEXTS {
+    char text[NAME_TABLE_SIZE][32];
 };
 
-const char* game_object_type_names[128] = {
-    "GAME_OBJECT_TYPE_VOID",
-    "GAME_OBJECT_TYPE_PLAYER",
-    "GAME_OBJECT_TYPE_PLAYER_ATTACK",
-    "GAME_OBJECT_TYPE_TEST",
-    "GAME_OBJECT_TYPE_BLOCK_MANAGER",
-    "GAME_OBJECT_TYPE_BLOCK_RED",
-    "GAME_OBJECT_TYPE_BLOCK_YELLOW",
-    "GAME_OBJECT_TYPE_BLOCK_GREEN",
-    "GAME_OBJECT_TYPE_BLOCK_BLUE",
-    "GAME_OBJECT_TYPE_BLOCK_PURPLE",
-    "GAME_OBJECT_TYPE_BLOCK_WALL",
-    "GAME_OBJECT_TYPE_BLOCK_SUPER",
-    "GAME_OBJECT_TYPE_BLOCK_BOMB",
-    "GAME_OBJECT_TYPE_BLOCK_EXPL",
-    "GAME_OBJECT_TYPE_EFFECT",
-    "GAME_OBJECT_TYPE_MAX",
-    UNNAMED_16_TO_127("(enum GAME_OBJECT_TYPE)"),
-};
+constexpr UNNAMED_TEXTS UnnamedTextsMake(const char* prefix) {
+    UNNAMED_TEXTS out = {};
+    const char* const digits = "0123456789abcdef";
+    for (int value = 0; value < NAME_TABLE_SIZE; ++value) {
+        char* text = out.text[value];
+        int n = 0;
+        for (const char* c = prefix; *c; ++c) text[n++] = *c;
+        text[n++] = '0';
+        text[n++] = 'x';
+        if (value >= 16) text[n++] = digits[value / 16];
+        text[n++] = digits[value % 16];
+    }
+    return out;
+}
+
+constexpr const char* NameAt(const char* const* named, int namedCount, const UNNAMED_TEXTS& unnamed, int value) {
+    return value < namedCount ? named[value] : unnamed.text[value];
+}
+
+// The enumerators in value order, the closing _MAX included, straight from the kind tables.
+#define BLOCK_TYPE_NAME(name, ...) "BLOCK_TYPE_" #name,
+constexpr const char* block_type_named[] = {BLOCK_TYPE_TABLE(BLOCK_TYPE_NAME) "BLOCK_TYPE_MAX"};
+#undef BLOCK_TYPE_NAME
+static_assert(sizeof block_type_named / sizeof *block_type_named == BLOCK_TYPE_MAX + 1, "one name per value");
+constexpr UNNAMED_TEXTS block_type_unnamed = UnnamedTextsMake("(enum BLOCK_TYPE)");
+
+#define GAME_OBJECT_TYPE_NAME(name) "GAME_OBJECT_TYPE_" #name,
+#define GAME_OBJECT_TYPE_BLOCK_NAME(name, ...) "GAME_OBJECT_TYPE_BLOCK_" #name,
+constexpr const char* game_object_type_named[] = {
+    GAME_OBJECT_TYPE_TABLE(GAME_OBJECT_TYPE_NAME, GAME_OBJECT_TYPE_BLOCK_NAME) "GAME_OBJECT_TYPE_MAX"};
+#undef GAME_OBJECT_TYPE_NAME
+#undef GAME_OBJECT_TYPE_BLOCK_NAME
+static_assert(sizeof game_object_type_named / sizeof *game_object_type_named == GAME_OBJECT_TYPE_MAX + 1,
+              "one name per value");
+constexpr UNNAMED_TEXTS game_object_type_unnamed = UnnamedTextsMake("(enum GAME_OBJECT_TYPE)");
+
+}  // namespace
+
+#define NAME_AT(table, value) NameAt(table##_named, sizeof table##_named / sizeof *table##_named, table##_unnamed, value)
+#define NAMES_16(table, high)                                                                                    \
+    NAME_AT(table, high * 16 + 0), NAME_AT(table, high * 16 + 1), NAME_AT(table, high * 16 + 2),                 \
+        NAME_AT(table, high * 16 + 3), NAME_AT(table, high * 16 + 4), NAME_AT(table, high * 16 + 5),             \
+        NAME_AT(table, high * 16 + 6), NAME_AT(table, high * 16 + 7), NAME_AT(table, high * 16 + 8),             \
+        NAME_AT(table, high * 16 + 9), NAME_AT(table, high * 16 + 10), NAME_AT(table, high * 16 + 11),           \
+        NAME_AT(table, high * 16 + 12), NAME_AT(table, high * 16 + 13), NAME_AT(table, high * 16 + 14),          \
+        NAME_AT(table, high * 16 + 15)
+#define NAMES_128(table)                                                                                          \
+    NAMES_16(table, 0), NAMES_16(table, 1), NAMES_16(table, 2), NAMES_16(table, 3), NAMES_16(table, 4),          \
+        NAMES_16(table, 5), NAMES_16(table, 6), NAMES_16(table, 7)
+static_assert(NAME_TABLE_SIZE == 8 * 16, "the tables below list 128 values");
+
+const char* block_type_names[NAME_TABLE_SIZE] = {NAMES_128(block_type)};
+const char* game_object_type_names[NAME_TABLE_SIZE] = {NAMES_128(game_object_type)};

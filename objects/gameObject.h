@@ -4,26 +4,8 @@
 #include <cstdint>
 
 #include "core/types.h"
+#include "objects/objectKinds.h"
 #include "render/render.h"
-
-enum GAME_OBJECT_TYPE : int32_t {
-    GAME_OBJECT_TYPE_VOID = 0,
-    GAME_OBJECT_TYPE_PLAYER = 1,
-    GAME_OBJECT_TYPE_PLAYER_ATTACK = 2,
-    GAME_OBJECT_TYPE_TEST = 3,
-    GAME_OBJECT_TYPE_BLOCK_MANAGER = 4,
-    GAME_OBJECT_TYPE_BLOCK_RED = 5,
-    GAME_OBJECT_TYPE_BLOCK_YELLOW = 6,
-    GAME_OBJECT_TYPE_BLOCK_GREEN = 7,
-    GAME_OBJECT_TYPE_BLOCK_BLUE = 8,
-    GAME_OBJECT_TYPE_BLOCK_PURPLE = 9,
-    GAME_OBJECT_TYPE_BLOCK_WALL = 10,
-    GAME_OBJECT_TYPE_BLOCK_SUPER = 11,
-    GAME_OBJECT_TYPE_BLOCK_BOMB = 12,
-    GAME_OBJECT_TYPE_BLOCK_EXPL = 13,
-    GAME_OBJECT_TYPE_EFFECT = 14,
-    GAME_OBJECT_TYPE_MAX = 15,
-};
 
 constexpr int GAME_OBJECT_COUNT = 1024;
 constexpr int GAME_OBJECT_CONTACT_COUNT = 16;
@@ -48,33 +30,15 @@ enum DEFENCE_CLASS : int32_t {
     DEFENCE_CLASS_IMMUNE = 4,  // hits are registered but take no hit points
 };
 
-// The looks of object_visuals, one per object type's default picture and four effect pictures.
-enum OBJECT_LOOK : int32_t {
-    OBJECT_LOOK_VOID = 0,
-    OBJECT_LOOK_CURSOR = 1,
-    OBJECT_LOOK_DUMMY = 2,
-    OBJECT_LOOK_BLOCK_RED = 3,  // 3 ... 10: the eight block pictures in block type order
-    OBJECT_LOOK_BLOCK_YELLOW = 4,
-    OBJECT_LOOK_BLOCK_GREEN = 5,
-    OBJECT_LOOK_BLOCK_BLUE = 6,
-    OBJECT_LOOK_BLOCK_PURPLE = 7,
-    OBJECT_LOOK_BLOCK_WALL = 8,
-    OBJECT_LOOK_BLOCK_SUPER = 9,
-    OBJECT_LOOK_BLOCK_BOMB = 10,
-    OBJECT_LOOK_FLASH_RING = 11,
-    OBJECT_LOOK_FLASH_GENERAL = 12,
-    OBJECT_LOOK_TWINKLE = 13,
-    OBJECT_LOOK_SPARK = 14,
-};
-
-// What an effect object (type 14) shows; the enemy kinds take the enemy-coloured textures.
+// What an effect object (type 14) shows; the warm kinds, the thuds' and breaks' flashes, take the orange
+// textures (TEXTURE_ID_FLASH_*_ENEM).
 enum EFFECT_KIND : int32_t {
     EFFECT_KIND_FLASH = 1,               // a flash ring growing from nothing
     EFFECT_KIND_RING = 2,                // seven streaks widening
     EFFECT_KIND_CLOSING_RING = 3,        // three streaks closing in
-    EFFECT_KIND_FLASH_ENEMY = 4,
-    EFFECT_KIND_RING_ENEMY = 5,
-    EFFECT_KIND_CLOSING_RING_ENEMY = 6,
+    EFFECT_KIND_FLASH_WARM = 4,
+    EFFECT_KIND_RING_WARM = 5,
+    EFFECT_KIND_CLOSING_RING_WARM = 6,
     EFFECT_KIND_TWINKLE = 7,
     EFFECT_KIND_SPARK = 8,
     EFFECT_KIND_AFTERIMAGE = 9,          // a still copy of a block's picture
@@ -219,7 +183,7 @@ struct GAME_OBJECT {
 
 extern GAME_OBJECT game_objects[GAME_OBJECT_COUNT];
 extern GAME_OBJECT game_object_templates[GAME_OBJECT_TYPE_MAX];
-extern GAME_OBJECT_VISUAL object_visuals[GAME_OBJECT_TYPE_MAX];
+extern GAME_OBJECT_VISUAL object_visuals[OBJECT_LOOK_MAX];
 extern float damage_rate_table[DAMAGE_RATE_COUNT];
 
 // Initialisation, in the order game initialisation runs it.

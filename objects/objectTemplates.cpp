@@ -1,10 +1,10 @@
-// The fixed tables every object is born from: damage rates by defence class, the 15 looks, the 15 templates.
+// The fixed tables every object is born from: damage rates by defence class, the looks, the templates.
 #include <cstring>
 
 #include "objects/gameObject.h"
 
 float damage_rate_table[DAMAGE_RATE_COUNT];
-GAME_OBJECT_VISUAL object_visuals[GAME_OBJECT_TYPE_MAX];
+GAME_OBJECT_VISUAL object_visuals[OBJECT_LOOK_MAX];
 GAME_OBJECT game_object_templates[GAME_OBJECT_TYPE_MAX];
 
 // DEFENCE_CLASS_IMMUNE: its hits are still registered but take no hit points.
@@ -35,29 +35,18 @@ struct LOOK_ROW {
     float rotation;
 };
 
+#define LOOK_ROW_OF(name, width, texture, w, h, rotation) {width, texture, {w, h}, rotation},
+#define LOOK_ROW_OF_BLOCK(name, texture, width, ...) {width, texture, {96, 96}, 0},
+static const LOOK_ROW look_rows[OBJECT_LOOK_MAX] = {OBJECT_LOOK_TABLE(LOOK_ROW_OF, LOOK_ROW_OF_BLOCK)};
+#undef LOOK_ROW_OF
+#undef LOOK_ROW_OF_BLOCK
+
 void ObjectVisualsBuild() {
-    static const LOOK_ROW rows[GAME_OBJECT_TYPE_MAX] = {
-        {6, TEXTURE_ID_GRAY, {1, 1}, 0},
-        {0, TEXTURE_ID_CURSOR, {100, 100}, 0},
-        {12, TEXTURE_ID_GRAY, {80, 80}, 45},
-        {6, TEXTURE_ID_BLOCK_RED, {96, 96}, 0},
-        {6, TEXTURE_ID_BLOCK_YELLOW, {96, 96}, 0},
-        {6, TEXTURE_ID_BLOCK_GREEN, {96, 96}, 0},
-        {6, TEXTURE_ID_BLOCK_BLUE, {96, 96}, 0},
-        {6, TEXTURE_ID_BLOCK_PURPLE, {96, 96}, 0},
-        {3, TEXTURE_ID_BLOCK_WALL, {96, 96}, 0},
-        {6, TEXTURE_ID_BLOCK_SUPER, {96, 96}, 0},
-        {6, TEXTURE_ID_BLOCK_BOMB, {96, 96}, 0},
-        {0, TEXTURE_ID_FLASH_RING, {96, 96}, 0},
-        {0, TEXTURE_ID_FLASH_GENERAL, {3, 120}, 0},
-        {0, TEXTURE_ID_TWINKLE, {200, 200}, 0},
-        {0, TEXTURE_ID_SPARK, {200, 200}, 0},
-    };
-    for (int id = 0; id < GAME_OBJECT_TYPE_MAX; ++id) {
+    for (int id = 0; id < OBJECT_LOOK_MAX; ++id) {
         GAME_OBJECT_VISUAL& look = object_visuals[id];
         std::memset(static_cast<void*>(&look), 0, sizeof(look));
         VisualReset(look);
-        const LOOK_ROW& row = rows[id];
+        const LOOK_ROW& row = look_rows[id];
         LookLayerSet(look, 0, row.textureId, row.size, {0, 0}, row.rotation);
         look.outlineWidth = row.outlineWidth;
         look.visualId = id;
@@ -225,20 +214,18 @@ void GameObjectTemplatesBuild() {
     BlockManagerTemplate(game_object_templates[GAME_OBJECT_TYPE_BLOCK_MANAGER]);
     RedBlockTemplate(game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED]);
 
-    // The other blocks are the finished red block with their own look and rule flags.
-    for (int type = GAME_OBJECT_TYPE_BLOCK_YELLOW; type <= GAME_OBJECT_TYPE_BLOCK_BOMB; ++type) {
-        GAME_OBJECT& t = game_object_templates[type];
-        t = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED];
-        t.type = type;
-        t.visual = object_visuals[OBJECT_LOOK_BLOCK_RED + (type - GAME_OBJECT_TYPE_BLOCK_RED)];
+    // The other blocks are the finished red block (its hit circle too) with their own look, size and
+    // rule flags.
+    for (const BLOCK_KIND& kind : block_kinds) {
+        GAME_OBJECT& t = game_object_templates[kind.type];
+        if (kind.type != GAME_OBJECT_TYPE_BLOCK_RED) t = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED];
+        t.type = kind.type;
+        t.visual = object_visuals[kind.look];
+        t.size = kind.size;
+        t.connectable = kind.connectable;
+        t.wildcard = kind.wildcard;
+        t.explodesOnLanding = kind.explodesOnLanding;
     }
-    GAME_OBJECT& wall = game_object_templates[GAME_OBJECT_TYPE_BLOCK_WALL];
-    wall.size = {94, 96};
-    wall.connectable = false;
-    game_object_templates[GAME_OBJECT_TYPE_BLOCK_SUPER].wildcard = true;
-    GAME_OBJECT& bomb = game_object_templates[GAME_OBJECT_TYPE_BLOCK_BOMB];
-    bomb.connectable = false;
-    bomb.explodesOnLanding = true;
 
     PlayerTemplate(game_object_templates[GAME_OBJECT_TYPE_PLAYER]);
     AttackTemplate(game_object_templates[GAME_OBJECT_TYPE_PLAYER_ATTACK], 1);

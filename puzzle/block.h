@@ -48,7 +48,6 @@ constexpr int BLOCK_GROUP_COUNT = 16;
 constexpr int BLOCK_NEXT_MAX = 3;    // a NEXT list holds one to three blocks
 constexpr int BLOCK_WALL_MAX = 30;   // the largest level event throws in 30 walls
 constexpr int BLOCK_DROP_TIME = 1200;
-constexpr float BLOCK_OVERFLOW_Y = -480.0f;
 
 // The lists live inside the record (sized for their largest use), so making a list allocates nothing;
 // a list exists while its count is above 0.

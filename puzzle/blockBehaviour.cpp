@@ -20,7 +20,7 @@ bool IsEffect(const GAME_OBJECT& object) { return !object.solid && object.type =
 void BlockThud(const GAME_OBJECT& block) {
     const float sx = block.scale.x;
     const float sy = block.scale.y;
-    GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_ENEMY);
+    GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_WARM);
     if (flash != nullptr) {
         flash->pos = {block.pos.x, block.pos.y + block.size.y * 0.5f * sy, block.pos.z};
         flash->size = {1.8f * sx, 0.6f * sy};
@@ -56,22 +56,21 @@ void BlockLand(int32_t index) {
 }  // namespace
 
 COLOR4 BlockOutlineColor(int32_t visualId, int32_t activeAge) {
+    // Only the block looks have an outline colour of their own.
+    if (visualId < OBJECT_LOOK_BLOCK_RED || visualId >= OBJECT_LOOK_BLOCK_RED + BLOCK_KIND_COUNT) {
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    const BLOCK_KIND& kind = block_kinds[visualId - OBJECT_LOOK_BLOCK_RED];
     const float t = static_cast<float>(activeAge);
-    switch (visualId) {
-        case OBJECT_LOOK_BLOCK_RED: return {2.0f, 0.0f, 0.0f, 1.0f};
-        case OBJECT_LOOK_BLOCK_YELLOW: return {2.0f, 2.0f, 0.0f, 1.0f};
-        case OBJECT_LOOK_BLOCK_GREEN: return {0.0f, 2.0f, 0.0f, 1.0f};
-        case OBJECT_LOOK_BLOCK_BLUE: return {0.0f, 0.0f, 2.0f, 1.0f};
-        case OBJECT_LOOK_BLOCK_PURPLE: return {2.0f, 0.0f, 2.0f, 1.0f};
-        case OBJECT_LOOK_BLOCK_WALL: return {0.8f, 0.8f, 0.8f, 1.0f};
-        case OBJECT_LOOK_BLOCK_SUPER:
+    switch (kind.outline) {
+        case BLOCK_OUTLINE_RAINBOW:
             return {std::sin(t / 120.0f) + 1.0f, std::sin(t / 120.0f + 2.09433f) + 1.0f,
                     std::sin(t / 120.0f + 4.18867f) + 1.0f, 1.0f};
-        case OBJECT_LOOK_BLOCK_BOMB: {
+        case BLOCK_OUTLINE_PULSE: {
             const float v = std::sin(t / 12.0f) + 1.0f;
             return {v, v, v, 1.0f};
         }
-        default: return {0.0f, 0.0f, 0.0f, 0.0f};
+        default: return kind.outlineColor;
     }
 }
 
@@ -121,7 +120,7 @@ void BlockBreak(int32_t index) {
     const float sx = b.scale.x;
     const float sy = b.scale.y;
     for (int32_t i = 0; i < 2; ++i) {
-        GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_ENEMY);
+        GAME_OBJECT* flash = EffectSpawn(EFFECT_KIND_FLASH_WARM);
         if (flash == nullptr) continue;
         flash->pos = b.pos;
         flash->size = {2.0f * sx, sy};

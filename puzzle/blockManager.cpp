@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
@@ -75,6 +76,7 @@ void BlockManagerCreate(int32_t index) {
 
 void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
     const bool special = d.level != 0 && d.level % 13 == 0;
+    // The rules' names: D the finished drops, k the blocks of the list, l an entry, Q the entry's drop.
     const int32_t D = d.dropNumber;
     int32_t k = 1;
     if (!special) {
@@ -88,10 +90,10 @@ void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
 
     for (int32_t l = 0; l < k; ++l) {
         // The colours in ascending order without the last one dealt, so no colour comes twice running.
-        int32_t candidates[5];
+        int32_t candidates[BLOCK_COLOUR_COUNT];
         int32_t candidateCount = 0;
-        for (int32_t type = GAME_OBJECT_TYPE_BLOCK_RED; type <= GAME_OBJECT_TYPE_BLOCK_PURPLE; ++type) {
-            if (type != d.lastType) candidates[candidateCount++] = type;
+        for (const int32_t colour : block_colours.types) {
+            if (colour != d.lastType) candidates[candidateCount++] = colour;
         }
         int32_t type = candidates[RandomNext() % candidateCount];
 
@@ -108,7 +110,7 @@ void BlockManagerNextListMake(BLOCK_MANAGER_DATA& d) {
         if (!block) continue;
 
         d.lastType = block->type;
-        block->pos = {735.36f, l * 192.0f - 194.4f, 0.0f};
+        block->pos = {WELL_NEXT_X, l * WELL_NEXT_STEP + WELL_NEXT_TOP_Y, 0.0f};
         block->hpMax = 310;
         if (Q != 0) {
             float factor = 1.0f;
@@ -142,15 +144,16 @@ void BlockManagerDropStart(BLOCK_MANAGER_DATA& d) {
     d.nextCount = 0;
     if (d.dropCount <= 0) return;
 
+    // The rules' names: q the level's speed factor, n the blocks of the drop.
     const float q = std::fmin(8.0f, d.level * 0.16f + 1.0f);
     const int32_t n = d.dropCount;
     for (int32_t i = 0; i < n; ++i) {
         GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[i]);
         if (!block) continue;
         block->activeAge = 0;
-        block->pos.x = n > 1 ? (3.0f - 0.5f * n) * 384.0f / n * i - 192.0f : 0.0f;
+        block->pos.x = n > 1 ? (3.0f - 0.5f * n) * WELL_DROP_SPREAD / n * i + WELL_DROP_FIRST_X : WELL_SPAWN_X;
         // Released with its top edge on the release line.
-        block->pos.y = -576.0f - block->size.y * block->scale.y * 0.5f;
+        block->pos.y = WELL_RELEASE_Y - block->size.y * block->scale.y * 0.5f;
         block->pos.z = 0.0f;
         BroadPhaseObjectMoved(block);
         block->invulnerableFrames = 1;
@@ -178,22 +181,23 @@ void BlockManagerLevelEvent(BLOCK_MANAGER_DATA& d, int32_t n) {
     float columnX = 0.0f;
     if (n == 25) {
         rows = 15;
-        columnX = 432.0f;
+        columnX = WellColumnX(WELL_COLUMNS - 1);
     } else if (n == 50) {
         rows = 5;
-        columnX = 336.0f;
+        columnX = WellColumnX(WELL_COLUMNS - 2);
     }
     d.wallCount = 0;
     if (rows > 0) {
         // Two columns against the well's sides; the rows above the first come in 6 passes apart.
         for (int32_t r = 0; r < rows; ++r) {
-            const float y = -672.0f - 96.0f * r;
+            const float y = WELL_WALL_ROW_Y - WELL_CELL * r;
             const int32_t freeze = r > 0 ? 6 * r : 0;
             WallThrowIn(d, columnX, y, freeze);
             WallThrowIn(d, -columnX, y, freeze);
         }
     } else if (n >= 100 && n <= 500 && n % 100 == 0) {
-        for (int32_t j = 0; j < 6; ++j) WallThrowIn(d, 96.0f * j - 240.0f, -672.0f, 0);
+        // One row over the six middle columns.
+        for (int32_t j = 0; j < 6; ++j) WallThrowIn(d, WellColumnX(2 + j), WELL_WALL_ROW_Y, 0);
     }
 }
 
@@ -218,7 +222,7 @@ void BlockManagerGameOver(BLOCK_MANAGER_DATA& d) {
     if (GameMusicIsValid()) SoundStop(bgm_sound);
     ScreenFlash({0.0f, 0.0f, 10.0f, 0.4f});
     CameraShake(16.0f, 35);
-    MapCellsRemoveBelow(480.0f);
+    MapCellsRemoveBelow(WELL_FLOOR_LINE_Y);
     d.dropCount = 0;
     d.gameOver = true;
 }
@@ -228,18 +232,19 @@ static bool BoardOverflowed() {
     for (const GAME_OBJECT& object : game_objects) {
         // Only blocks that still exist count: a destroyed block's stale record cannot end the run.
         if (!object.active || object.releaseDelay > 0) continue;
-        if (object.solid && object.connectable && object.landed && object.pos.y < BLOCK_OVERFLOW_Y) return true;
+        if (object.solid && object.connectable && object.landed && object.pos.y < WELL_OVERFLOW_Y) return true;
     }
     return false;
 }
 
 void BlockManagerUpdate(int32_t index) {
-    BLOCK_MANAGER_DATA* dp = ManagerData(index);
-    if (!dp || dp->gameOver) return;
-    BLOCK_MANAGER_DATA& d = *dp;
+    BLOCK_MANAGER_DATA* record = ManagerData(index);
+    if (!record || record->gameOver) return;
+    // d: the manager's own record, as the rules of its update name it.
+    BLOCK_MANAGER_DATA& d = *record;
 
-    for (int32_t i = 0; i < d.dropCount; ++i) {
-        if (!RefIsLive(d.dropBlocks[i])) d.dropBlocks[i] = {-1, 0};
+    for (int32_t entry = 0; entry < d.dropCount; ++entry) {
+        if (!RefIsLive(d.dropBlocks[entry])) d.dropBlocks[entry] = {-1, 0};
     }
     d.level = d.dropNumber < 998 ? d.dropNumber : 998;
 
@@ -251,9 +256,9 @@ void BlockManagerUpdate(int32_t index) {
 
     // Nothing else happens while thrown-in walls are still coming down.
     if (d.wallCount > 0) {
-        for (int32_t i = 0; i < d.wallCount; ++i) {
-            GAME_OBJECT* wall = ObjectRefGet(d.wallBlocks[i]);
-            if (wall && GameObjectIsLive(d.wallBlocks[i].index) && wall->solid && !wall->landed) return;
+        for (int32_t entry = 0; entry < d.wallCount; ++entry) {
+            GAME_OBJECT* wall = ObjectRefGet(d.wallBlocks[entry]);
+            if (wall && GameObjectIsLive(d.wallBlocks[entry].index) && wall->solid && !wall->landed) return;
         }
         d.wallCount = 0;
     }
@@ -268,8 +273,8 @@ void BlockManagerUpdate(int32_t index) {
         BlockManagerNextListMake(d);
     } else {
         bool falling = false;
-        for (int32_t i = 0; i < d.dropCount; ++i) {
-            const GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[i]);
+        for (int32_t entry = 0; entry < d.dropCount; ++entry) {
+            const GAME_OBJECT* block = ObjectRefGet(d.dropBlocks[entry]);
             if (block && block->solid && !block->landed) falling = true;
         }
         if (falling && d.dropTimer > 0) {
@@ -289,7 +294,7 @@ void BlockManagerUpdate(int32_t index) {
 static void DropGhostDraw(const GAME_OBJECT& block) {
     const float scaleX = 0.9f * block.scale.x;
     const float scaleY = 0.9f * block.scale.y;
-    const FLOAT2 position = {block.pos.x, -367.2f - 0.9f * block.scale.y * block.size.y * 0.5f};
+    const FLOAT2 position = {block.pos.x, WELL_GHOST_BOTTOM_Y - 0.9f * block.scale.y * block.size.y * 0.5f};
     for (const SPRITE_LAYER& source : block.visual.layers) {
         if (!source.enabled) continue;
         SPRITE_LAYER layer = source;
@@ -298,7 +303,7 @@ static void DropGhostDraw(const GAME_OBJECT& block) {
     }
 
     SPRITE_DRAW_PARAM marker = {};
-    marker.position = {block.pos.x, 5.0f * std::sin(block.age / 5.0f) - 354.0f};
+    marker.position = {block.pos.x, 5.0f * std::sin(block.age / 5.0f) + WELL_GHOST_MARKER_Y};
     marker.size = {60.0f, 60.0f};
     marker.color = {1.0f, 1.0f, 1.0f, 0.5f};
     marker.textureSlot = notice_texture.slot;
@@ -309,9 +314,9 @@ static void DropGhostDraw(const GAME_OBJECT& block) {
 }
 
 void BlockManagerDraw(int32_t index) {
-    const BLOCK_MANAGER_DATA* dp = ManagerData(index);
-    if (!dp) return;
-    const BLOCK_MANAGER_DATA& d = *dp;
+    const BLOCK_MANAGER_DATA* record = ManagerData(index);
+    if (!record) return;
+    const BLOCK_MANAGER_DATA& d = *record;
 
     SpriteDrawNumber(d.level + 1, {-670.4f, 442.0f}, {70.0f, 70.0f}, 3, {-1.0f, -1.0f, -1.0f, 0.72f}, -24.0f, false);
     SpriteDrawNumber(d.level + 1, {-680.4f, 432.0f}, {70.0f, 70.0f}, 3, {2.0f, 2.0f, 2.0f, 0.9f}, -24.0f, false);

@@ -51,20 +51,20 @@ void EffectDress(int32_t index) {
     GAME_OBJECT& effect = game_objects[index];
     switch (effect.effectKind) {
         case EFFECT_KIND_FLASH:
-        case EFFECT_KIND_FLASH_ENEMY:
+        case EFFECT_KIND_FLASH_WARM:
             effect.size = {0.0f, 0.0f};
             effect.visual = object_visuals[OBJECT_LOOK_FLASH_RING];
-            if (effect.effectKind == EFFECT_KIND_FLASH_ENEMY) {
+            if (effect.effectKind == EFFECT_KIND_FLASH_WARM) {
                 effect.visual.layers[0].texture = texture_records[TEXTURE_ID_FLASH_RING_ENEM];
             }
             break;
         case EFFECT_KIND_RING:
-        case EFFECT_KIND_RING_ENEMY:
-            EffectStreaksDress(effect, 7, effect.effectKind == EFFECT_KIND_RING_ENEMY);
+        case EFFECT_KIND_RING_WARM:
+            EffectStreaksDress(effect, 7, effect.effectKind == EFFECT_KIND_RING_WARM);
             break;
         case EFFECT_KIND_CLOSING_RING:
-        case EFFECT_KIND_CLOSING_RING_ENEMY:
-            EffectStreaksDress(effect, 3, effect.effectKind == EFFECT_KIND_CLOSING_RING_ENEMY);
+        case EFFECT_KIND_CLOSING_RING_WARM:
+            EffectStreaksDress(effect, 3, effect.effectKind == EFFECT_KIND_CLOSING_RING_WARM);
             break;
         case EFFECT_KIND_TWINKLE:
             effect.visual = object_visuals[OBJECT_LOOK_TWINKLE];
@@ -87,18 +87,18 @@ void EffectAnimate(int32_t index) {
     const float p = EffectProgress(effect);
     switch (effect.effectKind) {
         case EFFECT_KIND_FLASH:
-        case EFFECT_KIND_FLASH_ENEMY:
+        case EFFECT_KIND_FLASH_WARM:
             // Grows from nothing to full size while it fades out.
             effect.visual.opacity = p;
             effect.visual.visualScale = {1.0f - p + effect.size.x, 1.0f - p + effect.size.y};
             break;
         case EFFECT_KIND_RING:
-        case EFFECT_KIND_RING_ENEMY:
+        case EFFECT_KIND_RING_WARM:
             EffectRingAnimate(effect, 0.6f, 1.0f, 80.0, (1.0f - p) * 40.0f + 40.0f);
             effect.visual.opacity = p;
             break;
         case EFFECT_KIND_CLOSING_RING:
-        case EFFECT_KIND_CLOSING_RING_ENEMY:
+        case EFFECT_KIND_CLOSING_RING_WARM:
             EffectRingAnimate(effect, 0.65f, 0.65f, 3.0, p * 160.0f);
             effect.visual.opacity = p;
             break;

@@ -5,13 +5,14 @@
 #include "core/frame.h"
 #include "data/gameMap_dataFile.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 
 MAP_CELL map_cells[MAP_CELL_COUNT];
 MAP_CELL map_cell_presets[BLOCK_TYPE_MAX];
 
 void MapCellReset(MAP_CELL& cell) {
     cell = MAP_CELL{};
-    cell.size = {96.0f, 96.0f};
+    cell.size = {WELL_CELL, WELL_CELL};
     SpriteLayerReset(cell.layer);
 }
 
@@ -32,6 +33,14 @@ void MapCellsRemoveBelow(float y) {
     }
 }
 
+struct CELL_PRESET_ROW {
+    TEXTURE_ID texture;
+    uint32_t frame;
+};
+#define CELL_PRESET_ROW_OF(name, texture, frame) {texture, frame},
+static const CELL_PRESET_ROW cell_preset_rows[BLOCK_TYPE_MAX] = {BLOCK_TYPE_TABLE(CELL_PRESET_ROW_OF)};
+#undef CELL_PRESET_ROW_OF
+
 void MapCellPresetsBuild() {
     for (int32_t kind = 0; kind < BLOCK_TYPE_MAX; ++kind) {
         MAP_CELL& preset = map_cell_presets[kind];
@@ -39,16 +48,8 @@ void MapCellPresetsBuild() {
         preset.state = 1;
         preset.kind = kind;
 
-        // The numbered kinds are cells of the grey atlas; the two general kinds use the well's own atlas.
-        uint32_t frame = 0;
-        TEXTURE_ID texture = TEXTURE_ID_GRAY;
-        if (kind >= BLOCK_TYPE_01 && kind <= BLOCK_TYPE_09) {
-            frame = static_cast<uint32_t>(kind - 1);
-        } else if (kind == BLOCK_TYPE_GENERAL_0 || kind == BLOCK_TYPE_GENERAL_1) {
-            texture = TEXTURE_ID_BLOCK_GENERAL;
-            frame = static_cast<uint32_t>(kind - BLOCK_TYPE_GENERAL_0);
-        }
-        preset.layer.texture = texture_records[texture];
+        const uint32_t frame = cell_preset_rows[kind].frame;
+        preset.layer.texture = texture_records[cell_preset_rows[kind].texture];
         preset.layer.columns = 6;
         preset.layer.rows = 6;
         preset.layer.frame = frame;

@@ -62,15 +62,15 @@ void BombExplode(int32_t index) {
 
     const FLOAT2 s = bomb.scale;
     const FLOAT2 crossSize = {2.4f * s.x, 1.2f * s.y};
-    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_ENEMY, &crossSize, {4.8f * s.x, 2.4f * s.y}, -45.0f, 24);
-    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_ENEMY, &crossSize, {4.8f * s.x, 2.4f * s.y}, 45.0f, 24);
+    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_WARM, &crossSize, {4.8f * s.x, 2.4f * s.y}, -45.0f, 24);
+    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_WARM, &crossSize, {4.8f * s.x, 2.4f * s.y}, 45.0f, 24);
     for (int32_t j = 0; j < 3; ++j) {
         const double angle = j * 120 * 3.1415 / 180;
-        BombEffectSpawn(bomb, EFFECT_KIND_RING_ENEMY, nullptr, {0.36f * s.x, 2.4f * s.y}, static_cast<float>(angle * DEGREES_PER_RADIAN), 16);
+        BombEffectSpawn(bomb, EFFECT_KIND_RING_WARM, nullptr, {0.36f * s.x, 2.4f * s.y}, static_cast<float>(angle * DEGREES_PER_RADIAN), 16);
     }
     BombEffectSpawn(bomb, EFFECT_KIND_TWINKLE, nullptr, {1.8f * s.x, 1.8f * s.y}, 0.0f, 10);
-    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_ENEMY, nullptr, {3.6f * s.x, 3.6f * s.y}, 0.0f, 16);
-    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_ENEMY, nullptr, {6.0f * s.x, 6.0f * s.y}, 0.0f, 16);
+    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_WARM, nullptr, {3.6f * s.x, 3.6f * s.y}, 0.0f, 16);
+    BombEffectSpawn(bomb, EFFECT_KIND_FLASH_WARM, nullptr, {6.0f * s.x, 6.0f * s.y}, 0.0f, 16);
 
     if (bomb.active && bomb.releaseDelay <= 0) GameObjectDestroy(index);
 }

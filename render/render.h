@@ -195,12 +195,10 @@ bool RenderDeviceInitWindow(void* window);
 // The GL backend draws each outline ring (32 silhouette copies around a circle) as one quad; cleared,
 // it draws the copies one by one. The null renderer records the copies either way.
 extern bool render_rings_merged;
-// True while drawing goes to the GL backend (false for the null renderer).
-bool RenderIsGL();
+// True while drawing goes to the window's device, GL or Direct3D 11 (false for the null renderer).
+bool RenderDeviceActive();
 // The shared GL context (an SDL_GLContext), for the editor's control window; nullptr when headless.
 void* RenderGLContext();
-// Makes the shared context current on the game window again after another window drew with it.
-void RenderGLMakeCurrentGame();
 
 // Where the 1920 x 1080 target lands in a drawable of dw x dh pixels: scaled to fit, aspect kept,
 // centred (letterboxed). Also used to map mouse positions back to the logical screen.

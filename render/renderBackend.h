@@ -32,8 +32,6 @@ struct RENDER_BACKEND {
     // The native drawing context the editor's control window shares (an SDL GL context); nullptr
     // when there is none.
     void* (*glContext)();
-    // Makes the game window's context current again after the editor window drew with it.
-    void (*makeCurrentGame)();
     // Frees the shared quad with the game's textures, ahead of the sound and the device; optional.
     void (*quadRelease)();
     // The widest or tallest texture the device takes, so a bigger image is refused before it is decoded.

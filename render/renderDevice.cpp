@@ -50,7 +50,7 @@ bool RenderDeviceInitWindow(void* window) {
 
 void RenderDeviceInit() { RenderDeviceInitWindow(PlatformWindowHandle(PLATFORM_WINDOW_GAME)); }
 
-bool RenderIsGL() { return render_backend == render_window_backend; }
+bool RenderDeviceActive() { return render_backend == render_window_backend; }
 
 void RenderPipelineInit() {
     if (!render_device_ok) {
@@ -113,8 +113,6 @@ void RenderShutdown() {
 }
 
 void* RenderGLContext() { return render_backend->glContext(); }
-
-void RenderGLMakeCurrentGame() { render_backend->makeCurrentGame(); }
 
 void RenderLetterbox(int32_t dw, int32_t dh, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
     if (dw <= 0 || dh <= 0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"
 
@@ -215,11 +216,11 @@ TEST_F(SoundQueueTest, RequestsFillSlotsInOrderAndTheFlushEmptiesThem) {
 }
 
 TEST_F(SoundQueueTest, TheSixtyFifthRequestIsDropped) {
-    for (int i = 0; i < SOUND_REQUEST_COUNT; i++) SoundRequest(i % 12, 1.0f);
+    for (int i = 0; i < SOUND_REQUEST_COUNT; i++) SoundRequest(i % SOUND_ID_MAX, 1.0f);
     SoundRequest(7, 0.25f);
     for (int i = 0; i < SOUND_REQUEST_COUNT; i++) {
         EXPECT_TRUE(sound_requests[i].pending);
-        EXPECT_EQ(sound_requests[i].soundId, i % 12);
+        EXPECT_EQ(sound_requests[i].soundId, i % SOUND_ID_MAX);
     }
     SoundRequestFlush();
     SoundRequest(7, 0.25f);

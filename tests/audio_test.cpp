@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "audio/audio.h"
+#ifndef _WIN32
+#include "audio/sdl/audioSdl.h"
+#endif
 #include "platform/platform.h"
 #include "tests/testSupport.h"
 
@@ -397,7 +400,7 @@ TEST_F(SoundTable, OutOfRangeIdsDoNothing) {
     Start(true);
     EXPECT_STREQ(audio_backend->name, "null");
     uint32_t before = audio_null_call_count;
-    for (int32_t id : {-1, 12, SOUND_ID_MAX + 50, -1000}) {
+    for (int32_t id : {-1, static_cast<int32_t>(SOUND_ID_MAX), SOUND_ID_MAX + 50, -1000}) {
         SoundPlay(id, 1.0f, true);
         SoundStop(id);
         SoundSetVolume(id, 0.4f);
@@ -425,7 +428,7 @@ protected:
         Start(false);
         if (audio_backend != &audio_backend_sdl) GTEST_SKIP() << "SDL's disk audio driver could not be opened";
         ASSERT_EQ(audio_mix_rate, (int32_t)DEVICE_RATE);
-        AudioDevicePause(true);
+        AudioSdlDevicePause(true);
 #endif
     }
 

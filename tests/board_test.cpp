@@ -10,6 +10,7 @@
 #include "data/gameMap_dataFile.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "puzzle/wellGeometry.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 #include "tests/testSupport.h"
@@ -185,6 +186,38 @@ TEST_F(Board, ShippedMapIsTheTenWideWell) {
     free(map.objDat.objects);
 }
 
+// The named geometry is the shipped map's: its side walls stand in the columns either side of the
+// inner ones, and its floor row and only that row lies below the floor line.
+TEST_F(Board, WellGeometryIsTheShippedMapsGrid) {
+    GAME_MAP map = GameMapDataLoad(GAME_MAP_DATA_ID_PAZZLE_MAP);
+    ASSERT_NE(map.blockDat.blocks, nullptr);
+    int32_t floorCells = 0, leftWall = 0, rightWall = 0, inside = 0;
+    for (int32_t i = 0; i < map.blockDat.count; ++i) {
+        const GAME_MAP_BLOCK_DAT& b = map.blockDat.blocks[i];
+        const float x = static_cast<float>(b.x), y = static_cast<float>(b.y);
+        int32_t column = -2;
+        for (int32_t c = -1; c <= WELL_COLUMNS; ++c) {
+            if (WellColumnX(c) == x) column = c;
+        }
+        EXPECT_NE(column, -2) << "placement " << i << " at x " << b.x << " is off the grid";
+        if (y > WELL_FLOOR_LINE_Y) {
+            EXPECT_EQ(y, WELL_FLOOR_Y);
+            ++floorCells;
+        } else if (column == -1) {
+            ++leftWall;
+        } else if (column == WELL_COLUMNS) {
+            ++rightWall;
+        } else {
+            ++inside;  // the lid
+        }
+    }
+    EXPECT_EQ(floorCells, WELL_COLUMNS + 2);
+    EXPECT_EQ(leftWall, rightWall);
+    EXPECT_EQ(inside, WELL_COLUMNS);
+    free(map.blockDat.blocks);
+    free(map.objDat.objects);
+}
+
 TEST_F(Board, MapPlacePuts82CellsIntoTheFirstEntriesAndAddsMoreOnASecondCall) {
     GameMapPlace();
     EXPECT_EQ(CellsInUse(), 82);
@@ -327,7 +360,7 @@ TEST_F(Board, ThudOnlyAfterAFallOfMoreThan144) {
         Passes(1);
         EXPECT_TRUE(game_objects[b].landed) << c.fallDistance;
         EXPECT_EQ(SoundCount(SOUND_DOSUN), c.thud ? 1 : 0) << c.fallDistance;
-        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), c.thud ? 1 : 0) << c.fallDistance;
+        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_WARM), c.thud ? 1 : 0) << c.fallDistance;
         if (!c.thud) continue;
         // The flash sits on the middle of the block's bottom edge, flattened to its shape.
         for (const GAME_OBJECT& o : game_objects) {
@@ -402,14 +435,14 @@ TEST_F(Board, BreakPlaysItsSoundFlashesAndDestroysTheBlockOnce) {
     Passes(1);
     EXPECT_EQ(game_objects[b].releaseDelay, 2);
     EXPECT_EQ(SoundCount(SOUND_BLOCKBREAK), 1);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), 2);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_WARM), 2);
     EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_TWINKLE), 1);
     float rotations = 0.0f;
     for (const GAME_OBJECT& o : game_objects) {
         if (!o.active || o.type != GAME_OBJECT_TYPE_EFFECT) continue;
         EXPECT_EQ(o.pos.x, 100.0f);
         EXPECT_EQ(o.pos.y, 50.0f);
-        if (o.effectKind == EFFECT_KIND_FLASH_ENEMY) {
+        if (o.effectKind == EFFECT_KIND_FLASH_WARM) {
             rotations += std::fabs(o.rotation);
             EXPECT_EQ(o.lifetimeTotal, 24);
             EXPECT_FLOAT_EQ(o.scale.x, 8.0f);
@@ -490,7 +523,7 @@ TEST_F(Board, WallBreaksABombWithoutAnExplosion) {
     for (int32_t pass = 0; pass < 200; ++pass) {
         Passes(1);
         EXPECT_EQ(Count(GAME_OBJECT_TYPE_BLOCK_EXPL), 0);
-        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_ENEMY), 0);
+        EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_WARM), 0);
     }
     EXPECT_FALSE(Alive(bombRef));
     EXPECT_TRUE(game_objects[wall].landed);
@@ -524,8 +557,8 @@ TEST_F(Board, BombFreezesTheWorldThenExplodesAndBreaksLandedBlocks) {
     Passes(1);
     EXPECT_EQ(game_objects[bomb].releaseDelay, 2);
     EXPECT_EQ(Count(GAME_OBJECT_TYPE_BLOCK_EXPL), 1);
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_ENEMY), 4 + 1);  // the explosion's four, the landing thud
-    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_ENEMY), 3);
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_FLASH_WARM), 4 + 1);  // the explosion's four, the landing thud
+    EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_RING_WARM), 3);
     EXPECT_EQ(Count(GAME_OBJECT_TYPE_EFFECT, EFFECT_KIND_TWINKLE), 1);
     EXPECT_FLOAT_EQ(camera.shakeMagnitude, 16.0f);
     EXPECT_EQ(camera.shakeDuration, 35);
@@ -550,7 +583,7 @@ TEST_F(Board, BombExplosionRingsStandAtThirdTurns) {
     float rotations[3];
     int32_t n = 0;
     for (const GAME_OBJECT& o : game_objects) {
-        if (o.active && o.type == GAME_OBJECT_TYPE_EFFECT && o.effectKind == EFFECT_KIND_RING_ENEMY && n < 3) rotations[n++] = o.rotation;
+        if (o.active && o.type == GAME_OBJECT_TYPE_EFFECT && o.effectKind == EFFECT_KIND_RING_WARM && n < 3) rotations[n++] = o.rotation;
     }
     ASSERT_EQ(n, 3);
     EXPECT_FLOAT_EQ(rotations[0], 0.0f);
@@ -689,7 +722,7 @@ TEST_F(Board, FlashEffectGrowsFromNothingAndFades) {
     flash->lifetime = flash->lifetimeTotal = 24;
     flash->size = {3.0f, 3.0f};  // the dress clears the caller's size
     EXPECT_TRUE(flash->visual.hidden);
-    EXPECT_EQ(flash->effectKind, EFFECT_KIND_FLASH_ENEMY);
+    EXPECT_EQ(flash->effectKind, EFFECT_KIND_FLASH_WARM);
 
     Passes(1);
     const GAME_OBJECT& o = game_objects[e];
@@ -718,9 +751,9 @@ TEST_F(Board, EffectKindsDressTheirPicture) {
         {EFFECT_KIND_FLASH, OBJECT_LOOK_FLASH_RING, 1, TEXTURE_ID_FLASH_RING},
         {EFFECT_KIND_RING, OBJECT_LOOK_FLASH_GENERAL, 7, TEXTURE_ID_FLASH_GENERAL},
         {EFFECT_KIND_CLOSING_RING, OBJECT_LOOK_FLASH_GENERAL, 3, TEXTURE_ID_FLASH_GENERAL},
-        {EFFECT_KIND_FLASH_ENEMY, OBJECT_LOOK_FLASH_RING, 1, TEXTURE_ID_FLASH_RING_ENEM},
-        {EFFECT_KIND_RING_ENEMY, OBJECT_LOOK_FLASH_GENERAL, 7, TEXTURE_ID_FLASH_GENERAL_ENEM},
-        {EFFECT_KIND_CLOSING_RING_ENEMY, OBJECT_LOOK_FLASH_GENERAL, 3, TEXTURE_ID_FLASH_GENERAL_ENEM},
+        {EFFECT_KIND_FLASH_WARM, OBJECT_LOOK_FLASH_RING, 1, TEXTURE_ID_FLASH_RING_ENEM},
+        {EFFECT_KIND_RING_WARM, OBJECT_LOOK_FLASH_GENERAL, 7, TEXTURE_ID_FLASH_GENERAL_ENEM},
+        {EFFECT_KIND_CLOSING_RING_WARM, OBJECT_LOOK_FLASH_GENERAL, 3, TEXTURE_ID_FLASH_GENERAL_ENEM},
         {EFFECT_KIND_TWINKLE, OBJECT_LOOK_TWINKLE, 1, TEXTURE_ID_TWINKLE},
         {EFFECT_KIND_SPARK, OBJECT_LOOK_SPARK, 1, TEXTURE_ID_SPARK},
     };

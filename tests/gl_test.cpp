@@ -102,9 +102,9 @@ void KnownSceneCheck(int windowWidth, int windowHeight, bool intoWindow) {
     const uint8_t halfShape[8] = {0, 0, 255, 255, 0, 0, 0, 0};  // opaque red, then transparent
 
     ASSERT_TRUE(RenderDeviceInitWindow(window));
-    ASSERT_TRUE(RenderIsGL());
+    ASSERT_TRUE(RenderDeviceActive());
     RenderPipelineInit();
-    ASSERT_TRUE(RenderIsGL());
+    ASSERT_TRUE(RenderDeviceActive());
     ASSERT_EQ(TextureLoad(WriteTga(dir, "gray.tga", 1, gray).c_str()), 0);
     const int32_t whiteSlot = TextureLoad(WriteTga(dir, "white.tga", 1, white).c_str());
     const int32_t shapeSlot = TextureLoad(WriteTga(dir, "shape.tga", 2, halfShape).c_str());
@@ -170,7 +170,7 @@ void KnownSceneCheck(int windowWidth, int windowHeight, bool intoWindow) {
 
     TextureTableRelease();
     RenderShutdown();
-    EXPECT_FALSE(RenderIsGL());
+    EXPECT_FALSE(RenderDeviceActive());
     // The window and SDL stay up until the process ends: unloading the GL driver would strand its own
     // small allocations, which the leak checker would then blame on this test.
 }
@@ -228,7 +228,7 @@ TEST(GlRenderer, UnusableShaderPairShowsTheReadFailureMessage) {
         ASSERT_TRUE(TraceOpen("trace.txt"));
         ASSERT_TRUE(RenderDeviceInitWindow(window)) << c.name;
         RenderPipelineInit();
-        EXPECT_EQ(RenderIsGL(), c.message == nullptr) << c.name;
+        EXPECT_EQ(RenderDeviceActive(), c.message == nullptr) << c.name;
         RenderShutdown();
         TraceClose();
         FILE* f = fopen("trace.txt", "r");
@@ -301,7 +301,7 @@ bool GameDrawingStart(std::string& why, int width = 320, int height = 180) {
     if (chdir(VELMORA_SOURCE_DIR) != 0) return false;
 #endif
     if (RenderDeviceInitWindow(window)) RenderPipelineInit();
-    if (!RenderIsGL()) {
+    if (!RenderDeviceActive()) {
         why = "the GL device did not start";
         return false;
     }
@@ -335,7 +335,7 @@ void FullWellBuild() {
     GameMapPlace();
     for (int32_t row = 0; row < 11; ++row) {
         for (int32_t column = 0; column < 10; ++column) {
-            GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % 8];
+            GAME_OBJECT prepared = game_object_templates[GAME_OBJECT_TYPE_BLOCK_RED + (row * 3 + column) % BLOCK_KIND_COUNT];
             prepared.pos = {-432.0f + 96.0f * column, 436.0f - 88.0f * row, 0.0f};
             // Some blocks enlarged, shrunk and turned, as the NEXT list and knocks leave them.
             const float scale = (row + column) % 7 == 0 ? 1.5f : (row + column) % 5 == 0 ? 0.5f : 1.0f;

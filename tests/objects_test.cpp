@@ -636,6 +636,52 @@ TEST_F(ObjectTemplatesTest, BlocksShareTheRedBlockHitRadius) {
     }
 }
 
+// Each block kind as the rules give it, written out here apart from the kinds' table: its picture,
+// outline, size and rule flags reach the template it spawns from.
+TEST_F(ObjectTemplatesTest, EveryBlockKindSpawnsWithItsPictureSizeAndRules) {
+    struct {
+        int32_t type;
+        int32_t texture;
+        float outlineWidth;
+        FLOAT2 size;
+        bool connectable, wildcard, explodes;
+    } cases[] = {
+        {GAME_OBJECT_TYPE_BLOCK_RED, TEXTURE_ID_BLOCK_RED, 6, {86, 86}, true, false, false},
+        {GAME_OBJECT_TYPE_BLOCK_YELLOW, TEXTURE_ID_BLOCK_YELLOW, 6, {86, 86}, true, false, false},
+        {GAME_OBJECT_TYPE_BLOCK_GREEN, TEXTURE_ID_BLOCK_GREEN, 6, {86, 86}, true, false, false},
+        {GAME_OBJECT_TYPE_BLOCK_BLUE, TEXTURE_ID_BLOCK_BLUE, 6, {86, 86}, true, false, false},
+        {GAME_OBJECT_TYPE_BLOCK_PURPLE, TEXTURE_ID_BLOCK_PURPLE, 6, {86, 86}, true, false, false},
+        {GAME_OBJECT_TYPE_BLOCK_WALL, TEXTURE_ID_BLOCK_WALL, 3, {94, 96}, false, false, false},
+        {GAME_OBJECT_TYPE_BLOCK_SUPER, TEXTURE_ID_BLOCK_SUPER, 6, {86, 86}, true, true, false},
+        {GAME_OBJECT_TYPE_BLOCK_BOMB, TEXTURE_ID_BLOCK_BOMB, 6, {86, 86}, false, false, true},
+    };
+    // Slots that tell the textures apart, then the looks and templates again from them.
+    TEXTURE_RECORD saved[TEXTURE_ID_MAX];
+    std::memcpy(saved, texture_records, sizeof saved);
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; ++id) texture_records[id].slot = 500 + id;
+    ObjectVisualsBuild();
+    GameObjectTemplatesBuild();
+    static_assert(sizeof cases / sizeof *cases == BLOCK_KIND_COUNT, "one case per block kind");
+    for (const auto& c : cases) {
+        const GAME_OBJECT& t = game_object_templates[c.type];
+        const GAME_OBJECT_VISUAL& look = object_visuals[BlockLook(c.type)];
+        EXPECT_EQ(t.visual.visualId, BlockLook(c.type)) << c.type;
+        EXPECT_EQ(look.layers[0].texture.slot, 500 + c.texture) << c.type;
+        EXPECT_EQ(t.visual.layers[0].texture.slot, 500 + c.texture) << c.type;
+        EXPECT_EQ(look.layers[0].size.x, 96.0f) << c.type;
+        EXPECT_EQ(t.visual.outlineWidth, c.outlineWidth) << c.type;
+        EXPECT_EQ(t.size.x, c.size.x) << c.type;
+        EXPECT_EQ(t.size.y, c.size.y) << c.type;
+        EXPECT_EQ(t.connectable, c.connectable) << c.type;
+        EXPECT_EQ(t.wildcard, c.wildcard) << c.type;
+        EXPECT_EQ(t.explodesOnLanding, c.explodes) << c.type;
+    }
+    // The looks after the blocks' are the effects' pictures, and the last one is the spark.
+    EXPECT_EQ(object_visuals[OBJECT_LOOK_FLASH_RING].layers[0].texture.slot, 500 + TEXTURE_ID_FLASH_RING);
+    EXPECT_EQ(object_visuals[OBJECT_LOOK_MAX - 1].layers[0].texture.slot, 500 + TEXTURE_ID_SPARK);
+    std::memcpy(texture_records, saved, sizeof saved);
+}
+
 TEST_F(ObjectTemplatesTest, ExplosionIsTheAttackWithMorePowerAndTeamFour) {
     GAME_OBJECT attack = game_object_templates[GAME_OBJECT_TYPE_PLAYER_ATTACK];
     GAME_OBJECT explosion = game_object_templates[GAME_OBJECT_TYPE_BLOCK_EXPL];
@@ -659,7 +705,7 @@ TEST_F(ObjectTemplatesTest, ManagerAndEffectsDrawNoPictureAndLooksAreWhite) {
     EXPECT_TRUE(dummy.layers[1].enabled);
     EXPECT_EQ(dummy.layers[1].offset.x, 200.0f);
     EXPECT_FALSE(dummy.layers[2].enabled);
-    for (int id = 0; id < GAME_OBJECT_TYPE_MAX; ++id) {
+    for (int id = 0; id < OBJECT_LOOK_MAX; ++id) {
         EXPECT_EQ(object_visuals[id].visualId, id);
         EXPECT_EQ(object_visuals[id].tint.a, 1.0f);
         EXPECT_EQ(object_visuals[id].layers[0].columns, 1u);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "audio/audio.h"
+#include "audio/sdl/audioSdl.h"
 
 namespace {
 
@@ -233,6 +234,6 @@ const AUDIO_BACKEND audio_backend_sdl = {
     .voiceCopied = SdlVoiceCopied,
 };
 
-void AudioDevicePause(bool paused) {
+void AudioSdlDevicePause(bool paused) {
     if (sdl_audio_device != 0) SDL_PauseAudioDevice(sdl_audio_device, paused ? 1 : 0);
 }

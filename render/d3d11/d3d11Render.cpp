@@ -555,8 +555,6 @@ static void D3D11Shutdown() {
 
 static void* D3D11ContextGet() { return nullptr; }
 
-static void D3D11MakeCurrentGame() {}
-
 // The shared quad goes with the game's textures, ahead of the sound and the device.
 static void D3D11QuadRelease() {
     D3D11Flush();
@@ -583,7 +581,6 @@ const RENDER_BACKEND render_d3d11_backend = {
     .shutdown = D3D11Shutdown,
     // The editor's control window draws with real Win32 controls and shares nothing.
     .glContext = D3D11ContextGet,
-    .makeCurrentGame = D3D11MakeCurrentGame,
     .quadRelease = D3D11QuadRelease,
     .textureSizeMax = D3D11TextureSizeMax,
     .textureReserve = nullptr,

@@ -900,10 +900,6 @@ static uint32_t GLTextureSizeMax() {
 
 static void* GLContextGet() { return gl_context; }
 
-static void GLMakeCurrentGame() {
-    if (gl_context) SDL_GL_MakeCurrent(gl_window, gl_context);
-}
-
 const RENDER_BACKEND render_gl_backend = {
     .deviceInit = GLDeviceInit,
     .pipelineInit = GLPipelineInit,
@@ -917,7 +913,6 @@ const RENDER_BACKEND render_gl_backend = {
     .present = GLPresent,
     .shutdown = GLShutdown,
     .glContext = GLContextGet,
-    .makeCurrentGame = GLMakeCurrentGame,
     .quadRelease = GLQuadRelease,
     .textureSizeMax = GLTextureSizeMax,
     .textureReserve = GLTextureReserve,

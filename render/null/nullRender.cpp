@@ -48,7 +48,6 @@ static bool NullScreenshot(const char* path) {
 static void NullPresent() {}
 static void NullShutdown() {}
 static void* NullGLContext() { return nullptr; }
-static void NullMakeCurrentGame() {}
 static uint32_t NullTextureSizeMax() { return TGA_SIDE_MAX; }
 
 const RENDER_BACKEND render_null_backend = {
@@ -64,7 +63,6 @@ const RENDER_BACKEND render_null_backend = {
     .present = NullPresent,
     .shutdown = NullShutdown,
     .glContext = NullGLContext,
-    .makeCurrentGame = NullMakeCurrentGame,
     .quadRelease = nullptr,
     .textureSizeMax = NullTextureSizeMax,
     .textureReserve = nullptr,

@@ -1,6 +1,7 @@
 """Writes every texture and sound of rom/ from our own generators; run from the repository root."""
 
 import os
+import re
 import sys
 
 try:
@@ -20,6 +21,31 @@ import sounds  # noqa: E402
 import tga  # noqa: E402
 import ui  # noqa: E402
 import wav  # noqa: E402
+
+
+def table_rows(header, table):
+    """The rows of one of the game's X(...) tables in a C++ header: a tuple of argument texts per row."""
+    with open(header, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("#define %s(" % table))
+    body = []
+    for line in lines[start + 1:]:
+        body.append(line.rstrip().rstrip("\\"))
+        if not line.rstrip().endswith("\\"):
+            break
+    return [tuple(arg.strip() for arg in row.split(",")) for row in re.findall(r"X\(([^)]*)\)", " ".join(body))]
+
+
+def block_textures():
+    """One picture per row of the block kinds' table: a colour block for the colours the NEXT list
+    deals, the kind's own drawing (art.<kind>_block) for the others."""
+    textures = []
+    for row in table_rows(os.path.join("objects", "objectKinds.h"), "BLOCK_KIND_TABLE"):
+        kind, dealt = row[0].lower(), row[7] == "true"
+        draw = (lambda k=kind: art.colour_block(k)) if dealt else getattr(art, kind + "_block")
+        textures.append(("block/block_%s.tga" % kind, draw))
+    return textures
+
 
 TEXTURES = [
     ("gray.tga", art.gray),
@@ -50,14 +76,7 @@ TEXTURES = [
     ("ui/system_notice.tga", ui.system_notice),
     ("player/cursor.tga", art.cursor),
     ("block/general.tga", art.general_atlas),
-    ("block/block_red.tga", lambda: art.colour_block("red")),
-    ("block/block_yellow.tga", lambda: art.colour_block("yellow")),
-    ("block/block_green.tga", lambda: art.colour_block("green")),
-    ("block/block_blue.tga", lambda: art.colour_block("blue")),
-    ("block/block_purple.tga", lambda: art.colour_block("purple")),
-    ("block/block_wall.tga", art.wall_block),
-    ("block/block_super.tga", art.super_block),
-    ("block/block_bomb.tga", art.bomb_block),
+] + block_textures() + [
     ("bg/test_title.tga", lambda: art.background((30, 40, 96), (12, 14, 40), (120, 160, 255))),
     ("bg/test_n.tga", lambda: art.background((24, 28, 44), (10, 12, 20), (100, 110, 150))),
     ("bg/test_result.tga", lambda: art.background((60, 30, 90), (16, 10, 36), (255, 160, 220))),
@@ -87,6 +106,11 @@ def main(argv):
     root = "rom"
     if not os.path.isdir(root):
         sys.exit("make_assets: run from the repository root (no rom/ folder here)")
+    # Every sound of the game's sound table has its generator, in the table's order.
+    wanted = [row[1].strip('"') for row in table_rows(os.path.join("audio", "audio.h"), "SOUND_TABLE")]
+    made = [name for name, _ in sounds.SOUNDS]
+    if wanted != made:
+        sys.exit("make_assets: the sound generators %s do not match the game's sound table %s" % (made, wanted))
     for name, fn in TEXTURES:
         if only and name not in only and "textures" not in only:
             continue
