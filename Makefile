@@ -94,13 +94,7 @@ windows-shaders: windows
 
 # Unpack, double-click, play: the .exe, rom/ and a short read-me.
 windows-dist: windows
-	rm -rf $(WIN_BUILD)/dist && mkdir -p $(WIN_BUILD)/dist/velmora
-	cp $(WIN_BUILD)/velmora.exe $(WIN_BUILD)/dist/velmora/
-	cp -r rom $(WIN_BUILD)/dist/velmora/
-	rm -f $(WIN_BUILD)/dist/velmora/rom/*.glsl $(WIN_BUILD)/dist/velmora/rom/*.hlsl
-	cp tools/windows/README.txt $(WIN_BUILD)/dist/velmora/README.txt
-	cd $(WIN_BUILD)/dist && rm -f ../velmora-windows.zip && zip -qr ../velmora-windows.zip velmora
-	@echo "$(WIN_BUILD)/velmora-windows.zip"
+	tools/windows/dist.sh $(WIN_BUILD) $(WIN_BUILD)
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that the
 # system libraries keep for the life of the process (D-Bus, X11, Mesa) are not ours to fix.

@@ -10,10 +10,7 @@ static FILE* trace_file;
 bool TraceOpen(const char* path) {
     TraceClose();
     trace_file = fopen(path, "w");
-    if (!trace_file) return false;
-    // Line buffered, so a run that is killed still leaves every line written so far.
-    setvbuf(trace_file, nullptr, _IOLBF, 0);
-    return true;
+    return trace_file != nullptr;
 }
 
 // False when a line could not be written or the file not closed (a full disk, say): the trace is incomplete.
@@ -33,4 +30,7 @@ void TraceWrite(const char* format, ...) {
     vfprintf(trace_file, format, args);
     va_end(args);
     fputc('\n', trace_file);
+    // Each line goes out whole, so a run that is killed still leaves every line written so far.
+    // (Microsoft's runtime has no line buffering and refuses a buffer size of 0 for it.)
+    fflush(trace_file);
 }

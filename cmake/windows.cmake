@@ -91,6 +91,13 @@ foreach(test_source ${VELMORA_TESTS})
   set_tests_properties(win_${test_name} PROPERTIES LABELS windows TIMEOUT 300)
 endforeach()
 
+# The Windows backends tested from inside the process (tests/windows/win32_test.cpp).
+add_executable(win32_test tests/windows/win32_test.cpp)
+target_compile_options(win32_test PRIVATE ${VELMORA_WARNINGS})
+target_link_libraries(win32_test PRIVATE velmora_core gtest gtest_main)
+add_test(NAME win_win32_test COMMAND win32_test WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(win_win32_test PROPERTIES LABELS windows TIMEOUT 300)
+
 # End-to-end: the .exe under Wine against the Linux build given by VELMORA_LINUX_EXE.
 set(VELMORA_LINUX_EXE "${CMAKE_SOURCE_DIR}/build/velmora" CACHE FILEPATH "The Linux build to compare the Windows one with")
 file(GLOB VELMORA_WIN_E2E CONFIGURE_DEPENDS tests/windows/*_test.sh)
@@ -102,7 +109,7 @@ foreach(script ${VELMORA_WIN_E2E})
   set_tests_properties(win_${script_name} PROPERTIES LABELS windows TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 # Real windows share the one X display and its keyboard: those runs go one at a time.
-foreach(windowed screenshot_test quit_test)
+foreach(windowed screenshot_test quit_test shell_test)
   if(TEST win_${windowed})
     set_tests_properties(win_${windowed} PROPERTIES RUN_SERIAL TRUE)
   endif()
@@ -125,3 +132,8 @@ set_target_properties(screengrab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BIN
 if(TEST win_fullscreen_test)
   set_tests_properties(win_fullscreen_test PROPERTIES RUN_SERIAL TRUE)
 endif()
+
+# Questions about the game's windows from outside (size, brush, icon, DPI, what the screen shows).
+add_executable(winprobe tests/windows/winprobe.cpp)
+target_link_libraries(winprobe PRIVATE gdi32 user32)
+set_target_properties(winprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -3,7 +3,10 @@
 // Windows headers would otherwise turn into macros before the game's declarations are read.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <windows.h>
+#include <xinput.h>
 
 #include <cstdint>
 
@@ -42,3 +45,18 @@ struct WIN32_WINDOW_MESSAGE {
 
 // The game window's procedure, set by the backend that owns the window.
 extern WNDPROC win32_game_window_proc;
+// Shows the last finished frame again when the game window must be repainted (a box closed over it,
+// a window moved off it) between frames; set by the renderer while it draws into the game window.
+extern void (*win32_game_window_repaint)();
+// The icon of the next message box (MB_ICONERROR for the renderer's start-up failures); the box
+// takes it and clears it.
+extern UINT win32_message_box_icon;
+
+// XInput's state query, which tests replace with a scripted pad.
+extern DWORD(WINAPI* win32_xinput_get_state)(DWORD user, XINPUT_STATE* state);
+// Controller 0 at the time now (milliseconds): an empty slot is asked again only every
+// WIN32_PAD_RETRY_MS or after a device change, as XInput advises, since asking it is slow.
+constexpr uint32_t WIN32_PAD_RETRY_MS = 2000;
+void Win32PadPoll(uint32_t now, PAD_STATE* state);
+// WM_DEVICECHANGE: a pad may have come, so the next poll asks at once.
+void Win32PadDevicesChanged();

@@ -3,6 +3,8 @@
 #include "platform/win32/win32Native.h"
 
 WNDPROC win32_game_window_proc = DefWindowProcW;
+void (*win32_game_window_repaint)();
+UINT win32_message_box_icon;
 
 static LRESULT CALLBACK Win32GameClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return win32_game_window_proc(window, message, wParam, lParam);
@@ -24,7 +26,8 @@ bool Win32WindowClassesRegister() {
     game.lpfnWndProc = Win32GameClassProc;
     game.hInstance = GetModuleHandleW(nullptr);
     game.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    game.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // The system colour index 1 + 1, the dark desktop colour: what shows before the first frame.
+    game.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BACKGROUND + 1);
     game.lpszClassName = L"GameWindow";
     WNDCLASSEXW editor = game;
     editor.lpfnWndProc = Win32EditorClassProc;

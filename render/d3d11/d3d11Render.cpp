@@ -118,6 +118,18 @@ static void D3D11ChainResize(UINT width, UINT height) {
     d3d11_context->OMSetRenderTargets(1, &d3d11_target_view, d3d11_depth_view);
 }
 
+// Without a device or its shaders the game cannot draw: after the box that says so (with the error
+// icon) and the ones that follow it in start-up, the process ends with status 1 before any frame,
+// instead of running the title unseen behind a blank window.
+constexpr int32_t D3D11_START_UP_FAILED_STATUS = 1;
+
+static void D3D11StartUpFailed() {
+    win32_message_box_icon = MB_ICONERROR;
+    PlatformQuitPost(D3D11_START_UP_FAILED_STATUS);
+}
+
+static void D3D11Repaint();
+
 static bool D3D11DeviceInit(void* window) {
     d3d11_window = static_cast<HWND>(window);
     UINT chainWidth = LOGICAL_SCREEN_WIDTH, chainHeight = LOGICAL_SCREEN_HEIGHT;
@@ -140,6 +152,7 @@ static bool D3D11DeviceInit(void* window) {
     if (FAILED(hr)) {
         fprintf(stderr, "velmora: D3D11CreateDeviceAndSwapChain failed (0x%08lx)\n", static_cast<unsigned long>(hr));
         d3d11_window = nullptr;
+        D3D11StartUpFailed();
         return false;
     }
 
@@ -185,6 +198,9 @@ static bool D3D11DeviceInit(void* window) {
         d3d11_device->CreateDepthStencilView(d3d11_depth_texture, &view, &d3d11_depth_view);
     }
     d3d11_context->OMSetRenderTargets(1, &d3d11_target_view, d3d11_depth_view);
+    // Black, not whatever the memory held, for a repaint before the first frame.
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (d3d11_target_view) d3d11_context->ClearRenderTargetView(d3d11_target_view, black);
 
     D3D11_VIEWPORT viewport = {0.0f, 0.0f, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, 0.0f, 1.0f};
     d3d11_context->RSSetViewports(1, &viewport);
@@ -230,6 +246,7 @@ static bool D3D11DeviceInit(void* window) {
     staging.Usage = D3D11_USAGE_STAGING;
     staging.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
     d3d11_device->CreateTexture2D(&staging, nullptr, &d3d11_staging);
+    win32_game_window_repaint = D3D11Repaint;
     return true;
 }
 
@@ -243,16 +260,24 @@ static ID3DBlob* D3D11ShaderRead(const char* named, const char* failText, const 
     ID3DBlob* blob = nullptr;
     if (FAILED(D3DReadFileToBlob(wide, &blob)) || !blob) {
         fprintf(stderr, "velmora: cannot read the shader %s\n", path);
+        D3D11StartUpFailed();
         PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
         return nullptr;
     }
     return blob;
 }
 
+static void D3D11ShaderRefused(const char* named, const char* failText, const char* failCaption) {
+    fprintf(stderr, "velmora: the device refuses the shader %s\n", named);
+    D3D11StartUpFailed();
+    PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
+}
+
 static bool D3D11PipelineInit() {
-    // Point sampling, repeating outside 0 ... 1.
+    // Point sampling, repeating outside 0 ... 1. The shader's plain Sample() needs a filter that is
+    // not a comparison one: a comparison sampler is only defined with SampleCmp.
     D3D11_SAMPLER_DESC sampler = {};
-    sampler.Filter = D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT;
+    sampler.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
     sampler.AddressU = sampler.AddressV = sampler.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
     sampler.MaxAnisotropy = 16;
     sampler.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
@@ -269,6 +294,12 @@ static bool D3D11PipelineInit() {
     ID3DBlob* vs = D3D11ShaderRead("rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS");
     if (!vs) return false;
     d3d11_device->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), nullptr, &d3d11_vertex_shader);
+    if (!d3d11_vertex_shader) {
+        // A file the device refuses is as good as none, and the player is told the same.
+        vs->Release();
+        D3D11ShaderRefused("rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS");
+        return false;
+    }
     // The quad's three elements in slot 0; the sprite's constant block, per instance, in slot 1.
     const D3D11_INPUT_ELEMENT_DESC layout[] = {
         {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
@@ -296,8 +327,13 @@ static bool D3D11PipelineInit() {
     if (!ps) return false;
     d3d11_device->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(), nullptr, &d3d11_pixel_shader);
     ps->Release();
-    if (!d3d11_vertex_shader || !d3d11_pixel_shader || !d3d11_input_layout) {
-        fprintf(stderr, "velmora: the sprite shaders were refused by the device\n");
+    if (!d3d11_pixel_shader) {
+        D3D11ShaderRefused("rom/shaderPS.cso", "PS.cso 読み込み失敗", "PS");
+        return false;
+    }
+    if (!d3d11_input_layout) {
+        // The vertex shader does not take the quad's vertices: it is refused with them.
+        D3D11ShaderRefused("rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS");
         return false;
     }
 
@@ -495,8 +531,7 @@ static void D3D11TargetDraw(const D3D11_VIEWPORT& viewport) {
 // The 1920 x 1080 target is scaled into the client area, letterboxed with black bars where the
 // window's shape is not 16:9 (the same rectangle the mouse is mapped back through); at 1920 x 1080
 // it is copied as it is. A minimised window shows nothing and presents nothing.
-static void D3D11Present() {
-    D3D11Flush();
+static void D3D11Show() {
     if (!d3d11_swap_chain || !d3d11_target_texture) return;
     UINT width = 0, height = 0;
     if (!D3D11ClientSize(&width, &height)) return;
@@ -523,7 +558,17 @@ static void D3D11Present() {
     d3d11_swap_chain->Present(0, 0);
 }
 
+static void D3D11Present() {
+    D3D11Flush();
+    D3D11Show();
+}
+
+// Between frames the target holds the last finished frame; sprites of a frame still being drawn
+// stay queued, so a box opened mid-frame shows the frame before.
+static void D3D11Repaint() { D3D11Show(); }
+
 static void D3D11Shutdown() {
+    win32_game_window_repaint = nullptr;
     d3d11_sprite_count = d3d11_batch_count = 0;
     if (d3d11_context) d3d11_context->ClearState();
     for (ID3D11ShaderResourceView*& view : d3d11_textures) D3D11Release(view);
@@ -587,3 +632,5 @@ const RENDER_BACKEND render_d3d11_backend = {
     .quadRelease = D3D11QuadRelease,
     .textureSizeMax = D3D11TextureSizeMax,
 };
+
+ID3D11DeviceContext* D3D11ContextGetForTests() { return d3d11_context; }

@@ -1,0 +1,105 @@
+// The Windows backends from inside the process: the window classes, the pad polling, the Direct3D
+// pipeline state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "render/renderBackend.h"
+#include "platform/win32/win32Native.h"
+#include "render/d3d11/d3d11Render.h"
+
+TEST(Win32WindowClasses, BothTakeTheDarkBrushOfSystemColourOnePlusOne) {
+    ASSERT_TRUE(Win32WindowClassesRegister());
+    for (const wchar_t* name : {L"GameWindow", L"GameWindow_Edit"}) {
+        WNDCLASSEXW info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), name, &info));
+        EXPECT_EQ(reinterpret_cast<intptr_t>(info.hbrBackground), 2);
+    }
+}
+
+// A scripted XInput: connected or not, counting the questions.
+static bool pad_fake_connected;
+static int pad_fake_asked;
+
+static DWORD WINAPI PadFakeGetState(DWORD user, XINPUT_STATE* state) {
+    pad_fake_asked++;
+    if (user != 0 || !pad_fake_connected) return ERROR_DEVICE_NOT_CONNECTED;
+    memset(state, 0, sizeof *state);
+    state->Gamepad.wButtons = XINPUT_GAMEPAD_A;
+    return ERROR_SUCCESS;
+}
+
+class Win32PadPolling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32_xinput_get_state = PadFakeGetState;
+        pad_fake_connected = false;
+        pad_fake_asked = 0;
+        // Each case starts from an asked, empty slot at time 0.
+        Win32PadDevicesChanged();
+        Win32PadPoll(0, &state);
+        pad_fake_asked = 0;
+    }
+    void TearDown() override { win32_xinput_get_state = XInputGetState; }
+    // Frames of 16 ms from start to end (exclusive): how many asked XInput.
+    int Frames(uint32_t start, uint32_t end) {
+        const int before = pad_fake_asked;
+        for (uint32_t t = start; t < end; t += 16) Win32PadPoll(t, &state);
+        return pad_fake_asked - before;
+    }
+    PAD_STATE state = {};
+};
+
+TEST_F(Win32PadPolling, AnEmptySlotIsAskedAgainOnlyEveryTwoSeconds) {
+    EXPECT_EQ(Frames(16, WIN32_PAD_RETRY_MS), 0);
+    EXPECT_EQ(Frames(WIN32_PAD_RETRY_MS, 2 * WIN32_PAD_RETRY_MS), 1);
+    EXPECT_EQ(state.buttons, 0);
+}
+
+TEST_F(Win32PadPolling, ADeviceChangeAsksAtTheNextFrame) {
+    pad_fake_connected = true;
+    Win32PadDevicesChanged();
+    EXPECT_EQ(Frames(16, 32), 1);
+    EXPECT_EQ(state.buttons, XINPUT_GAMEPAD_A);
+}
+
+TEST_F(Win32PadPolling, AConnectedPadIsReadEveryFrameUntilItGoes) {
+    pad_fake_connected = true;
+    Win32PadDevicesChanged();
+    EXPECT_EQ(Frames(16, 16 * 11), 10);
+    pad_fake_connected = false;
+    // The frame that finds it gone asks; then the slot waits its two seconds.
+    EXPECT_EQ(Frames(16 * 11, 16 * 12 + WIN32_PAD_RETRY_MS - 16), 1);
+    EXPECT_EQ(state.buttons, 0);
+}
+
+// The Direct3D 11 device on a hidden game window, with the shaders of rom/.
+class D3D11Pipeline : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = Win32GameWindowCreate();
+        ASSERT_NE(window, nullptr);
+        if (!render_d3d11_backend.deviceInit(window)) GTEST_SKIP() << "no Direct3D 11 device here";
+        ASSERT_TRUE(render_d3d11_backend.pipelineInit());
+        render_d3d11_backend.quadInit();
+    }
+    void TearDown() override {
+        render_d3d11_backend.shutdown();
+        if (window) DestroyWindow(window);
+    }
+    HWND window = nullptr;
+};
+
+TEST_F(D3D11Pipeline, TheSpriteSamplerPointSamplesWithoutComparisonAndRepeats) {
+    ID3D11SamplerState* sampler = nullptr;
+    D3D11ContextGetForTests()->PSGetSamplers(0, 1, &sampler);
+    ASSERT_NE(sampler, nullptr);
+    D3D11_SAMPLER_DESC desc = {};
+    sampler->GetDesc(&desc);
+    sampler->Release();
+    EXPECT_EQ(desc.Filter, D3D11_FILTER_MIN_MAG_MIP_POINT);
+    EXPECT_EQ(desc.AddressU, D3D11_TEXTURE_ADDRESS_WRAP);
+    EXPECT_EQ(desc.AddressV, D3D11_TEXTURE_ADDRESS_WRAP);
+}
