@@ -92,6 +92,10 @@ windows-shaders: windows
 	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl VSMain vs_4_0 rom/shaderVS.cso
 	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl PSMain ps_4_0 rom/shaderPS.cso
 
+# The .ico of the Windows resources, from the asset tools' icon art; committed like the other assets.
+windows-icon:
+	python3 tools/windows/make_ico.py tools/windows/velmora.ico
+
 # Unpack, double-click, play: the .exe, rom/ and a short read-me.
 windows-dist: windows
 	tools/windows/dist.sh $(WIN_BUILD) $(WIN_BUILD)

@@ -41,7 +41,21 @@ add_library(velmora_core INTERFACE)
 target_link_libraries(velmora_core INTERFACE velmora_portable velmora_backend
   $<TARGET_OBJECTS:velmora_portable> $<TARGET_OBJECTS:velmora_backend>)
 
-add_executable(velmora app/main.cpp)
+# The resources of the game's .exe: the icon (tools/windows/velmora.ico, `make windows-icon`), the
+# version and the manifest, compiled by the MinGW resource compiler.
+enable_language(RC)
+# As `velmora --version` prints it.
+set(VELMORA_WINDOWS_VERSION 1.0)
+set(VELMORA_WINDOWS_VERSION_QUAD ${VELMORA_WINDOWS_VERSION}.0.0)
+string(REPLACE "." "," VELMORA_WINDOWS_VERSION_COMMAS ${VELMORA_WINDOWS_VERSION_QUAD})
+set(VELMORA_WINDOWS_ICON ${CMAKE_SOURCE_DIR}/tools/windows/velmora.ico)
+set(VELMORA_WINDOWS_MANIFEST ${CMAKE_BINARY_DIR}/velmora.manifest)
+configure_file(tools/windows/velmora.manifest.in ${VELMORA_WINDOWS_MANIFEST} @ONLY)
+configure_file(tools/windows/velmora.rc.in ${CMAKE_BINARY_DIR}/velmora.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES
+  OBJECT_DEPENDS "${VELMORA_WINDOWS_ICON};${VELMORA_WINDOWS_MANIFEST}")
+
+add_executable(velmora app/main.cpp ${CMAKE_BINARY_DIR}/velmora.rc)
 target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
 target_link_libraries(velmora PRIVATE velmora_core)
 # A window program, so a double-click opens no console; started from a console, it writes --help and
@@ -92,9 +106,12 @@ foreach(test_source ${VELMORA_TESTS})
 endforeach()
 
 # The Windows backends tested from inside the process (tests/windows/win32_test.cpp).
-add_executable(win32_test tests/windows/win32_test.cpp)
+# With the game's resources, so that its windows are made as the game's are (icon, DPI awareness).
+add_executable(win32_test tests/windows/win32_test.cpp ${CMAKE_BINARY_DIR}/velmora.rc)
 target_compile_options(win32_test PRIVATE ${VELMORA_WARNINGS})
-target_link_libraries(win32_test PRIVATE velmora_core gtest gtest_main)
+target_link_libraries(win32_test PRIVATE velmora_core gtest gtest_main version)
+target_compile_definitions(win32_test PRIVATE VELMORA_EXE="$<TARGET_FILE:velmora>")
+add_dependencies(win32_test velmora)
 add_test(NAME win_win32_test COMMAND win32_test WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(win_win32_test PROPERTIES LABELS windows TIMEOUT 300)
 

@@ -29,6 +29,13 @@ bool Win32WindowClassesRegister() {
     // The system colour index 1 + 1, the dark desktop colour: what shows before the first frame.
     game.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BACKGROUND + 1);
     game.lpszClassName = L"GameWindow";
+    // The program's own icon (resource 1) in the caption and the taskbar, at the sizes they show;
+    // none in a program without it.
+    game.hIcon = static_cast<HICON>(LoadImageW(game.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED));
+    game.hIconSm = static_cast<HICON>(LoadImageW(game.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                 LR_SHARED));
     WNDCLASSEXW editor = game;
     editor.lpfnWndProc = Win32EditorClassProc;
     editor.lpszClassName = L"GameWindow_Edit";

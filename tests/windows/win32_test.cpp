@@ -1,8 +1,11 @@
 // The Windows backends from inside the process: the window classes, the pad polling, the Direct3D
-// pipeline state.
+// pipeline state, and the resources of the game's .exe.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "render/renderBackend.h"
@@ -102,4 +105,76 @@ TEST_F(D3D11Pipeline, TheSpriteSamplerPointSamplesWithoutComparisonAndRepeats) {
     EXPECT_EQ(desc.Filter, D3D11_FILTER_MIN_MAG_MIP_POINT);
     EXPECT_EQ(desc.AddressU, D3D11_TEXTURE_ADDRESS_WRAP);
     EXPECT_EQ(desc.AddressV, D3D11_TEXTURE_ADDRESS_WRAP);
+}
+
+TEST(Win32WindowClasses, BothShowTheProgramsIconAtBothSizes) {
+    ASSERT_TRUE(Win32WindowClassesRegister());
+    for (const wchar_t* name : {L"GameWindow", L"GameWindow_Edit"}) {
+        WNDCLASSEXW info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), name, &info));
+        EXPECT_NE(info.hIcon, nullptr);
+        EXPECT_NE(info.hIconSm, nullptr);
+    }
+}
+
+// The resources of the game's own .exe, read as data.
+class Win32GameResources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MultiByteToWideChar(CP_UTF8, 0, VELMORA_EXE, -1, path, MAX_PATH);
+        exe = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(exe, nullptr) << VELMORA_EXE;
+    }
+    void TearDown() override {
+        if (exe) FreeLibrary(exe);
+    }
+    std::string Resource(const wchar_t* type, int id) {
+        HRSRC found = FindResourceW(exe, MAKEINTRESOURCEW(id), type);
+        if (!found) return {};
+        const char* data = static_cast<const char*>(LockResource(LoadResource(exe, found)));
+        return std::string(data, SizeofResource(exe, found));
+    }
+    wchar_t path[MAX_PATH];
+    HMODULE exe = nullptr;
+};
+
+TEST_F(Win32GameResources, TheIconComesAtEverySizeFromSixteenToTwoHundredFiftySix) {
+    const std::string group = Resource(MAKEINTRESOURCEW(14), 1);  // RT_GROUP_ICON
+    ASSERT_GE(group.size(), 6u);
+    const int count = static_cast<unsigned char>(group[4]) | (static_cast<unsigned char>(group[5]) << 8);
+    ASSERT_EQ(group.size(), 6u + 14u * count);
+    std::vector<int> sides;
+    for (int i = 0; i < count; i++) {
+        const int side = static_cast<unsigned char>(group[6 + 14 * i]);
+        sides.push_back(side == 0 ? 256 : side);
+    }
+    EXPECT_EQ(sides, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+}
+
+TEST_F(Win32GameResources, TheVersionNamesTheProductAndItsVersion) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, info.data()));
+    const std::pair<const wchar_t*, const wchar_t*> wanted[] = {
+        {L"ProductName", L"Velmora"},
+        {L"ProductVersion", L"1.0"},
+        {L"FileDescription", L"Velmora, a falling-block puzzle game"},
+    };
+    for (const auto& entry : wanted) {
+        std::wstring key = std::wstring(L"\\StringFileInfo\\040904b0\\") + entry.first;
+        void* value = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueW(info.data(), key.c_str(), &value, &length)) << entry.first;
+        EXPECT_STREQ(static_cast<const wchar_t*>(value), entry.second);
+    }
+}
+
+TEST_F(Win32GameResources, TheManifestAsksForPerMonitorScaleAndCommonControlsSix) {
+    const std::string manifest = Resource(MAKEINTRESOURCEW(24), 1);  // RT_MANIFEST
+    EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos);
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
 }
