@@ -10,6 +10,15 @@
 
 #include <cstdint>
 
+// Per-monitor DPI awareness (v2) for the process, as the manifest declares it, for a start without
+// the manifest's effect; before any window. Sizes are then the screen's own pixels everywhere.
+void Win32DpiAwarenessSet();
+// WM_DPICHANGED: the window moved to a monitor of another scale. It keeps its client area in pixels
+// (the picture's size is the player's, not the scale's) and takes the new frame, where Windows
+// suggests; fullscreen, it covers the new monitor.
+void Win32GameWindowDpiChanged(HWND window, UINT dpi, const RECT* suggested);
+// WM_GETDPISCALEDSIZE: the window's outer size at dpi for the same client area; false when unknown.
+bool Win32GameWindowDpiScaledSize(HWND window, UINT dpi, SIZE* size);
 // Registers "GameWindow" and "GameWindow_Edit" once; false when either cannot be registered.
 bool Win32WindowClassesRegister();
 // The game window, resizable, hidden, its client area the remembered size (1344 x 756 at first) or the

@@ -9,6 +9,9 @@
 #include <mmsystem.h>
 #include <xinput.h>
 
+// Sent before WM_DPICHANGED under per-monitor v2 awareness (Windows 10 1703); not in MinGW's headers.
+constexpr UINT WIN32_WM_GETDPISCALEDSIZE = 0x02E4;
+
 static HWND win32_windows[2];
 static PAD_STATE win32_pad_last;
 static bool win32_pad_connected;
@@ -17,6 +20,7 @@ static int win32_screenshot_next;
 static bool win32_app_active = true;
 
 static bool Win32Init() {
+    Win32DpiAwarenessSet();
     // 1 ms timer resolution, so the 16 ms frame wait wakes on time.
     timeBeginPeriod(1);
     win32_app_active = true;
@@ -156,6 +160,11 @@ static LRESULT CALLBACK Win32GameWindowProc(HWND window, UINT message, WPARAM wP
     case WM_DEVICECHANGE:
         Win32PadDevicesChanged();
         break;
+    case WM_DPICHANGED:
+        Win32GameWindowDpiChanged(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WIN32_WM_GETDPISCALEDSIZE:
+        return Win32GameWindowDpiScaledSize(window, static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
     case WM_GETMINMAXINFO:
         Win32GameWindowMinimumSize(reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;

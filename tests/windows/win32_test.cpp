@@ -178,3 +178,50 @@ TEST_F(Win32GameResources, TheManifestAsksForPerMonitorScaleAndCommonControlsSix
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
 }
+
+TEST(Win32Dpi, TheProcessFollowsEachMonitorsScale) {
+    Win32DpiAwarenessSet();
+    typedef HANDLE(WINAPI * THREAD_CONTEXT)();
+    typedef int(WINAPI * AWARENESS_OF_CONTEXT)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto context = reinterpret_cast<THREAD_CONTEXT>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    auto awareness = reinterpret_cast<AWARENESS_OF_CONTEXT>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    if (!context || !awareness) GTEST_SKIP() << "no per-monitor scale on this system";
+    EXPECT_EQ(awareness(context()), 2);  // DPI_AWARENESS_PER_MONITOR_AWARE
+}
+
+// WM_DPICHANGED with the scale the window is at (a test has one monitor): the client area keeps its
+// pixels and the window sits where Windows suggests, whatever size the suggestion has.
+TEST(Win32Dpi, AScaleChangeKeepsTheClientAreaInPixels) {
+    Win32DpiAwarenessSet();
+    platform_window_placement.width = CLIENT_WIDTH;
+    platform_window_placement.height = CLIENT_HEIGHT;
+    HWND window = Win32GameWindowCreate();
+    ASSERT_NE(window, nullptr);
+    RECT before = {}, outerBefore = {};
+    GetClientRect(window, &before);
+    GetWindowRect(window, &outerBefore);
+    ASSERT_EQ(before.right, CLIENT_WIDTH);
+    ASSERT_EQ(before.bottom, CLIENT_HEIGHT);
+    const RECT suggested = {40, 30, 40 + 2 * (outerBefore.right - outerBefore.left),
+                            30 + 2 * (outerBefore.bottom - outerBefore.top)};
+    typedef UINT(WINAPI * DPI_FOR_WINDOW)(HWND);
+    auto forWindow = reinterpret_cast<DPI_FOR_WINDOW>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = forWindow ? forWindow(window) : 96;
+    Win32GameWindowDpiChanged(window, dpi, &suggested);
+    RECT after = {}, outer = {};
+    GetClientRect(window, &after);
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(after.right, CLIENT_WIDTH);
+    EXPECT_EQ(after.bottom, CLIENT_HEIGHT);
+    EXPECT_EQ(outer.left, 40);
+    EXPECT_EQ(outer.top, 30);
+    SIZE size = {};
+    ASSERT_TRUE(Win32GameWindowDpiScaledSize(window, dpi, &size));
+    EXPECT_EQ(size.cx, outer.right - outer.left);
+    EXPECT_EQ(size.cy, outer.bottom - outer.top);
+    DestroyWindow(window);
+}

@@ -2,6 +2,8 @@
 // game, for the Windows end-to-end scripts. Questions:
 //   client    the client area in screen pixels: X Y WIDTH HEIGHT
 //   dpi       the window's dots per inch
+//   awareness how the window follows the screen's scale: 0 unaware (stretched by Windows), 1 the
+//             system's scale, 2 each monitor's
 //   repaint   asks the whole window to be erased and painted again, then waits for it
 //   white     how many thousandths of the client area the screen shows pure white
 //   boxicon   1 when a message box shows an icon beside its text, else 0
@@ -32,6 +34,16 @@ static int Probe(HWND window, const char* question) {
             ReleaseDC(nullptr, screen);
         }
         std::printf("%u\n", dpi);
+    } else if (std::strcmp(question, "awareness") == 0) {
+        typedef HANDLE(WINAPI * CONTEXT_OF_WINDOW)(HWND);
+        typedef int(WINAPI * AWARENESS_OF_CONTEXT)(HANDLE);
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        auto contextOf = reinterpret_cast<CONTEXT_OF_WINDOW>(
+            reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+        auto awarenessOf = reinterpret_cast<AWARENESS_OF_CONTEXT>(
+            reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+        if (!contextOf || !awarenessOf) return 1;
+        std::printf("%d\n", awarenessOf(contextOf(window)));
     } else if (std::strcmp(question, "repaint") == 0) {
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
         // The window's own thread paints; a message it answers means the paint before it is done.
@@ -76,7 +88,7 @@ static int Probe(HWND window, const char* question) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: winprobe CLASS client|dpi|repaint|white|boxicon\n");
+        std::fprintf(stderr, "usage: winprobe CLASS client|dpi|awareness|repaint|white|boxicon\n");
         return 2;
     }
     // Aware of every monitor's scale itself, so sizes are the screen's pixels whatever the game declares.
