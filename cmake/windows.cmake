@@ -14,6 +14,8 @@ foreach(dir ${VELMORA_BACKEND_DIRS})
   list(APPEND VELMORA_BACKEND_GLOBS ${dir}/*.cpp)
 endforeach()
 file(GLOB_RECURSE VELMORA_BACKEND_SOURCES CONFIGURE_DEPENDS ${VELMORA_BACKEND_GLOBS})
+# The process entry goes into the game alone; the test programs have GoogleTest's.
+list(REMOVE_ITEM VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/platform/win32/win32Entry.cpp)
 # The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
 list(APPEND VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
 
@@ -35,11 +37,13 @@ target_include_directories(velmora_backend PUBLIC ${CMAKE_SOURCE_DIR})
 # The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
 target_include_directories(velmora_backend SYSTEM PRIVATE ${VELMORA_STB_DIR})
 target_compile_options(velmora_backend PRIVATE ${VELMORA_WARNINGS})
-target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32)
+target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32 shell32)
 
 add_library(velmora_core INTERFACE)
 target_link_libraries(velmora_core INTERFACE velmora_portable velmora_backend
   $<TARGET_OBJECTS:velmora_portable> $<TARGET_OBJECTS:velmora_backend>)
+# The game's paths are UTF-8: every fopen goes to the wide one (platform/win32/win32Fopen.cpp).
+target_link_options(velmora_core INTERFACE -Wl,--wrap=fopen)
 
 # The resources of the game's .exe: the icon (tools/windows/velmora.ico, `make windows-icon`), the
 # version and the manifest, compiled by the MinGW resource compiler.
@@ -55,7 +59,10 @@ configure_file(tools/windows/velmora.rc.in ${CMAKE_BINARY_DIR}/velmora.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES
   OBJECT_DEPENDS "${VELMORA_WINDOWS_ICON};${VELMORA_WINDOWS_MANIFEST}")
 
-add_executable(velmora app/main.cpp ${CMAKE_BINARY_DIR}/velmora.rc)
+# The game's main is called by the Windows entry, which takes the arguments as UTF-16 from
+# GetCommandLineW (platform/win32/win32Entry.cpp).
+add_executable(velmora app/main.cpp platform/win32/win32Entry.cpp ${CMAKE_BINARY_DIR}/velmora.rc)
+set_source_files_properties(app/main.cpp PROPERTIES COMPILE_DEFINITIONS main=VelmoraMain)
 target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
 target_link_libraries(velmora PRIVATE velmora_core)
 # A window program, so a double-click opens no console; started from a console, it writes --help and
