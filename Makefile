@@ -14,9 +14,9 @@ DEPS = cmake g++ make pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-de
        dpkg-dev file gzip man-db desktop-file-utils appstream lintian
 ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 # The Windows version: the MinGW-w64 cross compiler, Wine to run its tests, a CJK font for the
-# message boxes under Wine, zip for the package, the GoogleTest sources and the PNG header the
-# Windows build compiles itself. `make deps` installs them too, so CI tests it.
-WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool
+# message boxes under Wine, zip for the package, NSIS for the installer, the GoogleTest sources and
+# the PNG header the Windows build compiles itself. `make deps` installs them too, so CI tests it.
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool nsis
 WIN_BUILD ?= build-win
 
 # Installs the Debian packages named in $(1) that are missing: as root directly, else through sudo.

@@ -12,6 +12,16 @@
 #include "platform/win32/win32Native.h"
 #include "render/d3d11/d3d11Render.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
 TEST(Win32WindowClasses, BothTakeTheDarkBrushOfSystemColourOnePlusOne) {
     ASSERT_TRUE(Win32WindowClassesRegister());
     for (const wchar_t* name : {L"GameWindow", L"GameWindow_Edit"}) {
@@ -116,6 +126,65 @@ TEST(Win32WindowClasses, BothShowTheProgramsIconAtBothSizes) {
         EXPECT_NE(info.hIcon, nullptr);
         EXPECT_NE(info.hIconSm, nullptr);
     }
+}
+
+// One frame of a single sprite covering the whole screen with the texture of slot 0, written as PNG;
+// the colour at the centre of the picture, 0xRRGGBB, or -1 when it cannot be read.
+static long D3D11FrameCentre(const char* path) {
+    RECORDED_SPRITE sprite = {};
+    sprite.textureSlot = 0;
+    SPRITE_CONSTANTS whole = {};
+    whole.matrix[0][0] = 2.0f;
+    whole.matrix[1][1] = -2.0f;
+    whole.matrix[3][3] = 1.0f;
+    for (int i = 0; i < 4; i++) {
+        whole.uvScale[i] = 1.0f;
+        whole.color[i] = 1.0f;
+        whole.secondColor[i] = -1.0f;
+    }
+    render_d3d11_backend.clear();
+    render_d3d11_backend.spriteDraw(sprite, whole);
+    render_d3d11_backend.flush();
+    const bool written = render_d3d11_backend.screenshot(path);
+    render_d3d11_backend.present();
+    if (!written) return -1;
+    int w = 0, h = 0, n = 0;
+    unsigned char* image = stbi_load(path, &w, &h, &n, 3);
+    if (!image) return -1;
+    const unsigned char* p = image + (static_cast<size_t>(h / 2) * w + w / 2) * 3;
+    const long rgb = (static_cast<long>(p[0]) << 16) | (p[1] << 8) | p[2];
+    stbi_image_free(image);
+    return rgb;
+}
+
+// A driver update between two frames: the present reports the device removed, the next present
+// makes it again, and the same texture under the same handle draws the same picture.
+TEST_F(D3D11Pipeline, ALostDeviceComesBackWithItsTexturesAndDrawsAsBefore) {
+    uint8_t pixels[2 * 2 * 4];
+    for (int i = 0; i < 4; i++) {
+        pixels[4 * i + 0] = 200;
+        pixels[4 * i + 1] = 40;
+        pixels[4 * i + 2] = 30;
+        pixels[4 * i + 3] = 255;
+    }
+    TGA_IMAGE image = {};
+    image.width = image.height = 2;
+    image.pixels = pixels;
+    uint32_t handle = 0;
+    ASSERT_TRUE(render_d3d11_backend.textureCreate(image, &handle));
+    const TEXTURE_SLOT kept = texture_slots[0];
+    texture_slots[0] = TEXTURE_SLOT{true, handle, 2, 2};
+    const std::string dir = std::string(VELMORA_BINARY_DIR) + "/";
+    const long before = D3D11FrameCentre((dir + "device_before.png").c_str());
+    EXPECT_EQ(before, 0xC8281EL);
+    const int32_t rebuilt = D3D11DeviceRebuildCount();
+    D3D11DeviceRemovedSimulate();
+    render_d3d11_backend.present();
+    EXPECT_EQ(D3D11FrameCentre((dir + "device_after.png").c_str()), before);
+    EXPECT_EQ(D3D11DeviceRebuildCount(), rebuilt + 1);
+    EXPECT_NE(D3D11ContextGetForTests(), nullptr);
+    render_d3d11_backend.textureRelease(handle);
+    texture_slots[0] = kept;
 }
 
 // The resources of the game's own .exe, read as data.
