@@ -92,6 +92,11 @@ windows-shaders: windows
 	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl VSMain vs_4_0 rom/shaderVS.cso
 	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl PSMain ps_4_0 rom/shaderPS.cso
 
+# The Windows installer, $(WIN_BUILD)/velmora-setup.exe: per-user, with a Start-menu shortcut and an
+# uninstaller; /S for a silent install or uninstall.
+windows-installer: windows
+	tools/windows/installer.sh $(WIN_BUILD) $(WIN_BUILD)
+
 # The .ico of the Windows resources, from the asset tools' icon art; committed like the other assets.
 windows-icon:
 	python3 tools/windows/make_ico.py tools/windows/velmora.ico
