@@ -135,7 +135,7 @@ foreach(script ${VELMORA_WIN_E2E})
   set_tests_properties(win_${script_name} PROPERTIES LABELS windows TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 # Real windows share the one X display and its keyboard: those runs go one at a time.
-foreach(windowed screenshot_test quit_test shell_test)
+foreach(windowed screenshot_test quit_test shell_test unicode_test)
   if(TEST win_${windowed})
     set_tests_properties(win_${windowed} PROPERTIES RUN_SERIAL TRUE)
   endif()
