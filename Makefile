@@ -19,9 +19,9 @@ TEST_DEPS = libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotoo
        clang libclang-rt-14-dev $(PACKAGE_DEPS)
 ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 # The Windows version: the MinGW-w64 cross compiler, Wine to run its tests, a CJK font for the
-# message boxes under Wine, zip for the package, the GoogleTest sources and the PNG header the
-# Windows build compiles itself. `make test-deps` installs them too, so CI tests it.
-WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool
+# message boxes under Wine, zip for the package, NSIS for the installer, the GoogleTest sources and
+# the PNG header the Windows build compiles itself. `make test-deps` installs them too, so CI tests it.
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool nsis
 WIN_BUILD ?= build-win
 
 # Installs the Debian packages named in $(1) that are missing: as root directly, else through sudo.
@@ -47,7 +47,7 @@ TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 PREFIX ?= /usr/local
 
 .PHONY: deps test-deps build run test linux-test bench clean assets fuzz asan-test install package package-deps package-test \
-        windows-deps windows windows-test windows-dist windows-shaders
+        windows-deps windows windows-test windows-dist windows-shaders windows-installer windows-icon
 
 # `make deps` installs what `make run` needs; `make test-deps` everything `make test` needs, Wine and
 # MinGW included, asked for in one list.
@@ -124,15 +124,18 @@ windows-shaders: windows
 	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl VSMain vs_4_0 rom/shaderVS.cso
 	tools/wine/run.sh $(WIN_BUILD)/shadercompile.exe rom/shader.hlsl PSMain ps_4_0 rom/shaderPS.cso
 
+# The Windows installer, $(WIN_BUILD)/velmora-setup.exe: per-user, with a Start-menu shortcut and an
+# uninstaller; /S for a silent install or uninstall.
+windows-installer: windows
+	tools/windows/installer.sh $(WIN_BUILD) $(WIN_BUILD)
+
+# The .ico of the Windows resources, from the asset tools' icon art; committed like the other assets.
+windows-icon:
+	python3 tools/windows/make_ico.py tools/windows/velmora.ico
+
 # Unpack, double-click, play: the .exe, rom/ and a short read-me.
 windows-dist: windows
-	rm -rf $(WIN_BUILD)/dist && mkdir -p $(WIN_BUILD)/dist/velmora
-	cp $(WIN_BUILD)/velmora.exe $(WIN_BUILD)/dist/velmora/
-	cp -r rom $(WIN_BUILD)/dist/velmora/
-	rm -f $(WIN_BUILD)/dist/velmora/rom/*.glsl $(WIN_BUILD)/dist/velmora/rom/*.hlsl
-	cp tools/windows/README.txt $(WIN_BUILD)/dist/velmora/README.txt
-	cd $(WIN_BUILD)/dist && rm -f ../velmora-windows.zip && zip -qr ../velmora-windows.zip velmora
-	@echo "$(WIN_BUILD)/velmora-windows.zip"
+	tools/windows/dist.sh $(WIN_BUILD) $(WIN_BUILD)
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer; tests/lsan.supp says
 # which leaks of the system libraries are left alone.

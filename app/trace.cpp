@@ -14,9 +14,8 @@ bool TraceOpen(const char* path) {
     TraceClose();
     if (!PlatformOutputOpen(&trace_output, path)) return false;
     trace_file = static_cast<FILE*>(trace_output.file);
-    // Line buffered, so a run that is killed still leaves every line written so far (in the temporary
-    // file, which the next run's trace of that name clears away once it is a minute old).
-    setvbuf(trace_file, nullptr, _IOLBF, 0);
+    // TraceWrite flushes each line, so a run that is killed still leaves every line so far (in the
+    // temporary file, which the next run's trace of that name clears away once it is a minute old).
     return true;
 }
 
@@ -44,4 +43,7 @@ void TraceWrite(const char* format, ...) {
     vfprintf(trace_file, format, args);
     va_end(args);
     fputc('\n', trace_file);
+    // Each line goes out whole, so a run that is killed still leaves every line written so far.
+    // (Microsoft's runtime has no line buffering and refuses a buffer size of 0 for it.)
+    fflush(trace_file);
 }

@@ -14,6 +14,8 @@ foreach(dir ${VELMORA_BACKEND_DIRS})
   list(APPEND VELMORA_BACKEND_GLOBS ${dir}/*.cpp)
 endforeach()
 file(GLOB_RECURSE VELMORA_BACKEND_SOURCES CONFIGURE_DEPENDS ${VELMORA_BACKEND_GLOBS})
+# The process entry goes into the game alone; the test programs have GoogleTest's.
+list(REMOVE_ITEM VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/platform/win32/win32Entry.cpp)
 # The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
 list(APPEND VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
 
@@ -35,13 +37,32 @@ target_include_directories(velmora_backend PUBLIC ${CMAKE_SOURCE_DIR})
 # The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
 target_include_directories(velmora_backend SYSTEM PRIVATE ${VELMORA_STB_DIR})
 target_compile_options(velmora_backend PRIVATE ${VELMORA_WARNINGS})
-target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32)
+target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32 shell32)
 
 add_library(velmora_core INTERFACE)
 target_link_libraries(velmora_core INTERFACE velmora_portable velmora_backend
   $<TARGET_OBJECTS:velmora_portable> $<TARGET_OBJECTS:velmora_backend>)
+# The game's paths are UTF-8: every fopen goes to the wide one (platform/win32/win32Fopen.cpp).
+target_link_options(velmora_core INTERFACE -Wl,--wrap=fopen)
 
-add_executable(velmora app/main.cpp)
+# The resources of the game's .exe: the icon (tools/windows/velmora.ico, `make windows-icon`), the
+# version and the manifest, compiled by the MinGW resource compiler.
+enable_language(RC)
+# As `velmora --version` prints it.
+set(VELMORA_WINDOWS_VERSION 1.0)
+set(VELMORA_WINDOWS_VERSION_QUAD ${VELMORA_WINDOWS_VERSION}.0.0)
+string(REPLACE "." "," VELMORA_WINDOWS_VERSION_COMMAS ${VELMORA_WINDOWS_VERSION_QUAD})
+set(VELMORA_WINDOWS_ICON ${CMAKE_SOURCE_DIR}/tools/windows/velmora.ico)
+set(VELMORA_WINDOWS_MANIFEST ${CMAKE_BINARY_DIR}/velmora.manifest)
+configure_file(tools/windows/velmora.manifest.in ${VELMORA_WINDOWS_MANIFEST} @ONLY)
+configure_file(tools/windows/velmora.rc.in ${CMAKE_BINARY_DIR}/velmora.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES
+  OBJECT_DEPENDS "${VELMORA_WINDOWS_ICON};${VELMORA_WINDOWS_MANIFEST}")
+
+# The game's main is called by the Windows entry, which takes the arguments as UTF-16 from
+# GetCommandLineW (platform/win32/win32Entry.cpp).
+add_executable(velmora app/main.cpp platform/win32/win32Entry.cpp ${CMAKE_BINARY_DIR}/velmora.rc)
+set_source_files_properties(app/main.cpp PROPERTIES COMPILE_DEFINITIONS main=VelmoraMain)
 target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
 target_link_libraries(velmora PRIVATE velmora_core)
 # A window program, so a double-click opens no console; started from a console, it writes --help and
@@ -91,6 +112,18 @@ foreach(test_source ${VELMORA_TESTS})
   set_tests_properties(win_${test_name} PROPERTIES LABELS windows TIMEOUT 300)
 endforeach()
 
+# The Windows backends tested from inside the process (tests/windows/win32_test.cpp).
+# With the game's resources, so that its windows are made as the game's are (icon, DPI awareness).
+add_executable(win32_test tests/windows/win32_test.cpp ${CMAKE_BINARY_DIR}/velmora.rc)
+target_compile_options(win32_test PRIVATE ${VELMORA_WARNINGS})
+target_link_libraries(win32_test PRIVATE velmora_core gtest gtest_main version)
+target_compile_definitions(win32_test PRIVATE VELMORA_EXE="$<TARGET_FILE:velmora>"
+  VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+target_include_directories(win32_test SYSTEM PRIVATE ${VELMORA_STB_DIR})
+add_dependencies(win32_test velmora)
+add_test(NAME win_win32_test COMMAND win32_test WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(win_win32_test PROPERTIES LABELS windows TIMEOUT 300)
+
 # End-to-end: the .exe under Wine against the Linux build given by VELMORA_LINUX_EXE.
 set(VELMORA_LINUX_EXE "${CMAKE_SOURCE_DIR}/build/velmora" CACHE FILEPATH "The Linux build to compare the Windows one with")
 file(GLOB VELMORA_WIN_E2E CONFIGURE_DEPENDS tests/windows/*_test.sh)
@@ -102,7 +135,7 @@ foreach(script ${VELMORA_WIN_E2E})
   set_tests_properties(win_${script_name} PROPERTIES LABELS windows TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 # Real windows share the one X display and its keyboard: those runs go one at a time.
-foreach(windowed screenshot_test quit_test msgbox_keys_test)
+foreach(windowed screenshot_test quit_test msgbox_keys_test shell_test unicode_test)
   if(TEST win_${windowed})
     set_tests_properties(win_${windowed} PROPERTIES RUN_SERIAL TRUE)
   endif()
@@ -125,3 +158,8 @@ set_target_properties(screengrab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BIN
 if(TEST win_fullscreen_test)
   set_tests_properties(win_fullscreen_test PROPERTIES RUN_SERIAL TRUE)
 endif()
+
+# Questions about the game's windows from outside (size, brush, icon, DPI, what the screen shows).
+add_executable(winprobe tests/windows/winprobe.cpp)
+target_link_libraries(winprobe PRIVATE gdi32 user32)
+set_target_properties(winprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

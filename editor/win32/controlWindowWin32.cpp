@@ -122,8 +122,8 @@ void EditorWindowProcessEvent(const void* nativeEvent) {
         m->result = 0;
         break;
     case WM_CLOSE:
-        // The whole game ends after the player's OK.
-        if (EditorControlClose()) PlatformQuitPost(0);
+        // The whole game ends after the player's OK; the request is recorded, as on Linux.
+        EditorControlCloseRequest();
         m->handled = true;
         m->result = 0;
         break;

@@ -9,6 +9,9 @@
 #include <mmsystem.h>
 #include <xinput.h>
 
+// Sent before WM_DPICHANGED under per-monitor v2 awareness (Windows 10 1703); not in MinGW's headers.
+constexpr UINT WIN32_WM_GETDPISCALEDSIZE = 0x02E4;
+
 static HWND win32_windows[2];
 static PAD_STATE win32_pad_last;
 static bool win32_pad_connected;
@@ -17,6 +20,7 @@ static int win32_screenshot_next;
 static bool win32_app_active = true;
 
 static bool Win32Init() {
+    Win32DpiAwarenessSet();
     // 1 ms timer resolution, so the 16 ms frame wait wakes on time.
     timeBeginPeriod(1);
     win32_app_active = true;
@@ -94,6 +98,29 @@ static void Win32MouseButtonEvent(LPARAM lParam, int32_t button, bool down) {
         ReleaseCapture();
 }
 
+// A message box takes the keys' state from the wrapper that shows it.
+static bool Win32IsMessageBox(HWND window) {
+    wchar_t name[16];
+    return window && GetClassNameW(window, name, 16) > 0 && lstrcmpW(name, L"#32770") == 0;
+}
+
+// Win32 sends no WM_ACTIVATEAPP when the keyboard moves between the program's own windows, and the
+// releases then go to the window that has it: every key the game holds is let go here, as a focus
+// loss does, and recorded so that a replay lets go at the same frame.
+static void Win32FocusLeft(HWND to) {
+    if (Win32IsMessageBox(to)) return;
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_KEY;
+    event.down = false;
+    for (int32_t vk = 1; vk < 256; vk++) {
+        // The game holds the sided codes; the generic ones are never set.
+        if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) continue;
+        if (!platform_callbacks.keyHeld(vk)) continue;
+        event.key = vk;
+        PlatformEventDeliver(event);
+    }
+}
+
 // Native messages become the game's events, so --record writes them and the window procedure sees
 // them in the packing it reads on every platform. With a replay the scripted events stand in for
 // live input; the close button still works.
@@ -114,6 +141,28 @@ static LRESULT CALLBACK Win32GameWindowProc(HWND window, UINT message, WPARAM wP
             platform_window_placement.height = HIWORD(lParam);
         }
         break;
+    case WM_ERASEBKGND:
+        // The renderer covers the whole client area: erasing first would flash the brush.
+        if (win32_game_window_repaint) return 1;
+        break;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        if (win32_game_window_repaint) win32_game_window_repaint();
+        return 0;
+    }
+    case WM_KILLFOCUS:
+        if (live) Win32FocusLeft(reinterpret_cast<HWND>(wParam));
+        break;
+    case WM_DEVICECHANGE:
+        Win32PadDevicesChanged();
+        break;
+    case WM_DPICHANGED:
+        Win32GameWindowDpiChanged(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WIN32_WM_GETDPISCALEDSIZE:
+        return Win32GameWindowDpiScaledSize(window, static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
     case WM_GETMINMAXINFO:
         Win32GameWindowMinimumSize(reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
@@ -228,9 +277,18 @@ static bool Win32PumpOne() {
         PlatformQuitPost(static_cast<int32_t>(msg.wParam));
         return true;
     }
-    // The editor's edit field and lists take Tab and arrow keys as a dialog would.
     HWND editor = win32_windows[PLATFORM_WINDOW_EDITOR];
-    if (editor && IsWindowVisible(editor) && IsDialogMessageW(editor, &msg)) return true;
+    if (editor && IsWindowVisible(editor)) {
+        // Escape anywhere in the control window asks to quit, as on the window itself; the control
+        // that has the keyboard would otherwise take it. An open list keeps it, to close.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.hwnd == editor || IsChild(editor, msg.hwnd)) &&
+            !SendMessageW(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0)) {
+            SendMessageW(editor, WM_CLOSE, 0, 0);
+            return true;
+        }
+        // The editor's edit field and lists take Tab and arrow keys as a dialog would.
+        if (IsDialogMessageW(editor, &msg)) return true;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     return true;
@@ -262,9 +320,22 @@ static void Win32PadRecord(const PAD_STATE& now, bool connected) {
     }
 }
 
-static void Win32PadRead(PAD_STATE* state) {
+DWORD(WINAPI* win32_xinput_get_state)(DWORD user, XINPUT_STATE* state) = XInputGetState;
+// When the empty slot was last asked, and whether a device change asks it before its time.
+static uint32_t win32_pad_asked;
+static bool win32_pad_ask_now = true;
+
+void Win32PadDevicesChanged() { win32_pad_ask_now = true; }
+
+void Win32PadPoll(uint32_t now, PAD_STATE* state) {
+    if (!win32_pad_connected && !win32_pad_ask_now && now - win32_pad_asked < WIN32_PAD_RETRY_MS) {
+        memset(state, 0, sizeof *state);
+        return;
+    }
+    win32_pad_ask_now = false;
+    win32_pad_asked = now;
     XINPUT_STATE xs = {};
-    const bool connected = XInputGetState(0, &xs) == ERROR_SUCCESS;
+    const bool connected = win32_xinput_get_state(0, &xs) == ERROR_SUCCESS;
     PAD_STATE read = {};
     if (connected) {
         read.packetNumber = xs.dwPacketNumber;
@@ -282,6 +353,8 @@ static void Win32PadRead(PAD_STATE* state) {
     *state = read;
 }
 
+static void Win32PadRead(PAD_STATE* state) { Win32PadPoll(timeGetTime(), state); }
+
 static PLATFORM_MSGBOX_ANSWER Win32MessageBox(const char* text, const char* caption, PLATFORM_MSGBOX_BUTTONS buttons) {
     static wchar_t wideText[2048];
     static wchar_t wideCaption[256];
@@ -294,6 +367,8 @@ static PLATFORM_MSGBOX_ANSWER Win32MessageBox(const char* text, const char* capt
     case PLATFORM_MSGBOX_OKCANCEL_DEFCANCEL: type = MB_OKCANCEL | MB_DEFBUTTON2; break;
     case PLATFORM_MSGBOX_RETRYCANCEL: type = MB_RETRYCANCEL; break;
     }
+    type |= win32_message_box_icon;
+    win32_message_box_icon = 0;
     const int pressed = MessageBoxW(win32_windows[PLATFORM_WINDOW_GAME], wideText, wideCaption, type);
     switch (pressed) {
     case IDOK: return PLATFORM_MSGBOX_ANSWER_OK;
@@ -326,6 +401,7 @@ static void Win32Shutdown() {
     }
     win32_game_window_proc = DefWindowProcW;
     win32_pad_connected = false;
+    win32_pad_ask_now = true;
     timeEndPeriod(1);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/win32/win32Native.h"
 
 WNDPROC win32_game_window_proc = DefWindowProcW;
+void (*win32_game_window_repaint)();
+UINT win32_message_box_icon;
 
 static LRESULT CALLBACK Win32GameClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return win32_game_window_proc(window, message, wParam, lParam);
@@ -24,8 +26,16 @@ bool Win32WindowClassesRegister() {
     game.lpfnWndProc = Win32GameClassProc;
     game.hInstance = GetModuleHandleW(nullptr);
     game.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    game.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // The system colour index 1 + 1, the dark desktop colour: what shows before the first frame.
+    game.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BACKGROUND + 1);
     game.lpszClassName = L"GameWindow";
+    // The program's own icon (resource 1) in the caption and the taskbar, at the sizes they show;
+    // none in a program without it.
+    game.hIcon = static_cast<HICON>(LoadImageW(game.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED));
+    game.hIconSm = static_cast<HICON>(LoadImageW(game.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                 LR_SHARED));
     WNDCLASSEXW editor = game;
     editor.lpfnWndProc = Win32EditorClassProc;
     editor.lpszClassName = L"GameWindow_Edit";
@@ -40,10 +50,40 @@ static const DWORD WIN32_GAME_STYLE = WS_OVERLAPPEDWINDOW;
 constexpr int WIN32_CLIENT_MIN_WIDTH = 320;
 constexpr int WIN32_CLIENT_MIN_HEIGHT = 180;
 
-// The frame the style puts around a client area.
-static PLATFORM_FRAME Win32Frame(DWORD style) {
+// The per-monitor calls of Windows 10 (1607 on), looked up once; nullptr on older systems.
+typedef BOOL(WINAPI* WIN32_DPI_CONTEXT_SET)(HANDLE context);
+typedef UINT(WINAPI* WIN32_DPI_FOR_WINDOW)(HWND window);
+typedef BOOL(WINAPI* WIN32_ADJUST_FOR_DPI)(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, UINT dpi);
+
+static FARPROC Win32User32Proc(const char* name) { return GetProcAddress(GetModuleHandleW(L"user32.dll"), name); }
+
+void Win32DpiAwarenessSet() {
+    auto set = reinterpret_cast<WIN32_DPI_CONTEXT_SET>(
+        reinterpret_cast<void (*)()>(Win32User32Proc("SetProcessDpiAwarenessContext")));
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2; refused (already set) when the manifest took effect.
+    if (set) set(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)));
+}
+
+// The window's scale, or the system's before it exists; 96 is 100 %.
+static UINT Win32Dpi(HWND window) {
+    auto forWindow = reinterpret_cast<WIN32_DPI_FOR_WINDOW>(
+        reinterpret_cast<void (*)()>(Win32User32Proc("GetDpiForWindow")));
+    if (window && forWindow) {
+        const UINT dpi = forWindow(window);
+        if (dpi) return dpi;
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+// The frame the style puts around a client area at a scale: its caption and borders grow with it.
+static PLATFORM_FRAME Win32Frame(DWORD style, UINT dpi) {
     RECT rect = {0, 0, 0, 0};
-    AdjustWindowRectEx(&rect, style, FALSE, 0);
+    auto adjust = reinterpret_cast<WIN32_ADJUST_FOR_DPI>(
+        reinterpret_cast<void (*)()>(Win32User32Proc("AdjustWindowRectExForDpi")));
+    if (!adjust || !adjust(&rect, style, FALSE, 0, dpi)) AdjustWindowRectEx(&rect, style, FALSE, 0);
     return PLATFORM_FRAME{-rect.left, -rect.top, rect.right, rect.bottom};
 }
 
@@ -61,19 +101,53 @@ static PLATFORM_RECT Win32UsableArea() {
 
 // Opens at the remembered client size (1344 x 756 unless settings.txt says otherwise) where the work
 // area holds it with its frame, else at the largest 16:9 size that fits; centred in the work area.
+// The sizes are the screen's pixels (the process is DPI aware): the client area is the size asked
+// for, pixel for pixel, and the frame is the one of the primary monitor's scale, where it opens.
 HWND Win32GameWindowCreate() {
     if (!Win32WindowClassesRegister()) return nullptr;
-    const PLATFORM_FRAME frame = Win32Frame(WIN32_GAME_STYLE);
+    const PLATFORM_FRAME frame = Win32Frame(WIN32_GAME_STYLE, Win32Dpi(nullptr));
     const PLATFORM_RECT client = PlatformWindowFit(Win32UsableArea(), frame, platform_window_placement.width,
                                                    platform_window_placement.height);
-    return CreateWindowExW(0, L"GameWindow", L"DirectX Velmora", WIN32_GAME_STYLE, client.x - frame.left,
-                           client.y - frame.top, client.width + frame.left + frame.right,
-                           client.height + frame.top + frame.bottom, nullptr, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    HWND window = CreateWindowExW(0, L"GameWindow", L"DirectX Velmora", WIN32_GAME_STYLE, client.x - frame.left,
+                                  client.y - frame.top, client.width + frame.left + frame.right,
+                                  client.height + frame.top + frame.bottom, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    // Placed on a monitor of another scale, its frame is that monitor's.
+    if (window && Win32Dpi(window) != Win32Dpi(nullptr)) {
+        const PLATFORM_FRAME own = Win32Frame(WIN32_GAME_STYLE, Win32Dpi(window));
+        SetWindowPos(window, nullptr, client.x - own.left, client.y - own.top, client.width + own.left + own.right,
+                     client.height + own.top + own.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return window;
+}
+
+bool Win32GameWindowDpiScaledSize(HWND window, UINT dpi, SIZE* size) {
+    RECT client = {};
+    if (!window || !size || Win32GameWindowFullscreen(window) || !GetClientRect(window, &client)) return false;
+    const PLATFORM_FRAME frame = Win32Frame(WIN32_GAME_STYLE, dpi);
+    size->cx = client.right - client.left + frame.left + frame.right;
+    size->cy = client.bottom - client.top + frame.top + frame.bottom;
+    return true;
+}
+
+void Win32GameWindowDpiChanged(HWND window, UINT dpi, const RECT* suggested) {
+    if (!window || !suggested) return;
+    if (Win32GameWindowFullscreen(window)) {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        if (!GetMonitorInfoW(MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    SIZE size = {};
+    if (!Win32GameWindowDpiScaledSize(window, dpi, &size)) return;
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32GameWindowMinimumSize(MINMAXINFO* info) {
-    const PLATFORM_FRAME frame = Win32Frame(WIN32_GAME_STYLE);
+    const PLATFORM_FRAME frame = Win32Frame(WIN32_GAME_STYLE, Win32Dpi(nullptr));
     info->ptMinTrackSize.x = WIN32_CLIENT_MIN_WIDTH + frame.left + frame.right;
     info->ptMinTrackSize.y = WIN32_CLIENT_MIN_HEIGHT + frame.top + frame.bottom;
 }

@@ -5,6 +5,7 @@
 // backend blits its framebuffer.
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -64,6 +65,21 @@ static ID3D11Texture2D* d3d11_staging;
 
 // Textures by handle - 1; a handle is given out once and its entry cleared on release.
 static ID3D11ShaderResourceView* d3d11_textures[TEXTURE_SLOT_COUNT];
+// Each texture's pixels, kept from its upload so that a lost device gets it back under the same handle.
+struct D3D11_TEXTURE_COPY {
+    uint32_t width, height;
+    bool srgb;
+    uint8_t* pixels;
+};
+static D3D11_TEXTURE_COPY d3d11_texture_copies[TEXTURE_SLOT_COUNT];
+
+// A device lost to a driver update, a GPU reset or a change of adapter is made again at the next
+// present; while that fails, again at most once a second.
+constexpr ULONGLONG D3D11_REBUILD_RETRY_MS = 1000;
+static bool d3d11_device_lost;
+static ULONGLONG d3d11_rebuild_tried;
+static int32_t d3d11_rebuild_count;
+static bool d3d11_removal_simulated;
 
 static SPRITE_CONSTANTS d3d11_sprites[D3D11_SPRITE_CAPACITY];
 static D3D11_BATCH d3d11_batches[D3D11_SPRITE_CAPACITY];
@@ -118,8 +134,20 @@ static void D3D11ChainResize(UINT width, UINT height) {
     d3d11_context->OMSetRenderTargets(1, &d3d11_target_view, d3d11_depth_view);
 }
 
-static bool D3D11DeviceInit(void* window) {
-    d3d11_window = static_cast<HWND>(window);
+// Without a device or its shaders the game cannot draw: after the box that says so (with the error
+// icon) and the ones that follow it in start-up, the process ends with status 1 before any frame,
+// instead of running the title unseen behind a blank window.
+constexpr int32_t D3D11_START_UP_FAILED_STATUS = 1;
+
+static void D3D11StartUpFailed() {
+    win32_message_box_icon = MB_ICONERROR;
+    PlatformQuitPost(D3D11_START_UP_FAILED_STATUS);
+}
+
+static void D3D11Repaint();
+
+static bool D3D11DeviceCreate(HWND window) {
+    d3d11_window = window;
     UINT chainWidth = LOGICAL_SCREEN_WIDTH, chainHeight = LOGICAL_SCREEN_HEIGHT;
     D3D11ClientSize(&chainWidth, &chainHeight);
     DXGI_SWAP_CHAIN_DESC chain = {};
@@ -185,6 +213,9 @@ static bool D3D11DeviceInit(void* window) {
         d3d11_device->CreateDepthStencilView(d3d11_depth_texture, &view, &d3d11_depth_view);
     }
     d3d11_context->OMSetRenderTargets(1, &d3d11_target_view, d3d11_depth_view);
+    // Black, not whatever the memory held, for a repaint before the first frame.
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (d3d11_target_view) d3d11_context->ClearRenderTargetView(d3d11_target_view, black);
 
     D3D11_VIEWPORT viewport = {0.0f, 0.0f, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, 0.0f, 1.0f};
     d3d11_context->RSSetViewports(1, &viewport);
@@ -230,12 +261,19 @@ static bool D3D11DeviceInit(void* window) {
     staging.Usage = D3D11_USAGE_STAGING;
     staging.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
     d3d11_device->CreateTexture2D(&staging, nullptr, &d3d11_staging);
+    win32_game_window_repaint = D3D11Repaint;
     return true;
+}
+
+static bool D3D11DeviceInit(void* window) {
+    if (D3D11DeviceCreate(static_cast<HWND>(window))) return true;
+    D3D11StartUpFailed();
+    return false;
 }
 
 // The compiled shader object from the rom/ that was found (beside the executable when the game is
 // started from another folder), read the way the shipped game reads it; false with its message.
-static ID3DBlob* D3D11ShaderRead(const char* named, const char* failText, const char* failCaption) {
+static ID3DBlob* D3D11ShaderRead(const char* named, const char* failText, const char* failCaption, bool starting) {
     char path[FILES_PATH_MAX];
     if (!RomPath(named, path, sizeof path)) snprintf(path, sizeof path, "%s", named);
     static wchar_t wide[FILES_PATH_MAX];
@@ -243,16 +281,29 @@ static ID3DBlob* D3D11ShaderRead(const char* named, const char* failText, const 
     ID3DBlob* blob = nullptr;
     if (FAILED(D3DReadFileToBlob(wide, &blob)) || !blob) {
         fprintf(stderr, "velmora: cannot read the shader %s\n", path);
-        PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
+        if (starting) {
+            D3D11StartUpFailed();
+            PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
+        }
         return nullptr;
     }
     return blob;
 }
 
-static bool D3D11PipelineInit() {
-    // Point sampling, repeating outside 0 ... 1.
+static void D3D11ShaderRefused(const char* named, const char* failText, const char* failCaption, bool starting) {
+    fprintf(stderr, "velmora: the device refuses the shader %s\n", named);
+    if (!starting) return;
+    D3D11StartUpFailed();
+    PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
+}
+
+// At start-up a failure shows its box and ends the game; when a lost device is made again it is
+// only reported, and tried again later.
+static bool D3D11PipelineCreate(bool starting) {
+    // Point sampling, repeating outside 0 ... 1. The shader's plain Sample() needs a filter that is
+    // not a comparison one: a comparison sampler is only defined with SampleCmp.
     D3D11_SAMPLER_DESC sampler = {};
-    sampler.Filter = D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT;
+    sampler.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
     sampler.AddressU = sampler.AddressV = sampler.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
     sampler.MaxAnisotropy = 16;
     sampler.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
@@ -266,9 +317,15 @@ static bool D3D11PipelineInit() {
     present.MaxLOD = D3D11_FLOAT32_MAX;
     d3d11_device->CreateSamplerState(&present, &d3d11_present_sampler);
 
-    ID3DBlob* vs = D3D11ShaderRead("rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS");
+    ID3DBlob* vs = D3D11ShaderRead("rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS", starting);
     if (!vs) return false;
     d3d11_device->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), nullptr, &d3d11_vertex_shader);
+    if (!d3d11_vertex_shader) {
+        // A file the device refuses is as good as none, and the player is told the same.
+        vs->Release();
+        D3D11ShaderRefused("rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS", starting);
+        return false;
+    }
     // The quad's three elements in slot 0; the sprite's constant block, per instance, in slot 1.
     const D3D11_INPUT_ELEMENT_DESC layout[] = {
         {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
@@ -292,12 +349,17 @@ static bool D3D11PipelineInit() {
     vs->Release();
     d3d11_context->IASetInputLayout(d3d11_input_layout);
 
-    ID3DBlob* ps = D3D11ShaderRead("rom/shaderPS.cso", "PS.cso 読み込み失敗", "PS");
+    ID3DBlob* ps = D3D11ShaderRead("rom/shaderPS.cso", "PS.cso 読み込み失敗", "PS", starting);
     if (!ps) return false;
     d3d11_device->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(), nullptr, &d3d11_pixel_shader);
     ps->Release();
-    if (!d3d11_vertex_shader || !d3d11_pixel_shader || !d3d11_input_layout) {
-        fprintf(stderr, "velmora: the sprite shaders were refused by the device\n");
+    if (!d3d11_pixel_shader) {
+        D3D11ShaderRefused("rom/shaderPS.cso", "PS.cso 読み込み失敗", "PS", starting);
+        return false;
+    }
+    if (!d3d11_input_layout) {
+        // The vertex shader does not take the quad's vertices: it is refused with them.
+        D3D11ShaderRefused("rom/shaderVS.cso", "VS.cso 読み込み失敗", "VS", starting);
         return false;
     }
 
@@ -315,6 +377,8 @@ static bool D3D11PipelineInit() {
     d3d11_context->PSSetShader(d3d11_pixel_shader, nullptr, 0);
     return true;
 }
+
+static bool D3D11PipelineInit() { return D3D11PipelineCreate(true); }
 
 static void D3D11QuadInit() {
     if (!d3d11_device) return;
@@ -387,40 +451,62 @@ static void D3D11SpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANT
     d3d11_batches[d3d11_batch_count - 1].count++;
 }
 
+// An immutable texture of RGBA rows and its view; nullptr when the device refuses it.
+static ID3D11ShaderResourceView* D3D11TextureView(const uint8_t* pixels, uint32_t width, uint32_t height, bool srgb) {
+    D3D11_TEXTURE2D_DESC desc = {};
+    desc.Width = width;
+    desc.Height = height;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = srgb ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D11_USAGE_IMMUTABLE;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    D3D11_SUBRESOURCE_DATA data = {pixels, width * 4, 0};
+    ID3D11Texture2D* texture = nullptr;
+    if (FAILED(d3d11_device->CreateTexture2D(&desc, &data, &texture)) || !texture) return nullptr;
+    ID3D11ShaderResourceView* view = nullptr;
+    const HRESULT hr = d3d11_device->CreateShaderResourceView(texture, nullptr, &view);
+    texture->Release();
+    return SUCCEEDED(hr) ? view : nullptr;
+}
+
 static bool D3D11TextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
     if (!d3d11_device || image.width == 0 || image.height == 0 ||
         image.width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION || image.height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION)
         return false;
-    int32_t free = -1;
-    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT && free < 0; i++) {
-        if (!d3d11_textures[i]) free = i;
+    int32_t unused = -1;
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT && unused < 0; i++) {
+        if (!d3d11_textures[i]) unused = i;
     }
-    if (free < 0) return false;
-    D3D11_TEXTURE2D_DESC desc = {};
-    desc.Width = image.width;
-    desc.Height = image.height;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = image.srgb ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.Usage = D3D11_USAGE_IMMUTABLE;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
-    D3D11_SUBRESOURCE_DATA data = {image.pixels, image.width * 4, 0};
-    ID3D11Texture2D* texture = nullptr;
-    if (FAILED(d3d11_device->CreateTexture2D(&desc, &data, &texture)) || !texture) return false;
-    ID3D11ShaderResourceView* view = nullptr;
-    HRESULT hr = d3d11_device->CreateShaderResourceView(texture, nullptr, &view);
-    texture->Release();
-    if (FAILED(hr) || !view) return false;
-    d3d11_textures[free] = view;
-    *handle = static_cast<uint32_t>(free + 1);
+    if (unused < 0) return false;
+    d3d11_textures[unused] = D3D11TextureView(image.pixels, image.width, image.height, image.srgb);
+    if (!d3d11_textures[unused]) return false;
+    // Loaded once, at start-up or a scene's entry: the copy is not made per frame.
+    D3D11_TEXTURE_COPY& copy = d3d11_texture_copies[unused];
+    const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+    copy.pixels = static_cast<uint8_t*>(malloc(bytes));
+    if (copy.pixels) {
+        memcpy(copy.pixels, image.pixels, bytes);
+        copy.width = image.width;
+        copy.height = image.height;
+        copy.srgb = image.srgb;
+    }
+    *handle = static_cast<uint32_t>(unused + 1);
     return true;
+}
+
+static void D3D11TextureCopyFree(int32_t index) {
+    free(d3d11_texture_copies[index].pixels);
+    d3d11_texture_copies[index] = D3D11_TEXTURE_COPY{};
 }
 
 static void D3D11TextureRelease(uint32_t handle) {
     // Sprites still queued may use it.
     D3D11Flush();
-    if (handle >= 1 && handle <= TEXTURE_SLOT_COUNT) D3D11Release(d3d11_textures[handle - 1]);
+    if (handle < 1 || handle > TEXTURE_SLOT_COUNT) return;
+    D3D11Release(d3d11_textures[handle - 1]);
+    D3D11TextureCopyFree(static_cast<int32_t>(handle - 1));
 }
 
 static void D3D11Clear() {
@@ -495,8 +581,7 @@ static void D3D11TargetDraw(const D3D11_VIEWPORT& viewport) {
 // The 1920 x 1080 target is scaled into the client area, letterboxed with black bars where the
 // window's shape is not 16:9 (the same rectangle the mouse is mapped back through); at 1920 x 1080
 // it is copied as it is. A minimised window shows nothing and presents nothing.
-static void D3D11Present() {
-    D3D11Flush();
+static void D3D11Show() {
     if (!d3d11_swap_chain || !d3d11_target_texture) return;
     UINT width = 0, height = 0;
     if (!D3D11ClientSize(&width, &height)) return;
@@ -520,10 +605,32 @@ static void D3D11Present() {
         }
         d3d11_context->OMSetRenderTargets(1, &d3d11_target_view, d3d11_depth_view);
     }
-    d3d11_swap_chain->Present(0, 0);
+    // The test hook stands in for a driver update between two frames.
+    const HRESULT hr = d3d11_removal_simulated ? DXGI_ERROR_DEVICE_REMOVED : d3d11_swap_chain->Present(0, 0);
+    d3d11_removal_simulated = false;
+    if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET) {
+        const HRESULT reason = hr == DXGI_ERROR_DEVICE_REMOVED ? d3d11_device->GetDeviceRemovedReason() : hr;
+        fprintf(stderr, "velmora: the graphics device was lost (0x%08lx, 0x%08lx): making it again\n",
+                static_cast<unsigned long>(hr), static_cast<unsigned long>(reason));
+        d3d11_device_lost = true;
+        d3d11_rebuild_tried = 0;
+    }
 }
 
-static void D3D11Shutdown() {
+static void D3D11DeviceRebuild();
+
+static void D3D11Present() {
+    D3D11Flush();
+    if (d3d11_device_lost && GetTickCount64() - d3d11_rebuild_tried >= D3D11_REBUILD_RETRY_MS) D3D11DeviceRebuild();
+    D3D11Show();
+}
+
+// Between frames the target holds the last finished frame; sprites of a frame still being drawn
+// stay queued, so a box opened mid-frame shows the frame before.
+static void D3D11Repaint() { D3D11Show(); }
+
+// Everything made on the device, the textures' views included (not their pixels).
+static void D3D11DeviceObjectsRelease() {
     d3d11_sprite_count = d3d11_batch_count = 0;
     if (d3d11_context) d3d11_context->ClearState();
     for (ID3D11ShaderResourceView*& view : d3d11_textures) D3D11Release(view);
@@ -550,7 +657,37 @@ static void D3D11Shutdown() {
     D3D11Release(d3d11_swap_chain);
     D3D11Release(d3d11_context);
     D3D11Release(d3d11_device);
+}
+
+static void D3D11Shutdown() {
+    win32_game_window_repaint = nullptr;
+    D3D11DeviceObjectsRelease();
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; i++) D3D11TextureCopyFree(i);
+    d3d11_device_lost = false;
     d3d11_window = nullptr;
+}
+
+// A new device, swap chain, targets and states, the shaders read again from rom/, the quad, and
+// every texture under its old handle from its kept pixels; the game's state is not touched. The
+// frame that found the loss showed nothing; the next one draws as before.
+static void D3D11DeviceRebuild() {
+    HWND window = d3d11_window;
+    d3d11_rebuild_tried = GetTickCount64();
+    D3D11DeviceObjectsRelease();
+    if (!D3D11DeviceCreate(window) || !D3D11PipelineCreate(false)) {
+        D3D11DeviceObjectsRelease();
+        d3d11_window = window;
+        return;
+    }
+    D3D11QuadInit();
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; i++) {
+        const D3D11_TEXTURE_COPY& copy = d3d11_texture_copies[i];
+        if (!copy.pixels) continue;
+        d3d11_textures[i] = D3D11TextureView(copy.pixels, copy.width, copy.height, copy.srgb);
+        if (!d3d11_textures[i]) fprintf(stderr, "velmora: texture %d did not come back with the device\n", i + 1);
+    }
+    d3d11_device_lost = false;
+    d3d11_rebuild_count++;
 }
 
 static void* D3D11ContextGet() { return nullptr; }
@@ -588,3 +725,9 @@ const RENDER_BACKEND render_d3d11_backend = {
     .deviceFailedCall = nullptr,
     .deviceFailedReason = nullptr,
 };
+
+ID3D11DeviceContext* D3D11ContextGetForTests() { return d3d11_context; }
+
+void D3D11DeviceRemovedSimulate() { d3d11_removal_simulated = true; }
+
+int32_t D3D11DeviceRebuildCount() { return d3d11_rebuild_count; }
