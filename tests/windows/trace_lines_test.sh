@@ -1,7 +1,8 @@
 #!/bin/bash
 # The --trace file under Microsoft's runtime: opened without an invalid parameter (Wine logs one
 # where the real runtime may end the process), and every line on disk as soon as it is written, so
-# that a run that is killed leaves them. A long headless run is read while it runs, then killed.
+# that a run that is killed leaves them. A long headless run is read while it runs, then killed. Until
+# the run ends the lines are in the trace's temporary file beside it (trace.txt.tmp-XXXXXX).
 # trace_lines_test.sh VELMORA_EXE LINUX_EXE SOURCE_DIR
 source "$(dirname "$0")/common.sh"
 
@@ -16,13 +17,13 @@ WINEDEBUG=-all,err+msvcrt VELMORA_WINE_TIMEOUT=60 "$run" "$win_exe" --headless -
 player=$!
 cd "$src"
 for _ in $(seq 1 60); do
-    grep -q '^9 scene 0$' "$scratch/trace.txt" 2>/dev/null && break
+    grep -q '^9 scene 0$' "$scratch"/trace.txt.tmp-* 2>/dev/null && break
     sleep 0.5
 done
-if grep -q '^9 scene 0$' "$scratch/trace.txt" 2>/dev/null; then
+if grep -q '^9 scene 0$' "$scratch"/trace.txt.tmp-* 2>/dev/null; then
     echo "same lines: the title's entry is on disk while the game runs"
 else
-    fail "lines: nothing of the trace is on disk while the game runs"; cat "$scratch/trace.txt" 2>/dev/null
+    fail "lines: after 30 s nothing of the trace is on disk while the game runs"; ls -A "$scratch"
 fi
 kill $player 2>/dev/null
 wait $player 2>/dev/null
