@@ -34,6 +34,21 @@ wait_window() {
     done
     return 1
 }
+# Answers the box named NAME with KEYS, again while it stays up (on a loaded machine the first keys can
+# come before the box has the keyboard); gives up after half a minute.
+answer() {
+    local name=$1 box; shift
+    for _ in $(seq 1 10); do
+        box=$(xdotool search --name "$name" 2>/dev/null | head -n 1)
+        [ -n "$box" ] || return 0
+        # Wine gives an unmanaged window the keyboard on a click: one on the box's text, away from its buttons.
+        xdotool mousemove --window "$box" 20 12 click 1 2>/dev/null
+        sleep 0.3
+        xdotool key "$@"
+        sleep 3
+    done
+    return 1
+}
 # Waits for the game to end; status is its exit status.
 finish() {
     wait $player
@@ -41,6 +56,12 @@ finish() {
     status=$(cat "$dir/status" 2>/dev/null)
 }
 has() { grep -q "$1" "$2" 2>/dev/null; }
+# While the game runs, its trace and recording are in their temporary files beside the names given.
+live() {
+    local f
+    for f in "$1".tmp-*; do [ -e "$f" ] && { echo "$f"; return; }; done
+    echo "$1"
+}
 
 # 1. The repaint under the quit box of frame 40.
 start paint --frames 100000 --seed 2 --replay "$src/tests/windows/close_button.replay" --trace trace.txt
@@ -53,7 +74,7 @@ if wait_window '確認' >/dev/null; then
     else
         fail "repaint: $white/1000 of the window is white while the box stands"
     fi
-    xdotool key Left Return
+    answer '確認' Left Return || fail "paint: the quit box stayed up after half a minute of Left Return"
 else
     fail "paint: no quit box"; cat "$dir/out.txt"
 fi
@@ -74,7 +95,7 @@ if win=$(wait_window '^DirectX Velmora$'); then
         sleep 0.5
         xdotool keydown ctrl
         sleep 0.5
-        has 'key LCONTROL down' "$dir/record.txt" && break
+        has 'key LCONTROL down' "$(live "$dir/record.txt")" && break
         xdotool keyup ctrl
     done
     # The name field, at (200, 2) of the control window, 300 x 20.
@@ -82,20 +103,20 @@ if win=$(wait_window '^DirectX Velmora$'); then
     sleep 0.5
     xdotool keyup ctrl
     sleep 1
-    if has 'key LCONTROL down' "$dir/record.txt" && has 'key LCONTROL up' "$dir/record.txt"; then
-        echo "same focus: Ctrl let go in the control window is let go in the game ($(grep -c LCONTROL "$dir/record.txt") lines)"
+    if has 'key LCONTROL down' "$(live "$dir/record.txt")" && has 'key LCONTROL up' "$(live "$dir/record.txt")"; then
+        echo "same focus: Ctrl let go in the control window is let go in the game ($(grep -c LCONTROL "$(live "$dir/record.txt")") lines)"
     else
-        fail "focus: Ctrl is still held after the keyboard moved to the control window:"; grep key "$dir/record.txt"
+        fail "focus: Ctrl is still held after the keyboard moved to the control window:"; grep key "$(live "$dir/record.txt")"
     fi
     xdotool key Escape
     if wait_window '確認' >/dev/null; then
         sleep 1
         xdotool key Return
         sleep 1
-        has 'msgbox "確認" "終了しますか？" cancel' "$dir/trace.txt" && echo "same escape: asked, Cancel plays on" ||
+        has 'msgbox "確認" "終了しますか？" cancel' "$(live "$dir/trace.txt")" && echo "same escape: asked, Cancel plays on" ||
             fail "escape: the box was not answered Cancel"
         xdotool key Escape
-        wait_window '確認' >/dev/null && sleep 1 && xdotool key Left Return
+        wait_window '確認' >/dev/null && sleep 1 && answer '確認' Left Return
     else
         fail "escape: Escape in the name field asked nothing"
         kill $player 2>/dev/null
