@@ -72,7 +72,7 @@ void FrameDraw() {
 }
 
 // The pixels one call of draw writes, as screens' worth: every fragment that reaches the target,
-// counted by the driver (nothing is depth-tested, so each one is a write).
+// counted by the driver (what the depth test turns away is not counted, nor written).
 double PixelsPerScreen(void (*draw)()) {
     GLuint query = 0;
     glGenQueries(1, &query);
