@@ -119,6 +119,7 @@ bool render_hidden_skipped = true;
 // a batch is a run of them in one texture array, `first` its lowest record.
 struct GL_CORE_BATCH {
     GLuint array;
+    uint32_t ringMask;  // not 0: opaque parts of outline rings, drawn by the ring program with this mask
     int32_t first;
     int32_t count;
 };
@@ -498,18 +499,43 @@ static void GLCoresDraw() {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glUseProgram(gl_plain_program);
-    if (gl_plain_program == gl_program) glUniform1i(gl_textured_location, 1);
+    bool ring = true;  // so that the first batch of sprites picks its program
     for (int32_t b = gl_core_batch_count - 1; b >= 0; b--) {
         const GL_CORE_BATCH& batch = gl_core_batches[b];
-        glBindTexture(GL_TEXTURE_2D_ARRAY, batch.array);
+        if (batch.ringMask != 0) {
+            if (!ring) {
+                GLRingProgramBind();
+                glBindSampler(0, 0);
+            }
+            ring = true;
+            glBindTexture(GL_TEXTURE_2D, batch.ringMask);
+        } else {
+            if (ring) {
+                glUseProgram(gl_plain_program);
+                if (gl_plain_program == gl_program) glUniform1i(gl_textured_location, 1);
+                glBindSampler(0, gl_sampler);
+            }
+            ring = false;
+            glBindTexture(GL_TEXTURE_2D_ARRAY, batch.array);
+        }
         if (gl_base_instance) {
-            glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, batch.count, static_cast<GLuint>(batch.first));
+            const GLuint first = static_cast<GLuint>(batch.first);
+            if (batch.ringMask != 0) {
+                glDrawElementsInstancedBaseInstance(GL_TRIANGLES, GL_RING_GRID_INDICES, GL_UNSIGNED_BYTE, nullptr,
+                                                    batch.count, first);
+            } else {
+                glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, batch.count, first);
+            }
             continue;
         }
         GLInstanceAttributes(batch.first);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+        if (batch.ringMask != 0) {
+            glDrawElementsInstanced(GL_TRIANGLES, GL_RING_GRID_INDICES, GL_UNSIGNED_BYTE, nullptr, batch.count);
+        } else {
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+        }
     }
+    glBindSampler(0, gl_sampler);
     glEnable(GL_BLEND);
     glUseProgram(gl_program);
 }
@@ -650,15 +676,22 @@ static void GLRecordNarrow(SPRITE_CONSTANTS& record, const float quad[4]) {
     record.uvScale[1] *= sy;
 }
 
-static void GLCoreQueue(const SPRITE_CONSTANTS& constants, GLuint array, float layer, float z, const float* quad) {
+// A ring's opaque part is its quad narrowed, drawn whole: its hole put in a corner, where it is empty.
+static void GLCoreQueue(const SPRITE_CONSTANTS& constants, GLuint array, uint32_t ringMask, float layer, float z,
+                        const float* quad) {
     const int32_t at = GL_SPRITE_CAPACITY - 1 - gl_core_count;
     SPRITE_CONSTANTS& record = gl_sprites[at];
     record = constants;
-    record.reserved[0] = layer;
+    if (ringMask != 0) {
+        record.reserved[0] = record.reserved[1] = record.reserved[2] = record.reserved[3] = 0.5f;
+    } else {
+        record.reserved[0] = layer;
+    }
     if (quad) GLRecordNarrow(record, quad);
     GLDepthSet(record, z);
-    if (gl_core_batch_count == 0 || gl_core_batches[gl_core_batch_count - 1].array != array)
-        gl_core_batches[gl_core_batch_count++] = GL_CORE_BATCH{array, at, 0};
+    const GL_CORE_BATCH* last = gl_core_batch_count > 0 ? &gl_core_batches[gl_core_batch_count - 1] : nullptr;
+    if (!last || last->array != array || last->ringMask != ringMask)
+        gl_core_batches[gl_core_batch_count++] = GL_CORE_BATCH{array, ringMask, at, 0};
     GL_CORE_BATCH& batch = gl_core_batches[gl_core_batch_count - 1];
     batch.first = at;
     batch.count++;
@@ -719,7 +752,7 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
     const float z = GLDepthTake();
     if (gl_depth_on && opaque) {
         // Wholly opaque: drawn with the opaque parts only.
-        GLCoreQueue(constants, array, layer, z, nullptr);
+        GLCoreQueue(constants, array, 0, layer, z, nullptr);
     } else {
         GLQueue(constants, array, 0, plain, opaque);
         SPRITE_CONSTANTS& record = gl_sprites[gl_sprite_count - 1];
@@ -730,7 +763,7 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
             // What it leaves wholly transparent is not drawn (either draw mode multiplies the texel's
             // alpha in, so such pixels keep their colour).
             if (texture && GLMarkedQuad(sprite, quad)) GLRecordNarrow(record, quad);
-            if (plain && GLOpaqueCoreQuad(sprite, quad)) GLCoreQueue(constants, array, layer, z, quad);
+            if (plain && GLOpaqueCoreQuad(sprite, quad)) GLCoreQueue(constants, array, 0, layer, z, quad);
         }
     }
     if (gl_open_count > 0 && texture) GLOpenRingsClose(sprite);
@@ -740,7 +773,10 @@ static void GLQueueRing(const GL_RING& ring) {
     if (GLQuadOffScreen(ring.world)) return;
     const float z = GLDepthTake();
     GLQueue(ring.constants, 0, ring.mask, false, false);
-    if (gl_depth_on) GLDepthSet(gl_sprites[gl_sprite_count - 1], z);
+    if (gl_depth_on) {
+        GLDepthSet(gl_sprites[gl_sprite_count - 1], z);
+        for (int32_t k = 0; k < ring.coreCount; k++) GLCoreQueue(ring.constants, 0, ring.mask, 0.0f, z, ring.cores[k]);
+    }
     // A flush on the way emptied the list; the ring is the record just queued either way.
     if (gl_open_first + gl_open_count == GL_OPEN_RING_MAX) {
         if (gl_open_count == GL_OPEN_RING_MAX) {

@@ -37,6 +37,10 @@ struct GL_RING {
     float centre[2];
     float grow[2];
     float mid[2];
+    // Rectangles of the quad (x0, y0, x1, y1 in its own units) the ring paints wholly opaque: its
+    // sprite's opaque core widened by the radius less two pixels and a half, across and down.
+    float cores[2][4];
+    int32_t coreCount;
 };
 
 // The ring's quad is drawn as the 3 x 3 grid of `hole` (x0, y0, x1, y1 in the quad's own units,

@@ -535,6 +535,18 @@ bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring)
     ring.grow[1] = static_cast<float>(span[1]);
     ring.mid[0] = static_cast<float>(mid[0]);
     ring.mid[1] = static_cast<float>(mid[1]);
+    ring.coreCount = 0;
+    const OPAQUE_CORE* core = CoreGet(first.textureSlot);
+    const double inner = radius - 1.5;
+    for (int32_t k = 0; core && inner > 0.0 && k < 2; ++k) {
+        const double widen0 = k == 0 ? inner / len0 : 0.0, widen1 = k == 1 ? inner / len1 : 0.0;
+        float* rect = ring.cores[ring.coreCount];
+        rect[0] = static_cast<float>(std::fmax((core->u0 - 0.5 - widen0 - mid[0]) / span[0], -0.5));
+        rect[2] = static_cast<float>(std::fmin((core->u1 - 0.5 + widen0 - mid[0]) / span[0], 0.5));
+        rect[1] = static_cast<float>(std::fmax((core->v0 - 0.5 - widen1 - mid[1]) / span[1], -0.5));
+        rect[3] = static_cast<float>(std::fmin((core->v1 - 0.5 + widen1 - mid[1]) / span[1], 0.5));
+        if (rect[0] < rect[2] && rect[1] < rect[3]) ring.coreCount++;
+    }
     return true;
 }
 
