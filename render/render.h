@@ -193,8 +193,8 @@ bool RenderDeviceInitWindow(void* window);
 // The GL backend draws each outline ring (32 silhouette copies around a circle) as one quad; cleared,
 // it draws the copies one by one. The null renderer records the copies either way.
 extern bool render_rings_merged;
-// The GL backend draws the opaque part of opaque sprites first, into a depth buffer, so that what they
-// cover is not drawn; cleared, every sprite is drawn in order over the last.
+// Set, the GL backend draws the opaque part of opaque sprites first, into a depth buffer, so that what
+// they cover is not drawn; cleared (as it starts), every sprite is drawn in order over the last.
 extern bool render_hidden_skipped;
 // True while drawing goes to the GL backend (false for the null renderer).
 bool RenderIsGL();

@@ -676,6 +676,7 @@ TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
     render_hidden_skipped = true;
     const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", FullWellOverBackgroundDraw);
     const double skippedSamples = SamplesPerScreen(FullWellOverBackgroundDraw);
+    render_hidden_skipped = false;
     ASSERT_FALSE(every.empty());
     ASSERT_EQ(every.size(), skipped.size());
 
@@ -706,6 +707,7 @@ TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
     const std::vector<unsigned char> every = FrameShot(folder, "every.png", CrowdedFrameDraw);
     render_hidden_skipped = true;
     const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", CrowdedFrameDraw);
+    render_hidden_skipped = false;
     ASSERT_FALSE(every.empty());
     ASSERT_EQ(every.size(), skipped.size());
     const PICTURE_DIFFERENCE d = Compare(every, skipped);

@@ -114,7 +114,10 @@ static int32_t gl_sprite_count, gl_batch_count;
 // depth. Then the sprites are drawn in order over it, depth-tested and without writing depth: a
 // pixel keeps the last opaque colour given it and the sprites drawn over that, as drawing everything
 // in order leaves it, but is shaded once under an opaque core rather than once per sprite.
-bool render_hidden_skipped = true;
+// Off by default: on the software renderer the depth test costs more than the pixels it spares (a
+// full well takes a quarter more time), and opaque quads drawn without it take the driver's fastest
+// path.
+bool render_hidden_skipped = false;
 // The opaque parts' records fill gl_sprites from its end downwards, so that the newest comes first;
 // a batch is a run of them in one texture array, `first` its lowest record.
 struct GL_CORE_BATCH {
@@ -757,12 +760,12 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
         GLQueue(constants, array, 0, plain, opaque);
         SPRITE_CONSTANTS& record = gl_sprites[gl_sprite_count - 1];
         record.reserved[0] = layer;
+        // What it leaves wholly transparent is not drawn (either draw mode multiplies the texel's alpha
+        // in, so such pixels keep their colour).
         float quad[4];
+        if (texture && GLMarkedQuad(sprite, quad)) GLRecordNarrow(record, quad);
         if (gl_depth_on) {
             GLDepthSet(record, z);
-            // What it leaves wholly transparent is not drawn (either draw mode multiplies the texel's
-            // alpha in, so such pixels keep their colour).
-            if (texture && GLMarkedQuad(sprite, quad)) GLRecordNarrow(record, quad);
             if (plain && GLOpaqueCoreQuad(sprite, quad)) GLCoreQueue(constants, array, 0, layer, z, quad);
         }
     }
