@@ -705,9 +705,13 @@ TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
     RenderPresent();
     render_hidden_skipped = false;
     const std::vector<unsigned char> every = FrameShot(folder, "every.png", CrowdedFrameDraw);
+    const double everySamples = SamplesPerScreen(CrowdedFrameDraw);
     render_hidden_skipped = true;
     const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", CrowdedFrameDraw);
+    const double skippedSamples = SamplesPerScreen(CrowdedFrameDraw);
     render_hidden_skipped = false;
+    // Covered pixels were really left out.
+    EXPECT_LT(skippedSamples, 0.9 * everySamples) << skippedSamples << " screens written against " << everySamples;
     ASSERT_FALSE(every.empty());
     ASSERT_EQ(every.size(), skipped.size());
     const PICTURE_DIFFERENCE d = Compare(every, skipped);

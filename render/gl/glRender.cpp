@@ -290,18 +290,6 @@ static bool GLDeviceInit(void* window) {
         gl_window = nullptr;
         return false;
     }
-    // Its depth buffer, for not drawing what is covered; without one every sprite is drawn.
-    glGenRenderbuffers(1, &gl_target_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, gl_target_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl_target_depth);
-    if (glGetError() != GL_NO_ERROR || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-        glDeleteRenderbuffers(1, &gl_target_depth);
-        gl_target_depth = 0;
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-
     // Point sampling, repeating outside 0 ... 1.
     glGenSamplers(1, &gl_sampler);
     glSamplerParameteri(gl_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -972,10 +960,33 @@ static void GLTextureRelease(uint32_t handle) {
     entry = GL_TEXTURE_ENTRY{-1, 0, false};
 }
 
+// The target's depth buffer, made the first time a frame drawn into the target leaves covered pixels
+// out (4 megabytes the game does without otherwise); without one every sprite is drawn.
+static bool gl_target_depth_tried;
+
+static void GLTargetDepthMake() {
+    if (gl_target_depth || gl_target_depth_tried) return;
+    gl_target_depth_tried = true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
+    glGenRenderbuffers(1, &gl_target_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl_target_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl_target_depth);
+    if (glGetError() != GL_NO_ERROR || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &gl_target_depth);
+        gl_target_depth = 0;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
 static void GLClear() {
     GLFlush();
     GLMakeCurrent();
     GLDrawTargetChoose();
+    if (render_hidden_skipped && gl_draw_fbo == gl_target_fbo) GLTargetDepthMake();
     GLStateBind();
     gl_depth_on = render_hidden_skipped && (gl_draw_fbo == 0 ? gl_window_depth : gl_target_depth != 0);
     gl_depth_used = 0;
@@ -1078,6 +1089,7 @@ static void GLShutdown() {
     if (gl_target_fbo) glDeleteFramebuffers(1, &gl_target_fbo);
     if (gl_target_depth) glDeleteRenderbuffers(1, &gl_target_depth);
     gl_target_depth = 0;
+    gl_target_depth_tried = false;
     if (gl_target_texture) glDeleteTextures(1, &gl_target_texture);
     gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_target_fbo = gl_target_texture = 0;
     gl_draw_fbo = 0;
