@@ -73,7 +73,7 @@ void FrameDraw() {
 }
 
 // The pixels one call of draw writes, as screens' worth: every fragment that reaches the target,
-// counted by the driver (nothing is depth-tested, so each one is a write).
+// counted by the driver (what the depth test turns away is not counted, nor written).
 double PixelsPerScreen(void (*draw)()) {
     GLuint query = 0;
     glGenQueries(1, &query);
@@ -84,6 +84,16 @@ double PixelsPerScreen(void (*draw)()) {
     glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
     glDeleteQueries(1, &query);
     return static_cast<double>(samples) / (static_cast<double>(LOGICAL_SCREEN_WIDTH) * LOGICAL_SCREEN_HEIGHT);
+}
+
+// The same with what opaque sprites cover left out (render_hidden_skipped), the frame drawn once
+// before it is counted.
+double HiddenSkippedPixelsPerScreen(void (*draw)()) {
+    render_hidden_skipped = true;
+    draw();
+    const double pixels = PixelsPerScreen(draw);
+    render_hidden_skipped = false;
+    return pixels;
 }
 
 void FullWellRun(benchmark::State& state, bool merged) {
@@ -98,6 +108,7 @@ void FullWellRun(benchmark::State& state, bool merged) {
     const double pixels = PixelsPerScreen(FrameDraw);
     for (auto _ : state) FrameDraw();
     state.counters["pixels_per_screen"] = pixels;
+    state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(FrameDraw);
     render_rings_merged = true;
 }
 
@@ -168,6 +179,7 @@ void BM_DrawLateGame(benchmark::State& state) {
     const double pixels = PixelsPerScreen(LateGameDraw);
     for (auto _ : state) LateGameDraw();
     state.counters["pixels_per_screen"] = pixels;
+    state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(LateGameDraw);
     GameTearDown();
 }
 BENCHMARK(BM_DrawLateGame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -190,6 +202,15 @@ BENCHMARK(BM_DrawFullWell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawFullWellRingCopies(benchmark::State& state) { FullWellRun(state, false); }
 BENCHMARK(BM_DrawFullWellRingCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full well with what opaque sprites cover left out, to weigh the depth test's cost against the
+// pixels it spares.
+void BM_DrawFullWellHiddenSkipped(benchmark::State& state) {
+    render_hidden_skipped = true;
+    FullWellRun(state, true);
+    render_hidden_skipped = false;
+}
+BENCHMARK(BM_DrawFullWellHiddenSkipped)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // N plain 32 x 32 sprites of one texture scattered over the screen, then presented.
 void BM_DrawSprites(benchmark::State& state) {

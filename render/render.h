@@ -195,6 +195,9 @@ bool RenderDeviceInitWindow(void* window);
 // The GL backend draws each outline ring (32 silhouette copies around a circle) as one quad; cleared,
 // it draws the copies one by one. The null renderer records the copies either way.
 extern bool render_rings_merged;
+// Set, the GL backend draws the opaque part of opaque sprites first, into a depth buffer, so that what
+// they cover is not drawn; cleared (as it starts), every sprite is drawn in order over the last.
+extern bool render_hidden_skipped;
 // True while drawing goes to the window's device, GL or Direct3D 11 (false for the null renderer).
 bool RenderDeviceActive();
 // The shared GL context (an SDL_GLContext), for the editor's control window; nullptr when headless.

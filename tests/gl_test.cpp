@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -618,5 +619,108 @@ TEST(GlRenderer, QuadsOffTheScreenAreDroppedAndThoseReachingInAreDrawn) {
     for (size_t i = 0; i < shot.size(); i += 3) lit += shot[i] > 128 ? 1 : 0;
     // Nothing else: the strips above and the turned corner's triangle only.
     EXPECT_LT(lit, 2000u);
+    GameDrawingStop();
+}
+
+namespace {
+
+// Every fragment one call of draw lets through to the target, as screens' worth.
+double SamplesPerScreen(void (*draw)()) {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    RenderPresent();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return static_cast<double>(samples) / (1920.0 * 1080.0);
+}
+
+// More sprites than a frame has depths for, all of the wholly opaque floor texture so that none is
+// narrowed: a floor, forty thousand small tiles overlapping one another, opaque and half transparent
+// in turn, each tinted its own way (the depths run out on the way), then a tile over part of it all.
+void CrowdedFrameDraw() {
+    const int32_t floor = texture_records[TEXTURE_ID_BG_GAME].slot;
+    RenderClear();
+    SpriteDraw(0, 0, 1920, 1080, 0, COLOR4{1, 1, 1, 1}, floor, FLOAT2{0, 0}, FLOAT2{4, 3});
+    uint32_t seed = 99;
+    for (int32_t i = 0; i < 40000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = static_cast<float>(seed % 1920) - 960.0f, y = static_cast<float>((seed >> 11) % 1080) - 540.0f;
+        const COLOR4 tint = {static_cast<float>(i % 7) / 6.0f, static_cast<float>(i % 5) / 4.0f,
+                             static_cast<float>(i % 3) / 2.0f, i % 2 ? 1.0f : 0.5f};
+        SpriteDraw(x, y, 24, 24, 0, tint, floor, FLOAT2{0, 0}, FLOAT2{1, 1});
+    }
+    SpriteDraw(-300, 0, 600, 500, 0, COLOR4{1, 1, 1, 1}, floor, FLOAT2{0, 0}, FLOAT2{1, 1});
+    SpriteDraw(-300, 0, 200, 200, 0, COLOR4{1, 0, 0, 0.5f}, floor, FLOAT2{0, 0}, FLOAT2{1, 1});
+}
+
+}  // namespace
+
+// What opaque sprites cover is not drawn, and the frame looks as when every sprite is drawn in order:
+// on a full well over the tiled background within the outline rings' tolerances, and at most three
+// quarters of the pixels written.
+TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    BackgroundInit();
+    BackgroundSelect(4);
+    FullWellBuild();
+    // The first frame finds the textures' opaque cores and makes the rings' masks.
+    FullWellOverBackgroundDraw();
+    RenderPresent();
+
+    render_hidden_skipped = false;
+    const std::vector<unsigned char> every = FrameShot(folder, "every.png", FullWellOverBackgroundDraw);
+    const double everySamples = SamplesPerScreen(FullWellOverBackgroundDraw);
+    render_hidden_skipped = true;
+    const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", FullWellOverBackgroundDraw);
+    const double skippedSamples = SamplesPerScreen(FullWellOverBackgroundDraw);
+    render_hidden_skipped = false;
+    ASSERT_FALSE(every.empty());
+    ASSERT_EQ(every.size(), skipped.size());
+
+    const PICTURE_DIFFERENCE d = Compare(every, skipped);
+    printf("covered left out against every sprite: %zu pixels off by more than 8, %zu by more than 96, worst %d, "
+           "mean %.4f; %.3f screens written against %.3f\n", d.off, d.farOff, d.worst, d.mean, skippedSamples,
+           everySamples);
+    EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.015) << d.off << " off by more than 8";
+    EXPECT_LT(static_cast<double>(d.farOff) / static_cast<double>(d.pixels), 0.001) << d.farOff << " off by more than 96";
+    EXPECT_LT(d.mean, 0.5) << "mean difference per pixel";
+    EXPECT_LT(skippedSamples, 0.75 * everySamples);
+    EXPECT_GE(skippedSamples, 1.0) << "every pixel of the screen is still written";
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
+    GameDrawingStop();
+}
+
+// A frame with more sprites than depths to give them keeps their order: pixel for pixel the picture
+// of drawing every sprite in order.
+TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    CameraReset();
+    CrowdedFrameDraw();
+    RenderPresent();
+    render_hidden_skipped = false;
+    const std::vector<unsigned char> every = FrameShot(folder, "every.png", CrowdedFrameDraw);
+    const double everySamples = SamplesPerScreen(CrowdedFrameDraw);
+    render_hidden_skipped = true;
+    const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", CrowdedFrameDraw);
+    const double skippedSamples = SamplesPerScreen(CrowdedFrameDraw);
+    render_hidden_skipped = false;
+    // Covered pixels were really left out.
+    EXPECT_LT(skippedSamples, 0.9 * everySamples) << skippedSamples << " screens written against " << everySamples;
+    ASSERT_FALSE(every.empty());
+    ASSERT_EQ(every.size(), skipped.size());
+    const PICTURE_DIFFERENCE d = Compare(every, skipped);
+    printf("crowded frame: %zu pixels off by more than 8, %zu by more than 96, worst %d, mean %.4f\n", d.off, d.farOff,
+           d.worst, d.mean);
+    EXPECT_EQ(d.worst, 0);
     GameDrawingStop();
 }

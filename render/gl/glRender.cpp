@@ -108,6 +108,36 @@ static SPRITE_CONSTANTS gl_sprites[GL_SPRITE_CAPACITY];
 static GL_BATCH gl_batches[GL_SPRITE_CAPACITY];
 static int32_t gl_sprite_count, gl_batch_count;
 
+// What a frame covers is not drawn: every queued sprite gets a depth of its own, nearer than every
+// sprite before it in the frame, and the opaque part of each opaque sprite (the whole quad for a
+// wholly opaque texture, else the texture's opaque core) is drawn first, nearest first, writing
+// depth. Then the sprites are drawn in order over it, depth-tested and without writing depth: a
+// pixel keeps the last opaque colour given it and the sprites drawn over that, as drawing everything
+// in order leaves it, but is shaded once under an opaque core rather than once per sprite.
+// Off by default: on the software renderer the depth test costs more than the pixels it spares (a
+// full well takes a quarter more time), and opaque quads drawn without it take the driver's fastest
+// path.
+bool render_hidden_skipped = false;
+// The opaque parts' records fill gl_sprites from its end downwards, so that the newest comes first;
+// a batch is a run of them in one texture array, `first` its lowest record.
+struct GL_CORE_BATCH {
+    GLuint array;
+    uint32_t ringMask;  // not 0: opaque parts of outline rings, drawn by the ring program with this mask
+    int32_t first;
+    int32_t count;
+};
+static GL_CORE_BATCH gl_core_batches[GL_SPRITE_CAPACITY];
+static int32_t gl_core_count, gl_core_batch_count;
+// Depths are handed out from the far end, 1 / 32768 of the depth range apart (two steps of a 16-bit
+// buffer); when they run out, what is queued is drawn and the depth buffer cleared.
+constexpr int32_t GL_DEPTH_STEPS = 32767;
+static int32_t gl_depth_used;
+// Whether this frame's target has a depth buffer to draw so (and render_hidden_skipped asks for it).
+static bool gl_depth_on;
+// The target's depth buffer, and whether the window's back buffer has one of 16 bits or more.
+static GLuint gl_target_depth;
+static bool gl_window_depth;
+
 // Silhouette copies held back until it is known whether they make an outline ring.
 struct GL_HELD {
     RECORDED_SPRITE sprite;
@@ -141,6 +171,8 @@ static void GLStateBind() {
     glBindFramebuffer(GL_FRAMEBUFFER, gl_draw_fbo);
     glViewport(0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT);
     glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);
@@ -171,8 +203,15 @@ static bool GLWindowBufferFits() {
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &bits[1]);
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &bits[2]);
     }
+    GLint depthType = GL_NONE, depthBits = 0;
+    if (doubled) {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+        if (depthType != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    }
     while (glGetError() != GL_NO_ERROR) {
     }
+    gl_window_depth = depthType != GL_NONE && depthBits >= 16;
     return doubled && samples == 0 && bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
 }
 
@@ -259,7 +298,6 @@ static bool GLDeviceInit(void* window) {
         gl_window = nullptr;
         return false;
     }
-
     // Point sampling, repeating outside 0 ... 1.
     glGenSamplers(1, &gl_sampler);
     glSamplerParameteri(gl_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -455,14 +493,60 @@ static void GLInstanceAttributes(int32_t first) {
                           reinterpret_cast<void*>(base + offsetof(SPRITE_CONSTANTS, reserved)));
 }
 
+// The opaque parts, nearest first, without blending, writing depth.
+static void GLCoresDraw() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    bool ring = true;  // so that the first batch of sprites picks its program
+    for (int32_t b = gl_core_batch_count - 1; b >= 0; b--) {
+        const GL_CORE_BATCH& batch = gl_core_batches[b];
+        if (batch.ringMask != 0) {
+            if (!ring) {
+                GLRingProgramBind();
+                glBindSampler(0, 0);
+            }
+            ring = true;
+            glBindTexture(GL_TEXTURE_2D, batch.ringMask);
+        } else {
+            if (ring) {
+                glUseProgram(gl_plain_program);
+                if (gl_plain_program == gl_program) glUniform1i(gl_textured_location, 1);
+                glBindSampler(0, gl_sampler);
+            }
+            ring = false;
+            glBindTexture(GL_TEXTURE_2D_ARRAY, batch.array);
+        }
+        if (gl_base_instance) {
+            const GLuint first = static_cast<GLuint>(batch.first);
+            if (batch.ringMask != 0) {
+                glDrawElementsInstancedBaseInstance(GL_TRIANGLES, GL_RING_GRID_INDICES, GL_UNSIGNED_BYTE, nullptr,
+                                                    batch.count, first);
+            } else {
+                glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, batch.count, first);
+            }
+            continue;
+        }
+        GLInstanceAttributes(batch.first);
+        if (batch.ringMask != 0) {
+            glDrawElementsInstanced(GL_TRIANGLES, GL_RING_GRID_INDICES, GL_UNSIGNED_BYTE, nullptr, batch.count);
+        } else {
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+        }
+    }
+    glBindSampler(0, gl_sampler);
+    glEnable(GL_BLEND);
+    glUseProgram(gl_program);
+}
+
 static void GLHeldRelease();
 
-static void GLFlush() {
-    GLHeldRelease();
+// Draws what is queued; the held ring copies stay held (they come after it).
+static void GLDrawQueued() {
     gl_open_first = gl_open_count = 0;
-    if (gl_sprite_count == 0) return;
+    if (gl_sprite_count == 0 && gl_core_count == 0) return;
     if (!gl_program || !gl_quad_ready) {
-        gl_sprite_count = gl_batch_count = 0;
+        gl_sprite_count = gl_batch_count = gl_core_count = gl_core_batch_count = 0;
         return;
     }
     GLMakeCurrent();
@@ -470,9 +554,19 @@ static void GLFlush() {
     glBindBuffer(GL_ARRAY_BUFFER, gl_instance_buffers[gl_instance_next]);
     gl_instance_next = (gl_instance_next + 1) % GL_INSTANCE_BUFFERS;
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gl_sprite_count) * sizeof(SPRITE_CONSTANTS), gl_sprites);
+    if (gl_core_count > 0) {
+        const int32_t first = GL_SPRITE_CAPACITY - gl_core_count;
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first) * sizeof(SPRITE_CONSTANTS),
+                        static_cast<GLsizeiptr>(gl_core_count) * sizeof(SPRITE_CONSTANTS), gl_sprites + first);
+    }
     // With base instances the attributes point at the first record once, and each batch names its
     // own first instance; without, they are pointed anew for each batch.
     if (gl_base_instance) GLInstanceAttributes(0);
+    if (gl_core_count > 0) GLCoresDraw();
+    if (gl_depth_on) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+    }
     // GLStateBind left the full sprite program in use, blending on.
     enum { PROGRAM_FULL, PROGRAM_PLAIN, PROGRAM_RING } program = PROGRAM_FULL;
     int32_t textured = -1;  // what the full program's spriteTextured holds, -1: not known
@@ -526,7 +620,81 @@ static void GLFlush() {
     if (!blending) glEnable(GL_BLEND);
     if (program == PROGRAM_RING) glBindSampler(0, gl_sampler);
     if (program != PROGRAM_FULL) glUseProgram(gl_program);
-    gl_sprite_count = gl_batch_count = 0;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    gl_sprite_count = gl_batch_count = gl_core_count = gl_core_batch_count = 0;
+}
+
+static void GLFlush() {
+    GLHeldRelease();
+    GLDrawQueued();
+}
+
+// Room for a sprite and its opaque part, and the depth of the next sprite in clip space (0 when the
+// frame is drawn without depth).
+static float GLDepthTake() {
+    if (gl_sprite_count + gl_core_count + 2 > GL_SPRITE_CAPACITY) GLDrawQueued();
+    if (!gl_depth_on) return 0.0f;
+    if (gl_depth_used == GL_DEPTH_STEPS) {
+        // Everything drawn so far is behind what comes next.
+        GLDrawQueued();
+        GLMakeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, gl_draw_fbo);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        gl_depth_used = 0;
+    }
+    gl_depth_used++;
+    return 1.0f - static_cast<float>(gl_depth_used) / 16384.0f;
+}
+
+// The record's clip-space depth made `z` everywhere on its quad (the sprites are flat: their own z
+// and the projection's leave it 0).
+static void GLDepthSet(SPRITE_CONSTANTS& record, float z) {
+    record.matrix[2][0] = record.matrix[2][1] = record.matrix[2][2] = 0.0f;
+    record.matrix[2][3] = z;
+}
+
+// The opaque part of a sprite queued at depth `z`: the whole quad, or the rectangle `quad` of it (in
+// the sprite's own units) with its texture coordinates.
+// A record narrowed to the rectangle `quad` of its quad (in the sprite's own units), with the texture
+// coordinates it had there.
+static void GLRecordNarrow(SPRITE_CONSTANTS& record, const float quad[4]) {
+    const float sx = quad[2] - quad[0], sy = quad[3] - quad[1];
+    const float cx = 0.5f * (quad[0] + quad[2]), cy = 0.5f * (quad[1] + quad[3]);
+    for (int32_t c = 0; c < 4; c++) {
+        const float m0 = record.matrix[c][0], m1 = record.matrix[c][1];
+        record.matrix[c][3] += cx * m0 + cy * m1;
+        record.matrix[c][0] = sx * m0;
+        record.matrix[c][1] = sy * m1;
+    }
+    // The quad's texture coordinate runs 0 ... 1 from its corner at -0.5.
+    record.uvOffset[0] += record.uvScale[0] * (quad[0] + 0.5f);
+    record.uvOffset[1] += record.uvScale[1] * (quad[1] + 0.5f);
+    record.uvScale[0] *= sx;
+    record.uvScale[1] *= sy;
+}
+
+// A ring's opaque part is its quad narrowed, drawn whole: its hole put in a corner, where it is empty.
+static void GLCoreQueue(const SPRITE_CONSTANTS& constants, GLuint array, uint32_t ringMask, float layer, float z,
+                        const float* quad) {
+    const int32_t at = GL_SPRITE_CAPACITY - 1 - gl_core_count;
+    SPRITE_CONSTANTS& record = gl_sprites[at];
+    record = constants;
+    if (ringMask != 0) {
+        record.reserved[0] = record.reserved[1] = record.reserved[2] = record.reserved[3] = 0.5f;
+    } else {
+        record.reserved[0] = layer;
+    }
+    if (quad) GLRecordNarrow(record, quad);
+    GLDepthSet(record, z);
+    const GL_CORE_BATCH* last = gl_core_batch_count > 0 ? &gl_core_batches[gl_core_batch_count - 1] : nullptr;
+    if (!last || last->array != array || last->ringMask != ringMask)
+        gl_core_batches[gl_core_batch_count++] = GL_CORE_BATCH{array, ringMask, at, 0};
+    GL_CORE_BATCH& batch = gl_core_batches[gl_core_batch_count - 1];
+    batch.first = at;
+    batch.count++;
+    gl_core_count++;
 }
 
 // A quad wholly outside the logical screen leaves no pixel; its corners are the translation plus or
@@ -542,7 +710,7 @@ static bool GLQuadOffScreen(const SPRITE_MATRIX& world) {
 }
 
 static void GLQueue(const SPRITE_CONSTANTS& constants, GLuint array, uint32_t ringMask, bool plain, bool opaque) {
-    if (gl_sprite_count == GL_SPRITE_CAPACITY) GLFlush();
+    if (gl_sprite_count + gl_core_count == GL_SPRITE_CAPACITY) GLDrawQueued();
     const GL_BATCH* last = gl_batch_count > 0 ? &gl_batches[gl_batch_count - 1] : nullptr;
     if (!last || last->array != array || last->ringMask != ringMask || last->plain != plain || last->opaque != opaque) {
         gl_batches[gl_batch_count++] = GL_BATCH{array, ringMask, plain, opaque, gl_sprite_count, 0};
@@ -578,14 +746,36 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
     const bool plain = texture && second[0] == -1.0f && second[1] == -1.0f && second[2] == -1.0f && second[3] == -1.0f;
     // Alpha 1 everywhere: every texel opaque, and the colour's alpha at least 1 (the shader clamps).
     const bool opaque = plain && constants.color[3] >= 1.0f && texture->opaque;
-    GLQueue(constants, texture ? gl_arrays[texture->array].name : 0, 0, plain, opaque);
-    gl_sprites[gl_sprite_count - 1].reserved[0] = texture ? static_cast<float>(texture->layer) : 0.0f;
+    const GLuint array = texture ? gl_arrays[texture->array].name : 0;
+    const float layer = texture ? static_cast<float>(texture->layer) : 0.0f;
+    const float z = GLDepthTake();
+    if (gl_depth_on && opaque) {
+        // Wholly opaque: drawn with the opaque parts only.
+        GLCoreQueue(constants, array, 0, layer, z, nullptr);
+    } else {
+        GLQueue(constants, array, 0, plain, opaque);
+        SPRITE_CONSTANTS& record = gl_sprites[gl_sprite_count - 1];
+        record.reserved[0] = layer;
+        // What it leaves wholly transparent is not drawn (either draw mode multiplies the texel's alpha
+        // in, so such pixels keep their colour).
+        float quad[4];
+        if (texture && GLMarkedQuad(sprite, quad)) GLRecordNarrow(record, quad);
+        if (gl_depth_on) {
+            GLDepthSet(record, z);
+            if (plain && GLOpaqueCoreQuad(sprite, quad)) GLCoreQueue(constants, array, 0, layer, z, quad);
+        }
+    }
     if (gl_open_count > 0 && texture) GLOpenRingsClose(sprite);
 }
 
 static void GLQueueRing(const GL_RING& ring) {
     if (GLQuadOffScreen(ring.world)) return;
+    const float z = GLDepthTake();
     GLQueue(ring.constants, 0, ring.mask, false, false);
+    if (gl_depth_on) {
+        GLDepthSet(gl_sprites[gl_sprite_count - 1], z);
+        for (int32_t k = 0; k < ring.coreCount; k++) GLCoreQueue(ring.constants, 0, ring.mask, 0.0f, z, ring.cores[k]);
+    }
     // A flush on the way emptied the list; the ring is the record just queued either way.
     if (gl_open_first + gl_open_count == GL_OPEN_RING_MAX) {
         if (gl_open_count == GL_OPEN_RING_MAX) {
@@ -778,13 +968,38 @@ static void GLTextureRelease(uint32_t handle) {
     entry = GL_TEXTURE_ENTRY{-1, 0, false};
 }
 
+// The target's depth buffer, made the first time a frame drawn into the target leaves covered pixels
+// out (4 megabytes the game does without otherwise); without one every sprite is drawn.
+static bool gl_target_depth_tried;
+
+static void GLTargetDepthMake() {
+    if (gl_target_depth || gl_target_depth_tried) return;
+    gl_target_depth_tried = true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
+    glGenRenderbuffers(1, &gl_target_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl_target_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl_target_depth);
+    if (glGetError() != GL_NO_ERROR || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &gl_target_depth);
+        gl_target_depth = 0;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
 static void GLClear() {
     GLFlush();
     GLMakeCurrent();
     GLDrawTargetChoose();
+    if (render_hidden_skipped && gl_draw_fbo == gl_target_fbo) GLTargetDepthMake();
     GLStateBind();
+    gl_depth_on = render_hidden_skipped && (gl_draw_fbo == 0 ? gl_window_depth : gl_target_depth != 0);
+    gl_depth_used = 0;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | (gl_depth_on ? GL_DEPTH_BUFFER_BIT : 0));
 }
 
 static bool GLScreenshot(const char* path) {
@@ -863,6 +1078,8 @@ static void GLShutdown() {
     if (!gl_context) return;
     GLMakeCurrent();
     gl_sprite_count = gl_batch_count = gl_held_count = gl_open_first = gl_open_count = 0;
+    gl_core_count = gl_core_batch_count = gl_depth_used = 0;
+    gl_depth_on = gl_window_depth = false;
     for (GL_TEXTURE_ARRAY& array : gl_arrays) {
         if (array.name) glDeleteTextures(1, &array.name);
     }
@@ -878,6 +1095,9 @@ static void GLShutdown() {
     if (gl_vao) glDeleteVertexArrays(1, &gl_vao);
     if (gl_sampler) glDeleteSamplers(1, &gl_sampler);
     if (gl_target_fbo) glDeleteFramebuffers(1, &gl_target_fbo);
+    if (gl_target_depth) glDeleteRenderbuffers(1, &gl_target_depth);
+    gl_target_depth = 0;
+    gl_target_depth_tried = false;
     if (gl_target_texture) glDeleteTextures(1, &gl_target_texture);
     gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_target_fbo = gl_target_texture = 0;
     gl_draw_fbo = 0;

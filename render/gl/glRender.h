@@ -37,6 +37,10 @@ struct GL_RING {
     float centre[2];
     float grow[2];
     float mid[2];
+    // Rectangles of the quad (x0, y0, x1, y1 in its own units) the ring paints wholly opaque: its
+    // sprite's opaque core widened by the radius less two pixels and a half, across and down.
+    float cores[2][4];
+    int32_t coreCount;
 };
 
 // The ring's quad is drawn as the 3 x 3 grid of `hole` (x0, y0, x1, y1 in the quad's own units,
@@ -56,6 +60,13 @@ bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring)
 // nothing it leaves there survives. True, with that rectangle in the ring quad's units, when `sprite`
 // is the ring's own sprite (the same axes on the ring's centre) with an opaque core.
 bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4]);
+// The rectangle (x0, y0, x1, y1 in the sprite's own units, -0.5 ... 0.5) that a sprite of the whole
+// texture at full alpha paints wholly opaque, narrowed by a pixel and a quarter; false when it has none.
+bool GLOpaqueCoreQuad(const RECORDED_SPRITE& sprite, float quad[4]);
+// The rectangle of a sprite of the whole texture (in its own units) outside which every texel is
+// wholly transparent, widened by a pixel and a quarter; false when that is about the whole quad or
+// not known.
+bool GLMarkedQuad(const RECORDED_SPRITE& sprite, float quad[4]);
 // Switches to the ring program; false when the driver refused it.
 bool GLRingProgramBind();
 void GLRingMaskForget(uint32_t textureHandle);

@@ -42,11 +42,14 @@ GLuint atlas_texture;
 ATLAS_SHELF atlas_shelves[ATLAS_SHELVES_MAX];
 int32_t atlas_shelf_count, atlas_top;
 
-// The largest rectangle of a texture's texels that are all wholly opaque, made on first use.
+// The largest rectangle of a texture's texels that are all wholly opaque, and the smallest that holds
+// every texel not wholly transparent, made on first use.
 struct OPAQUE_CORE {
     uint32_t source;  // the texture handle it was found in; 0: not looked at yet
-    bool none;        // none found, or the texture is too large to look at
+    bool none;        // no opaque rectangle found, or the texture is too large to look at
+    bool unread;      // the texture is too large to look at
     float u0, v0, u1, v1;  // its edges in texture coordinates
+    float marked[4];       // the edges (x0, y0, x1, y1) of what is not wholly transparent; x0 = x1: nothing
 };
 
 RING_MASK ring_masks[TEXTURE_SLOT_COUNT];
@@ -327,7 +330,8 @@ bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolera
 // above each column is a histogram, and its largest rectangle is found with a stack.
 bool CoreFind(OPAQUE_CORE& core, uint32_t handle) {
     int32_t w = 0, h = 0;
-    if (!TexelsRead(handle, &w, &h)) return false;
+    core.unread = !TexelsRead(handle, &w, &h);
+    if (core.unread) return false;
     int64_t bestArea = 0;
     int32_t bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;  // columns bx0 ... bx1 - 1, rows by0 ... by1 - 1
     for (int32_t x = 0; x <= w; ++x) core_heights[x] = 0;
@@ -354,6 +358,21 @@ bool CoreFind(OPAQUE_CORE& core, uint32_t handle) {
             core_stack[top++] = x;
         }
     }
+    int32_t mx0 = w, my0 = h, mx1 = 0, my1 = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            if (mask_texels[(static_cast<size_t>(y) * w + x) * 4 + 3] == 0) continue;
+            mx0 = x < mx0 ? x : mx0;
+            mx1 = x + 1 > mx1 ? x + 1 : mx1;
+            my0 = y < my0 ? y : my0;
+            my1 = y + 1 > my1 ? y + 1 : my1;
+        }
+    }
+    if (mx0 >= mx1) mx0 = mx1 = my0 = my1 = 0;
+    core.marked[0] = static_cast<float>(mx0) / w;
+    core.marked[1] = static_cast<float>(my0) / h;
+    core.marked[2] = static_cast<float>(mx1) / w;
+    core.marked[3] = static_cast<float>(my1) / h;
     if (bestArea == 0) return false;
     core.u0 = static_cast<float>(bx0) / w;
     core.u1 = static_cast<float>(bx1) / w;
@@ -362,8 +381,8 @@ bool CoreFind(OPAQUE_CORE& core, uint32_t handle) {
     return true;
 }
 
-// The opaque core of the texture in a slot, or null when it has none.
-const OPAQUE_CORE* CoreGet(int32_t slot) {
+// What is known of the texture in a slot's opacity, or null when it could not be looked at.
+const OPAQUE_CORE* CoreLook(int32_t slot) {
     if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || !texture_slots[slot].used) return nullptr;
     OPAQUE_CORE& core = opaque_cores[slot];
     const uint32_t handle = texture_slots[slot].handle;
@@ -372,7 +391,13 @@ const OPAQUE_CORE* CoreGet(int32_t slot) {
         core.source = handle;
         core.none = !CoreFind(core, handle);
     }
-    return core.none ? nullptr : &core;
+    return core.unread ? nullptr : &core;
+}
+
+// The opaque core of the texture in a slot, or null when it has none.
+const OPAQUE_CORE* CoreGet(int32_t slot) {
+    const OPAQUE_CORE* core = CoreLook(slot);
+    return core && !core->none ? core : nullptr;
 }
 
 }  // namespace
@@ -510,6 +535,18 @@ bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring)
     ring.grow[1] = static_cast<float>(span[1]);
     ring.mid[0] = static_cast<float>(mid[0]);
     ring.mid[1] = static_cast<float>(mid[1]);
+    ring.coreCount = 0;
+    const OPAQUE_CORE* core = CoreGet(first.textureSlot);
+    const double inner = radius - 1.5;
+    for (int32_t k = 0; core && inner > 0.0 && k < 2; ++k) {
+        const double widen0 = k == 0 ? inner / len0 : 0.0, widen1 = k == 1 ? inner / len1 : 0.0;
+        float* rect = ring.cores[ring.coreCount];
+        rect[0] = static_cast<float>(std::fmax((core->u0 - 0.5 - widen0 - mid[0]) / span[0], -0.5));
+        rect[2] = static_cast<float>(std::fmin((core->u1 - 0.5 + widen0 - mid[0]) / span[0], 0.5));
+        rect[1] = static_cast<float>(std::fmax((core->v0 - 0.5 - widen1 - mid[1]) / span[1], -0.5));
+        rect[3] = static_cast<float>(std::fmin((core->v1 - 0.5 + widen1 - mid[1]) / span[1], 0.5));
+        if (rect[0] < rect[2] && rect[1] < rect[3]) ring.coreCount++;
+    }
     return true;
 }
 
@@ -545,6 +582,48 @@ bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hol
     hole[1] = static_cast<float>((b0 + db - ring.mid[1]) / ring.grow[1]);
     hole[3] = static_cast<float>((b1 + db - ring.mid[1]) / ring.grow[1]);
     return hole[0] > -0.5f && hole[2] < 0.5f && hole[1] > -0.5f && hole[3] < 0.5f;
+}
+
+bool GLOpaqueCoreQuad(const RECORDED_SPRITE& sprite, float quad[4]) {
+    if (sprite.uvOffset.x != 0.0f || sprite.uvOffset.y != 0.0f || sprite.uvScale.x != 1.0f || sprite.uvScale.y != 1.0f ||
+        !(sprite.color.a >= 1.0f)) {
+        return false;
+    }
+    const OPAQUE_CORE* core = CoreGet(sprite.textureSlot);
+    if (!core) return false;
+    // Narrowed by a pixel and a quarter on every side, as a ring's hole is, so that each pixel centre
+    // inside certainly samples a core texel whichever quad its texture coordinate is worked out from.
+    const SPRITE_MATRIX& m = sprite.world;
+    const double len0 = std::sqrt(double(m.m[0][0]) * m.m[0][0] + double(m.m[0][1]) * m.m[0][1]);
+    const double len1 = std::sqrt(double(m.m[1][0]) * m.m[1][0] + double(m.m[1][1]) * m.m[1][1]);
+    if (!(len0 > 0.0) || !(len1 > 0.0)) return false;
+    const double margin0 = 1.25 / len0, margin1 = 1.25 / len1;
+    quad[0] = static_cast<float>(core->u0 - 0.5 + margin0);
+    quad[2] = static_cast<float>(core->u1 - 0.5 - margin0);
+    quad[1] = static_cast<float>(core->v0 - 0.5 + margin1);
+    quad[3] = static_cast<float>(core->v1 - 0.5 - margin1);
+    return quad[0] < quad[2] && quad[1] < quad[3];
+}
+
+bool GLMarkedQuad(const RECORDED_SPRITE& sprite, float quad[4]) {
+    if (sprite.uvOffset.x != 0.0f || sprite.uvOffset.y != 0.0f || sprite.uvScale.x != 1.0f || sprite.uvScale.y != 1.0f)
+        return false;
+    const OPAQUE_CORE* core = CoreLook(sprite.textureSlot);
+    if (!core || !(core->marked[0] < core->marked[2])) return false;
+    // Widened by a pixel and a quarter on every side, so that each pixel centre outside certainly
+    // samples a wholly transparent texel.
+    const SPRITE_MATRIX& m = sprite.world;
+    const double len0 = std::sqrt(double(m.m[0][0]) * m.m[0][0] + double(m.m[0][1]) * m.m[0][1]);
+    const double len1 = std::sqrt(double(m.m[1][0]) * m.m[1][0] + double(m.m[1][1]) * m.m[1][1]);
+    if (!(len0 > 0.0) || !(len1 > 0.0)) return false;
+    const double margin0 = 1.25 / len0, margin1 = 1.25 / len1;
+    quad[0] = static_cast<float>(std::fmax(core->marked[0] - 0.5 - margin0, -0.5));
+    quad[2] = static_cast<float>(std::fmin(core->marked[2] - 0.5 + margin0, 0.5));
+    quad[1] = static_cast<float>(std::fmax(core->marked[1] - 0.5 - margin1, -0.5));
+    quad[3] = static_cast<float>(std::fmin(core->marked[3] - 0.5 + margin1, 0.5));
+    // Narrowed by less than a pixel: not worth a quad of its own.
+    return (quad[0] + 0.5f) * len0 > 1.0 || (0.5f - quad[2]) * len0 > 1.0 || (quad[1] + 0.5f) * len1 > 1.0 ||
+           (0.5f - quad[3]) * len1 > 1.0;
 }
 
 bool GLRingProgramBind() {
