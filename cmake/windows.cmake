@@ -1,7 +1,7 @@
 # The Windows build: the portable game with the Win32, Direct3D 11, XAudio2 and XInput backends,
 # cross-built with MinGW-w64 (cmake/mingw-w64.cmake) and linked statically, tested under Wine.
 
-set(VELMORA_WARNINGS -Wall -Wextra)
+set(VELMORA_WARNINGS -Wall -Wextra -Wpedantic)
 # MinGW's own printf family, so %zu and the float formats read as they do with glibc.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE __USE_MINGW_ANSI_STDIO=1)
 # No MinGW runtime DLLs beside the .exe: libgcc, libstdc++ and winpthread go in statically.
