@@ -49,6 +49,21 @@ void ShutDown();
 // One frame: input, fade, camera and update gate, scene, HUD, sound flush, then drawing.
 void FrameTick();
 
+// The layers of a drawn frame, back to front. The frame draws them all; the draw benchmark and the
+// picture tests draw a few, in the frame's own order.
+enum FRAME_LAYER : uint32_t {
+    FRAME_LAYER_BACKGROUND = 1u << 0,
+    FRAME_LAYER_WORLD = 1u << 1,  // the board's cells, then the objects
+    FRAME_LAYER_OVERLAY = 1u << 2,
+    FRAME_LAYER_SCENE = 1u << 3,
+    FRAME_LAYER_HUD = 1u << 4,
+    FRAME_LAYER_FADE = 1u << 5,
+};
+constexpr uint32_t FRAME_LAYERS_ALL = 0x3F;
+// The drawing half of FrameTick: the camera's view, the cleared target, then the layers asked for.
+// The caller presents, so that a test can ask for a screenshot of what was drawn.
+void FrameDraw(uint32_t layers = FRAME_LAYERS_ALL);
+
 // ---- Pieces of FrameTick, in the order it runs them (also driven directly by tests).
 void ScreenFadeAdvance();
 void ObjectUpdateGate();

@@ -126,16 +126,22 @@ void FrameTick() {
     SoundRequestFlush();
     frame_counter += 1;
 
+    FrameDraw();
+    RenderPresent();
+}
+
+void FrameDraw(uint32_t layers) {
     CameraViewApply();
     RenderClear();
-    BackgroundDraw();
-    for (const MAP_CELL& cell : map_cells) {
-        if (cell.state == 1) MapCellDraw(cell);
+    if (layers & FRAME_LAYER_BACKGROUND) BackgroundDraw();
+    if (layers & FRAME_LAYER_WORLD) {
+        for (const MAP_CELL& cell : map_cells) {
+            if (cell.state == 1) MapCellDraw(cell);
+        }
+        ObjectDrawPass();
     }
-    ObjectDrawPass();
-    OverlayDraw();
-    SceneDraw();
-    HudDraw();
-    ScreenFadeDraw();
-    RenderPresent();
+    if (layers & FRAME_LAYER_OVERLAY) OverlayDraw();
+    if (layers & FRAME_LAYER_SCENE) SceneDraw();
+    if (layers & FRAME_LAYER_HUD) HudDraw();
+    if (layers & FRAME_LAYER_FADE) ScreenFadeDraw();
 }

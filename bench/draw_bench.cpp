@@ -61,14 +61,9 @@ void FullWellBuild() {
     CameraPlace(0.0f, 32.0f, 1.05f);
 }
 
-void FrameDraw() {
-    CameraViewApply();
-    RenderClear();
-    BackgroundDraw();
-    for (const MAP_CELL& cell : map_cells) {
-        if (cell.state == 1) MapCellDraw(cell);
-    }
-    ObjectDrawPass();
+// The well over its background, drawn by the frame's own drawing.
+void FullWellDraw() {
+    FrameDraw(FRAME_LAYER_BACKGROUND | FRAME_LAYER_WORLD);
     RenderPresent();
 }
 
@@ -104,9 +99,9 @@ void FullWellRun(benchmark::State& state, bool merged) {
     FullWellBuild();
     render_rings_merged = merged;
     // The first frame makes the rings' program and masks; that is start-up, not a frame's cost.
-    FrameDraw();
-    const double pixels = PixelsPerScreen(FrameDraw);
-    for (auto _ : state) FrameDraw();
+    FullWellDraw();
+    const double pixels = PixelsPerScreen(FullWellDraw);
+    for (auto _ : state) FullWellDraw();
     state.counters["pixels_per_screen"] = pixels;
     state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(FrameDraw);
     render_rings_merged = true;
@@ -156,16 +151,7 @@ void LateGameBuild() {
 }
 
 void LateGameDraw() {
-    CameraViewApply();
-    RenderClear();
-    BackgroundDraw();
-    for (const MAP_CELL& cell : map_cells) {
-        if (cell.state == 1) MapCellDraw(cell);
-    }
-    ObjectDrawPass();
-    OverlayDraw();
-    HudDraw();
-    ScreenFadeDraw();
+    FrameDraw();
     RenderPresent();
 }
 

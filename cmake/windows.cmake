@@ -1,47 +1,27 @@
 # The Windows build: the portable game with the Win32, Direct3D 11, XAudio2 and XInput backends,
 # cross-built with MinGW-w64 (cmake/mingw-w64.cmake) and linked statically, tested under Wine.
 
-set(VELMORA_WARNINGS -Wall -Wextra)
 # MinGW's own printf family, so %zu and the float formats read as they do with glibc.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE __USE_MINGW_ANSI_STDIO=1)
 # No MinGW runtime DLLs beside the .exe: libgcc, libstdc++ and winpthread go in statically.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-# The portable game, as on Linux, and the Windows backends in their own library.
-set(VELMORA_BACKEND_DIRS platform/win32 render/d3d11 audio/xaudio2 editor/win32)
-set(VELMORA_BACKEND_GLOBS)
-foreach(dir ${VELMORA_BACKEND_DIRS})
-  list(APPEND VELMORA_BACKEND_GLOBS ${dir}/*.cpp)
-endforeach()
-file(GLOB_RECURSE VELMORA_BACKEND_SOURCES CONFIGURE_DEPENDS ${VELMORA_BACKEND_GLOBS})
-# The process entry goes into the game alone; the test programs have GoogleTest's.
-list(REMOVE_ITEM VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/platform/win32/win32Entry.cpp)
-# The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
-list(APPEND VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
-
-file(GLOB_RECURSE VELMORA_PORTABLE_SOURCES CONFIGURE_DEPENDS
-  core/*.cpp app/*.cpp scenes/*.cpp objects/*.cpp puzzle/*.cpp input/*.cpp render/*.cpp audio/*.cpp
-  editor/*.cpp platform/*.cpp data/*.cpp)
-# The POSIX file functions have their Windows counterparts in platform/win32/win32Files.cpp.
-list(REMOVE_ITEM VELMORA_PORTABLE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/platformFile.cpp)
-# The SDL, OpenGL and POSIX backends stay on Linux.
-list(FILTER VELMORA_PORTABLE_SOURCES EXCLUDE REGEX "/(sdl|gl|headless|posix|win32|d3d11|xaudio2)/")
-
-add_library(velmora_portable OBJECT ${VELMORA_PORTABLE_SOURCES})
-target_include_directories(velmora_portable PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(velmora_portable PRIVATE ${VELMORA_WARNINGS})
-set_source_files_properties(${CMAKE_SOURCE_DIR}/data/gameMap_dataFile.cpp PROPERTIES COMPILE_OPTIONS -Wno-switch)
-
-add_library(velmora_backend OBJECT ${VELMORA_BACKEND_SOURCES})
-target_include_directories(velmora_backend PUBLIC ${CMAKE_SOURCE_DIR})
+# The portable game, as on Linux, and the Windows backends.
+include(cmake/velmoraGame.cmake)
+velmora_game(
+  BACKEND_DIRS platform/win32 render/d3d11 audio/xaudio2 editor/win32
+  # The process entry goes into the game alone; the test programs have GoogleTest's.
+  BACKEND_EXCLUDE platform/win32/win32Entry.cpp
+  # The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
+  BACKEND_EXTRA render/gl/glPng.cpp
+  # The SDL, OpenGL and POSIX backends stay on Linux.
+  OTHER_BACKENDS sdl gl headless posix
+  # The POSIX file functions have their Windows counterparts in platform/win32/win32Files.cpp.
+  PORTABLE_EXCLUDE platform/platformFile.cpp)
 # The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
 target_include_directories(velmora_backend SYSTEM PRIVATE ${VELMORA_STB_DIR})
-target_compile_options(velmora_backend PRIVATE ${VELMORA_WARNINGS})
 target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32 shell32)
 
-add_library(velmora_core INTERFACE)
-target_link_libraries(velmora_core INTERFACE velmora_portable velmora_backend
-  $<TARGET_OBJECTS:velmora_portable> $<TARGET_OBJECTS:velmora_backend>)
 # The game's paths are UTF-8: every fopen goes to the wide one (platform/win32/win32Fopen.cpp).
 target_link_options(velmora_core INTERFACE -Wl,--wrap=fopen)
 

@@ -22,7 +22,7 @@ static bool files_user_folder_reported;
 // C:\Users, a Japanese folder the game was unpacked into) must be converted as UTF-8 both ways.
 static fs::path FilesPathOf(const char* utf8) {
 #ifdef _WIN32
-    return fs::u8path(utf8);
+    return fs::path(reinterpret_cast<const char8_t*>(utf8));
 #else
     return fs::path(utf8);
 #endif
@@ -30,7 +30,8 @@ static fs::path FilesPathOf(const char* utf8) {
 
 static std::string FilesTextOf(const fs::path& path) {
 #ifdef _WIN32
-    return path.u8string();
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 #else
     return path.string();
 #endif

@@ -125,8 +125,10 @@ static bool VolumeKeyPressed(int vk) { return (InputAsyncKeyState(vk) & 1) != 0;
 
 void VolumeKeysUpdate() {
     // Every key is asked each frame (no short cut), so a press is never left over for a later frame.
-    const bool down = VolumeKeyPressed(VK_OEM_MINUS) | VolumeKeyPressed(VK_SUBTRACT);
-    const bool up = VolumeKeyPressed(VK_OEM_PLUS) | VolumeKeyPressed(VK_ADD);
+    const bool minusPressed = VolumeKeyPressed(VK_OEM_MINUS), subtractPressed = VolumeKeyPressed(VK_SUBTRACT);
+    const bool plusPressed = VolumeKeyPressed(VK_OEM_PLUS), addPressed = VolumeKeyPressed(VK_ADD);
+    const bool down = minusPressed || subtractPressed;
+    const bool up = plusPressed || addPressed;
     const int16_t m = InputAsyncKeyState('M');
     const bool mute = (m & 1) != 0 && !volume_indicator.muteKeyHeld;
     volume_indicator.muteKeyHeld = (m & 0x8000) != 0;

@@ -350,25 +350,10 @@ void FullWellBuild() {
     CameraPlace(0.0f, 32.0f, 1.05f);
 }
 
-void FullWellDraw() {
-    CameraViewApply();
-    RenderClear();
-    for (const MAP_CELL& cell : map_cells) {
-        if (cell.state == 1) MapCellDraw(cell);
-    }
-    ObjectDrawPass();
-}
+void FullWellDraw() { FrameDraw(FRAME_LAYER_WORLD); }
 
 // The same over the game's tiled background, as a frame of the game shows it.
-void FullWellOverBackgroundDraw() {
-    CameraViewApply();
-    RenderClear();
-    BackgroundDraw();
-    for (const MAP_CELL& cell : map_cells) {
-        if (cell.state == 1) MapCellDraw(cell);
-    }
-    ObjectDrawPass();
-}
+void FullWellOverBackgroundDraw() { FrameDraw(FRAME_LAYER_BACKGROUND | FRAME_LAYER_WORLD); }
 
 struct PICTURE_DIFFERENCE {
     size_t pixels, off, farOff;  // pixels, those off by more than 8 and by more than 96 levels

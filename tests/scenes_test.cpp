@@ -301,7 +301,7 @@ TEST_F(ScenesTest, BackgroundBeforeTheFirstSceneIsBlack) {
 int32_t NoticeShown() {
     int32_t row = -1;
     for (const DRAWN& d : Drawn(HudNoticeDraw)) {
-        if (d.slot == hud_notice.slot) row = static_cast<int32_t>(std::lround(d.uvOffset.y * HUD_NOTICE_COUNT));
+        if (d.slot == hud_notice.slot) row = static_cast<int32_t>(std::lround(d.uvOffset.y * static_cast<float>(HUD_NOTICE_COUNT)));
     }
     return row;
 }

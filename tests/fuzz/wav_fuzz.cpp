@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (f.channels < 1 || f.blockAlign != f.channels * (f.bitsPerSample / 8)) std::abort();
         // Touch every sample byte the game would convert.
         volatile uint32_t sum = 0;
-        for (uint32_t i = 0; i < info.byteCount; ++i) sum += bytes[info.dataOffset + i];
+        for (uint32_t i = 0; i < info.byteCount; ++i) sum = sum + bytes[info.dataOffset + i];
         // Mix the first frames down as the device would, whatever the channel count and layout says;
         // the result is always a number, within full scale for integer samples.
         float stereo[2 * 64];
