@@ -103,7 +103,7 @@ void FullWellRun(benchmark::State& state, bool merged) {
     const double pixels = PixelsPerScreen(FullWellDraw);
     for (auto _ : state) FullWellDraw();
     state.counters["pixels_per_screen"] = pixels;
-    state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(FrameDraw);
+    state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(FullWellDraw);
     render_rings_merged = true;
 }
 
