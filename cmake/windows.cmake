@@ -22,8 +22,7 @@ list(APPEND VELMORA_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/render/gl/glPng.cpp)
 file(GLOB_RECURSE VELMORA_PORTABLE_SOURCES CONFIGURE_DEPENDS
   core/*.cpp app/*.cpp scenes/*.cpp objects/*.cpp puzzle/*.cpp input/*.cpp render/*.cpp audio/*.cpp
   editor/*.cpp platform/*.cpp data/*.cpp)
-# The POSIX file functions have their Windows counterparts in platform/win32/win32Files.cpp.
-list(REMOVE_ITEM VELMORA_PORTABLE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/platformFile.cpp)
+list(REMOVE_ITEM VELMORA_PORTABLE_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
 # The SDL, OpenGL and POSIX backends stay on Linux.
 list(FILTER VELMORA_PORTABLE_SOURCES EXCLUDE REGEX "/(sdl|gl|headless|posix|win32|d3d11|xaudio2)/")
 

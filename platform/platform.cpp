@@ -28,13 +28,6 @@ static bool platform_record_failed;
 
 void PlatformCallbacksSet(const PLATFORM_CALLBACKS& callbacks) { platform_callbacks = callbacks; }
 
-// The windowed backend of this build: Win32 on Windows, SDL elsewhere.
-#ifdef _WIN32
-static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_win32;
-#else
-static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_sdl;
-#endif
-
 bool PlatformInit(const PLATFORM_CALLBACKS& callbacks) {
     PlatformCallbacksSet(callbacks);
     platform_backend = run_options.headless ? &platform_backend_headless : platform_backend_windowed;

@@ -301,6 +301,8 @@ extern const PLATFORM_BACKEND platform_backend_sdl;
 extern const PLATFORM_BACKEND platform_backend_win32;
 extern const PLATFORM_BACKEND platform_backend_headless;
 extern const PLATFORM_BACKEND* platform_backend;
+// The windowed backend of this build, registered by the backend folder the build compiles.
+extern const PLATFORM_BACKEND* const platform_backend_windowed;
 
 // Takes the game's callbacks, picks the backend by run_options.headless and starts it.
 bool PlatformInit(const PLATFORM_CALLBACKS& callbacks);
