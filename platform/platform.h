@@ -348,6 +348,17 @@ const char* PlatformEditorCommandName(int32_t command);
 // Longest map name a recording writes: a longer one is refused as over-long whatever its length, and
 // this much fits a replay line even with every byte escaped.
 constexpr int PLATFORM_RECORD_TEXT_MAX = 256;
+// The longest replay line, its line break included.
+constexpr size_t PLATFORM_REPLAY_LINE_MAX = 1024;
+// The master volume a settings line may give (the game's full level).
+constexpr int32_t PLATFORM_REPLAY_VOLUME_MAX = 100;
+
+// ---- Replay lines, as --record writes them and --replay reads them: "FRAME WORD fields...".
+// The event's line with its line break into out; false when the event has none.
+bool PlatformReplayLineWrite(uint32_t frame, const PLATFORM_EVENT& event, char* out, size_t size);
+// 1 and the event for an event line, 0 for a blank or comment line, -1 with the reason for a bad one.
+// A map name read stays valid until the next line is read.
+int PlatformReplayLineRead(const char* text, uint32_t* frame, PLATFORM_EVENT* event, const char** reason);
 
 // ---- Files. Paths are UTF-8. Every file the game reads goes through PlatformFileRead*: opening never
 // blocks, and only a regular file within the caller's limit is read (a pipe, a device or a folder in its
