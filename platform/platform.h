@@ -62,6 +62,10 @@ struct PLATFORM_CALLBACKS {
 
 extern PLATFORM_CALLBACKS platform_callbacks;
 
+// F12: asks the game for a picture in the next free screenshot_NNNN.png (0000 ... 9999) among the
+// player's files: beside a working-directory rom/, else in the per-user folder.
+void PlatformScreenshotNumberedRequest();
+
 // ---- Backends, chosen once by PlatformInit: SDL (a real window) or headless.
 struct PLATFORM_BACKEND {
     // Short name for messages ("sdl", "headless").

@@ -76,6 +76,8 @@ bool PlatformFileWriteWhole(const char* path, const void* bytes, size_t size, co
 // Moves from over to in one step, replacing it, and makes the move last (folder synced, write-through).
 bool PlatformFileMove(const char* from, const char* to);
 bool PlatformFileRemove(const char* path);
+// Whether anything stands under the name, a link followed to what it names.
+bool PlatformPathExists(const char* path);
 // Seconds since the file was last written; -1 when there is none.
 int64_t PlatformFileAge(const char* path);
 // Rebuilds folder beside itself with the new files (everything else in it carried over) and swaps the
