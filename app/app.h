@@ -85,8 +85,6 @@ struct PLATFORM_EVENT;
 // Replay: loaded whole at start; its events for a frame are delivered just before that frame.
 // On failure message holds one line naming the file and the line.
 bool ReplayLoad(const char* path, char* message, int messageSize);
-// 1: an event, 0: blank or comment, -1: bad (reason says why).
-int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, const char** reason);
 void ReplayDeliver(uint32_t frame);
 void ReplayUnload();
 // Writes the volume and mute the run starts with to the recording, once they are settled.

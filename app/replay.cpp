@@ -13,8 +13,8 @@
 #include "editor/editor.h"
 #include "platform/platform.h"
 
-constexpr int REPLAY_TOKEN_MAX = 8;
-constexpr size_t REPLAY_LINE_MAX = 1024;
+// Recordings say the volume in the game's own levels.
+static_assert(PLATFORM_REPLAY_VOLUME_MAX == AUDIO_MASTER_LEVEL_MAX, "a settings line holds a master level");
 
 struct REPLAY_EVENT {
     uint32_t frame;
@@ -33,229 +33,6 @@ static std::deque<std::string> replay_texts;
 // The seed recorded for the next game, taken by the block manager when the game starts.
 static bool replay_seed_pending;
 static uint32_t replay_seed;
-// The name of the line being read, decoded from its %XX escapes; copied out before the next line.
-static char replay_line_text[REPLAY_LINE_MAX];
-
-static bool TokenInteger(const char* text, int64_t min, int64_t max, int64_t* value) {
-    if (!text || !text[0]) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long parsed = strtoll(text, &end, 10);
-    if (errno != 0 || *end != 0 || parsed < min || parsed > max) return false;
-    *value = parsed;
-    return true;
-}
-
-// Two signed 16-bit values, a mouse position or a stick deflection, stored into the event's x and y.
-static bool TokenPoint(const char* xText, const char* yText, PLATFORM_EVENT* event) {
-    int64_t x = 0, y = 0;
-    bool ok = TokenInteger(xText, -32768, 32767, &x) && TokenInteger(yText, -32768, 32767, &y);
-    event->x = static_cast<int32_t>(x);
-    event->y = static_cast<int32_t>(y);
-    return ok;
-}
-
-// A number without sign, as frames and seeds are written.
-static bool TokenUnsigned(const char* text, uint32_t* value) {
-    int64_t parsed = 0;
-    if (!text || text[0] < '0' || text[0] > '9' || !TokenInteger(text, 0, UINT32_MAX, &parsed)) return false;
-    *value = static_cast<uint32_t>(parsed);
-    return true;
-}
-
-static int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// A map name as recordings write it: %XX stands for the byte XX, everything else for itself.
-static bool TokenText(const char* text, char* out, size_t size) {
-    if (!text) return false;
-    size_t length = 0;
-    for (const char* c = text; *c; c++) {
-        int byte = static_cast<unsigned char>(*c);
-        if (*c == '%') {
-            int high = HexDigit(c[1]);
-            int low = high < 0 ? -1 : HexDigit(c[2]);
-            if (low < 0) return false;
-            byte = high * 16 + low;
-            c += 2;
-        }
-        // A NUL would end the name early, so it cannot be part of one.
-        if (byte == 0 || length + 1 >= size) return false;
-        out[length++] = static_cast<char>(byte);
-    }
-    out[length] = 0;
-    return length > 0;
-}
-
-static bool TokenWord(const char* text, const char* first, const char* second, int32_t* value) {
-    if (!text) return false;
-    if (strcmp(text, first) == 0) return *value = 0, true;
-    if (strcmp(text, second) == 0) return *value = 1, true;
-    return false;
-}
-
-// The words after "editor": which command, and the control's state it reads.
-static const char* EditorCommandParse(const char* const* tokens, PLATFORM_EVENT* event, int* expected) {
-    event->kind = PLATFORM_EVENT_EDITOR;
-    event->button = PlatformEditorCommandFromName(tokens[2]);
-    uint32_t entry = 0;
-    *expected = 4;
-    switch (event->button) {
-    case PLATFORM_EDITOR_ADD:
-        if (!TokenText(tokens[3], replay_line_text, sizeof replay_line_text))
-            return "editor add needs a map name (%XX for other bytes than letters, digits and _)";
-        event->text = replay_line_text;
-        return nullptr;
-    case PLATFORM_EDITOR_MAP:
-    case PLATFORM_EDITOR_BLOCK:
-    case PLATFORM_EDITOR_OBJECT:
-        if (!TokenUnsigned(tokens[3], &entry) || entry > INT32_MAX) return "editor list choice needs an entry number";
-        event->x = static_cast<int32_t>(entry);
-        return nullptr;
-    case PLATFORM_EDITOR_MODE:
-        if (!TokenWord(tokens[3], "block", "object", &event->x)) return "editor mode needs block or object";
-        return nullptr;
-    case PLATFORM_EDITOR_VIEW_SIZE:
-        if (!TokenWord(tokens[3], "off", "on", &event->x)) return "editor viewsize needs on or off";
-        return nullptr;
-    case PLATFORM_EDITOR_CLOSE: *expected = 3; return nullptr;
-    default: return "editor needs add, map, block, object, mode, viewsize or close";
-    }
-}
-
-// "settings volume V mute M": the master volume and mute the recorded run started with.
-static const char* SettingsLineParse(const char* const* tokens, uint32_t frame, PLATFORM_EVENT* event, int* expected) {
-    event->kind = PLATFORM_EVENT_SETTINGS;
-    *expected = 6;
-    int64_t volume = 0, mute = 0;
-    if (!tokens[2] || strcmp(tokens[2], "volume") != 0 || !TokenInteger(tokens[3], 0, AUDIO_MASTER_LEVEL_MAX, &volume) ||
-        !tokens[4] || strcmp(tokens[4], "mute") != 0 || !TokenInteger(tokens[5], 0, 1, &mute))
-        return "settings needs volume 0..100 mute 0|1";
-    // They are what the run starts with, taken before its first frame.
-    if (frame != 0) return "settings belong to frame 0";
-    event->x = static_cast<int32_t>(volume);
-    event->down = mute != 0;
-    return nullptr;
-}
-
-static bool TokenUpDown(const char* text, bool* down) {
-    if (!text) return false;
-    if (strcmp(text, "down") == 0) return *down = true, true;
-    if (strcmp(text, "up") == 0) return *down = false, true;
-    return false;
-}
-
-int ReplayParseLine(const char* text, uint32_t* frame, PLATFORM_EVENT* event, const char** reason) {
-    char line[REPLAY_LINE_MAX];
-    size_t length = strlen(text);
-    if (length >= sizeof(line)) {
-        *reason = "line too long";
-        return -1;
-    }
-    memcpy(line, text, length + 1);
-    char* comment = strchr(line, '#');
-    if (comment) *comment = 0;
-
-    const char* tokens[REPLAY_TOKEN_MAX + 1] = {};
-    int count = 0;
-    for (char* token = strtok(line, " \t\r\n"); token; token = strtok(nullptr, " \t\r\n")) {
-        if (count > REPLAY_TOKEN_MAX) break;
-        tokens[count++] = token;
-    }
-    if (count == 0) return 0;
-
-    int64_t number = 0;
-    if (!TokenUnsigned(tokens[0], frame)) {
-        *reason = "expected a frame number first";
-        return -1;
-    }
-    *event = PLATFORM_EVENT{};
-    const char* kind = tokens[1];
-    int expected = 0;
-    *reason = nullptr;
-    if (!kind) {
-        *reason = "missing event after the frame number";
-    } else if (strcmp(kind, "key") == 0) {
-        event->kind = PLATFORM_EVENT_KEY;
-        event->key = PlatformKeyFromName(tokens[2]);
-        expected = 4;
-        if (event->key < 0) *reason = "unknown key name";
-        else if (!TokenUpDown(tokens[3], &event->down)) *reason = "key needs down or up";
-    } else if (strcmp(kind, "mouse") == 0) {
-        static const char* const buttons[3] = {"left", "right", "middle"};
-        if (tokens[2] && strcmp(tokens[2], "move") == 0) {
-            event->kind = PLATFORM_EVENT_MOUSE_MOVE;
-            expected = 5;
-            if (!TokenPoint(tokens[3], tokens[4], event)) *reason = "mouse move needs X Y in client pixels";
-        } else {
-            event->kind = PLATFORM_EVENT_MOUSE_BUTTON;
-            event->button = -1;
-            expected = 4;
-            for (int b = 0; b < 3; b++) {
-                if (tokens[2] && strcmp(tokens[2], buttons[b]) == 0) event->button = b;
-            }
-            if (event->button < 0) *reason = "mouse needs move, left, right or middle";
-            else if (!TokenUpDown(tokens[3], &event->down)) *reason = "mouse button needs down or up";
-        }
-    } else if (strcmp(kind, "wheel") == 0) {
-        event->kind = PLATFORM_EVENT_MOUSE_WHEEL;
-        expected = 3;
-        if (!TokenInteger(tokens[2], -32768, 32767, &number)) *reason = "wheel needs a delta (one notch is 120)";
-        event->delta = static_cast<int32_t>(number);
-    } else if (strcmp(kind, "pad") == 0) {
-        const char* what = tokens[2] ? tokens[2] : "";
-        if (strcmp(what, "connect") == 0) {
-            event->kind = PLATFORM_EVENT_PAD_CONNECT;
-            expected = 3;
-        } else if (strcmp(what, "disconnect") == 0) {
-            event->kind = PLATFORM_EVENT_PAD_DISCONNECT;
-            expected = 3;
-        } else if (strcmp(what, "button") == 0) {
-            event->kind = PLATFORM_EVENT_PAD_BUTTON;
-            event->button = PlatformPadButtonFromName(tokens[3]);
-            expected = 5;
-            if (event->button == 0) *reason = "unknown pad button";
-            else if (!TokenUpDown(tokens[4], &event->down)) *reason = "pad button needs down or up";
-        } else if (strcmp(what, "stick") == 0) {
-            event->kind = PLATFORM_EVENT_PAD_STICK;
-            expected = 5;
-            if (!TokenPoint(tokens[3], tokens[4], event)) *reason = "pad stick needs LX LY in -32768..32767";
-        } else {
-            *reason = "pad needs connect, disconnect, button or stick";
-        }
-    } else if (strcmp(kind, "focus") == 0) {
-        event->kind = PLATFORM_EVENT_FOCUS;
-        expected = 3;
-        const char* what = tokens[2] ? tokens[2] : "";
-        if (strcmp(what, "gained") == 0) event->down = true;
-        else if (strcmp(what, "lost") == 0) event->down = false;
-        else *reason = "focus needs lost or gained";
-    } else if (strcmp(kind, "close") == 0) {
-        event->kind = PLATFORM_EVENT_CLOSE;
-        expected = 2;
-    } else if (strcmp(kind, "msgbox") == 0) {
-        event->kind = PLATFORM_EVENT_MSGBOX;
-        event->button = PlatformMessageBoxAnswerFromName(tokens[2]);
-        expected = 3;
-        if (event->button < 0) *reason = "msgbox needs ok, cancel or retry";
-    } else if (strcmp(kind, "seed") == 0) {
-        event->kind = PLATFORM_EVENT_SEED;
-        expected = 3;
-        if (!TokenUnsigned(tokens[2], &event->value)) *reason = "seed needs a number 0..4294967295";
-    } else if (strcmp(kind, "editor") == 0) {
-        *reason = EditorCommandParse(tokens, event, &expected);
-    } else if (strcmp(kind, "settings") == 0) {
-        *reason = SettingsLineParse(tokens, *frame, event, &expected);
-    } else {
-        *reason = "unknown event (key, mouse, wheel, pad, focus, close, msgbox, seed, editor or settings)";
-    }
-    if (!*reason && count != expected) *reason = count < expected ? "missing values" : "unexpected words at the end";
-    return *reason ? -1 : 1;
-}
 
 // Gives each box the next recorded answer if it was recorded in this frame. Answers of frames gone
 // by belong to boxes that did not come up this time; they are dropped rather than given to a later
@@ -284,7 +61,7 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
         return false;
     }
     const char* text = reinterpret_cast<const char*>(bytes);
-    char line[REPLAY_LINE_MAX + 2];
+    char line[PLATFORM_REPLAY_LINE_MAX + 2];
     int lineNumber = 0;
     uint32_t lastFrame = 0;
     bool ok = true;
@@ -296,7 +73,7 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
         // The line with its line break, as the parser takes it.
         const size_t length = end ? static_cast<size_t>(end - (text + at)) + 1 : size - at;
         const char* reason = nullptr;
-        if (length > REPLAY_LINE_MAX) {
+        if (length > PLATFORM_REPLAY_LINE_MAX) {
             reason = "line too long";
         } else if (memchr(text + at, '\0', length)) {
             reason = "a NUL byte in the line";
@@ -306,7 +83,7 @@ bool ReplayLoad(const char* path, char* message, int messageSize) {
         if (!reason) {
             memcpy(line, text + at, length);
             line[length] = '\0';
-            parsed = ReplayParseLine(line, &entry.frame, &entry.event, &reason);
+            parsed = PlatformReplayLineRead(line, &entry.frame, &entry.event, &reason);
         }
         at += length;
         if (parsed == 0) continue;

@@ -161,6 +161,8 @@ extern const AUDIO_BACKEND audio_backend_sdl;
 extern const AUDIO_BACKEND audio_backend_xaudio2;
 extern const AUDIO_BACKEND audio_backend_null;
 extern const AUDIO_BACKEND* audio_backend;
+// The sound device of this build, registered by the backend folder the build compiles.
+extern const AUDIO_BACKEND* const audio_backend_device;
 
 // The silent backend's record of calls, a ring of the latest AUDIO_NULL_CALL_MAX.
 enum AUDIO_NULL_CALL_KIND : int32_t {

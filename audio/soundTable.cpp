@@ -34,13 +34,6 @@ bool SoundIdValid(int32_t id) { return id >= 0 && id < sound_count && id < SOUND
 
 }  // namespace
 
-// The sound device of this build: XAudio2 on Windows, SDL elsewhere.
-#ifdef _WIN32
-static const AUDIO_BACKEND* const audio_backend_device = &audio_backend_xaudio2;
-#else
-static const AUDIO_BACKEND* const audio_backend_device = &audio_backend_sdl;
-#endif
-
 // The master level outlives the device: a level set before start-up is the one the device opens with.
 void AudioInit() {
     audio_backend = &audio_backend_null;

@@ -1,10 +1,10 @@
 // Where the game's files are: the rom/ it reads and the folder the player's own files are written to.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/filesOs.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -16,26 +16,6 @@ static bool files_rom_installed;
 static char files_user_folder[FILES_PATH_MAX];
 static bool files_user_folder_ready;
 static bool files_user_folder_reported;
-
-// The game's paths are UTF-8. On Linux std::filesystem takes them as they are; on Windows it would read
-// a narrow string in the ANSI code page, so a folder named in any other script (a player's name in
-// C:\Users, a Japanese folder the game was unpacked into) must be converted as UTF-8 both ways.
-static fs::path FilesPathOf(const char* utf8) {
-#ifdef _WIN32
-    return fs::path(reinterpret_cast<const char8_t*>(utf8));
-#else
-    return fs::path(utf8);
-#endif
-}
-
-static std::string FilesTextOf(const fs::path& path) {
-#ifdef _WIN32
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-#else
-    return path.string();
-#endif
-}
 
 // A folder named rom/ is ours when it holds texture/: other programs keep folders of that name too.
 static bool FilesRomFolderAt(const fs::path& folder) {
@@ -66,7 +46,7 @@ bool FilesLocate(char* message, size_t size) {
 
     std::error_code error;
     const fs::path working = fs::current_path(error);
-    const std::string workingRom = error ? std::string("rom") : FilesTextOf(working / "rom");
+    const std::string workingRom = error ? std::string("rom") : FilesOsTextOf(working / "rom");
 
     char executable[FILES_PATH_MAX];
     if (!PlatformExecutableFolder(executable, sizeof executable)) {
@@ -74,18 +54,10 @@ bool FilesLocate(char* message, size_t size) {
                  "own folder is unknown)", workingRom.c_str());
         return false;
     }
-#ifdef _WIN32
-    // Windows: the unpacked folder, rom\ beside velmora.exe ("C:\" already ends in a separator).
-    const fs::path data = FilesPathOf(executable);
-    const char last = executable[0] ? executable[strlen(executable) - 1] : '\\';
-    const char* const separator = last == '\\' || last == '/' ? "" : "\\";
-#else
-    // Installed as PREFIX/bin/velmora with its data in PREFIX/share/velmora.
-    const fs::path data = FilesPathOf(executable).parent_path() / "share" / "velmora";
-    const char* const separator = "/";
-#endif
+    const char* separator = "";
+    const fs::path data = FilesOsInstalledDataFolder(executable, &separator);
     if (FilesRomFolderAt(data)) {
-        const std::string root = FilesTextOf(data) + separator;
+        const std::string root = FilesOsTextOf(data) + separator;
         if (root.size() < sizeof files_rom_root) {
             memcpy(files_rom_root, root.c_str(), root.size() + 1);
             files_rom_installed = true;
@@ -93,7 +65,7 @@ bool FilesLocate(char* message, size_t size) {
         }
     }
     snprintf(message, size, "cannot find the game's rom/ folder: looked in %s and %s",
-             workingRom.c_str(), FilesTextOf(data / "rom").c_str());
+             workingRom.c_str(), FilesOsTextOf(data / "rom").c_str());
     return false;
 }
 
@@ -112,29 +84,13 @@ static bool FilesUserFolderReady() {
     char folder[FILES_PATH_MAX];
     if (!PlatformUserDataFolder(folder, sizeof folder - 1)) {
         if (!files_user_folder_reported) {
-#ifdef _WIN32
-            fprintf(stderr, "velmora: no folder for the player's files: Windows names no application data folder "
-                            "(APPDATA)\n");
-#else
-            // A folder name that does not fit a path is said as such, not taken for an unset variable.
-            const char* xdg = getenv("XDG_DATA_HOME");
-            const char* home = getenv("HOME");
-            if (xdg && xdg[0] == '/')
-                fprintf(stderr, "velmora: no folder for the player's files: XDG_DATA_HOME (%zu bytes) with /velmora "
-                                "after it is longer than the %zu bytes a path may have\n", strlen(xdg), FILES_PATH_MAX);
-            else if (home && home[0] == '/')
-                fprintf(stderr, "velmora: no folder for the player's files: HOME (%zu bytes) with "
-                                "/.local/share/velmora after it is longer than the %zu bytes a path may have\n",
-                        strlen(home), FILES_PATH_MAX);
-            else
-                fprintf(stderr, "velmora: no folder for the player's files: neither XDG_DATA_HOME nor HOME is set\n");
-#endif
+            FilesOsUserFolderMissingSay();
             files_user_folder_reported = true;
         }
         return false;
     }
     std::error_code error;
-    const fs::path made = FilesPathOf(folder);
+    const fs::path made = FilesOsPathOf(folder);
     const bool created = fs::create_directories(made, error);
     if (error || !fs::is_directory(made, error)) {
         if (!files_user_folder_reported) {
@@ -144,11 +100,11 @@ static bool FilesUserFolderReady() {
         return false;
     }
     if (created) fs::permissions(made, fs::perms::owner_all, fs::perm_options::replace, error);
-#ifdef _WIN32
-    snprintf(files_user_folder, sizeof files_user_folder, "%s\\", folder);
-#else
-    snprintf(files_user_folder, sizeof files_user_folder, "%s/", folder);
-#endif
+    // The folder was asked for one byte short of a path, so the separator always fits after it.
+    const size_t length = strlen(folder);
+    memcpy(files_user_folder, folder, length);
+    files_user_folder[length] = FilesOsSeparator();
+    files_user_folder[length + 1] = '\0';
     files_user_folder_ready = true;
     return true;
 }

@@ -28,13 +28,6 @@ static bool platform_record_failed;
 
 void PlatformCallbacksSet(const PLATFORM_CALLBACKS& callbacks) { platform_callbacks = callbacks; }
 
-// The windowed backend of this build: Win32 on Windows, SDL elsewhere.
-#ifdef _WIN32
-static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_win32;
-#else
-static const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_sdl;
-#endif
-
 bool PlatformInit(const PLATFORM_CALLBACKS& callbacks) {
     PlatformCallbacksSet(callbacks);
     platform_backend = run_options.headless ? &platform_backend_headless : platform_backend_windowed;
@@ -287,79 +280,12 @@ bool PlatformRecordClose() {
     return !platform_record_failed;
 }
 
-// A map name as one word of a replay line: letters, digits and _ as they are, every other byte as
-// %XX, so spaces, '#' and bytes of any encoding come back exactly.
-static void RecordTextWrite(FILE* f, const char* text) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (int i = 0; text[i] && i < PLATFORM_RECORD_TEXT_MAX; i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (plain) {
-            fputc(c, f);
-        } else {
-            fputc('%', f);
-            fputc(hex[c >> 4], f);
-            fputc(hex[c & 15], f);
-        }
-    }
-}
-
-static void RecordEditorLineWrite(FILE* f, unsigned frame, const PLATFORM_EVENT& event) {
-    const char* name = PlatformEditorCommandName(event.button);
-    if (!name) return;
-    switch (event.button) {
-    case PLATFORM_EDITOR_ADD:
-        // An empty name field makes ADD do nothing, and an empty word cannot be read back.
-        if (!event.text || !event.text[0]) return;
-        fprintf(f, "%u editor %s ", frame, name);
-        RecordTextWrite(f, event.text);
-        fputc('\n', f);
-        break;
-    case PLATFORM_EDITOR_MAP:
-    case PLATFORM_EDITOR_BLOCK:
-    case PLATFORM_EDITOR_OBJECT: fprintf(f, "%u editor %s %d\n", frame, name, event.x); break;
-    case PLATFORM_EDITOR_MODE: fprintf(f, "%u editor %s %s\n", frame, name, event.x ? "object" : "block"); break;
-    case PLATFORM_EDITOR_VIEW_SIZE: fprintf(f, "%u editor %s %s\n", frame, name, event.x ? "on" : "off"); break;
-    default: fprintf(f, "%u editor %s\n", frame, name); break;
-    }
-}
-
 void PlatformEventRecord(const PLATFORM_EVENT& event) {
     FILE* f = platform_record_file;
     if (!f) return;
     // An event that arrives between frames is seen by the next frame, whose number the game gives.
-    unsigned frame = platform_callbacks.frameNumber();
-    static const char* const mouse_buttons[3] = {"left", "right", "middle"};
-    switch (event.kind) {
-    case PLATFORM_EVENT_KEY: {
-        const char* name = PlatformKeyName(event.key);
-        if (name) fprintf(f, "%u key %s %s\n", frame, name, event.down ? "down" : "up");
-        break;
-    }
-    case PLATFORM_EVENT_MOUSE_MOVE: fprintf(f, "%u mouse move %d %d\n", frame, event.x, event.y); break;
-    case PLATFORM_EVENT_MOUSE_BUTTON:
-        if (event.button >= 0 && event.button < 3)
-            fprintf(f, "%u mouse %s %s\n", frame, mouse_buttons[event.button], event.down ? "down" : "up");
-        break;
-    case PLATFORM_EVENT_MOUSE_WHEEL: fprintf(f, "%u wheel %d\n", frame, event.delta); break;
-    case PLATFORM_EVENT_PAD_CONNECT: fprintf(f, "%u pad connect\n", frame); break;
-    case PLATFORM_EVENT_PAD_DISCONNECT: fprintf(f, "%u pad disconnect\n", frame); break;
-    case PLATFORM_EVENT_PAD_BUTTON: {
-        const char* name = PlatformPadButtonName(static_cast<uint16_t>(event.button));
-        if (name) fprintf(f, "%u pad button %s %s\n", frame, name, event.down ? "down" : "up");
-        break;
-    }
-    case PLATFORM_EVENT_PAD_STICK: fprintf(f, "%u pad stick %d %d\n", frame, event.x, event.y); break;
-    case PLATFORM_EVENT_FOCUS: fprintf(f, "%u focus %s\n", frame, event.down ? "gained" : "lost"); break;
-    case PLATFORM_EVENT_CLOSE: fprintf(f, "%u close\n", frame); break;
-    case PLATFORM_EVENT_MSGBOX:
-        fprintf(f, "%u msgbox %s\n", frame, PlatformMessageBoxAnswerName(static_cast<PLATFORM_MSGBOX_ANSWER>(event.button)));
-        break;
-    case PLATFORM_EVENT_SEED: fprintf(f, "%u seed %u\n", frame, event.value); break;
-    case PLATFORM_EVENT_EDITOR: RecordEditorLineWrite(f, frame, event); break;
-    case PLATFORM_EVENT_SETTINGS: fprintf(f, "%u settings volume %d mute %d\n", frame, event.x, event.down ? 1 : 0); break;
-    case PLATFORM_EVENT_KIND_COUNT: break;
-    }
+    static char line[PLATFORM_REPLAY_LINE_MAX];
+    if (PlatformReplayLineWrite(platform_callbacks.frameNumber(), event, line, sizeof line)) fputs(line, f);
     fflush(f);
 }
 

@@ -53,3 +53,5 @@ extern const RENDER_BACKEND render_d3d11_backend;
 
 // The backend in use; the null renderer until a window gets a GL device.
 extern const RENDER_BACKEND* render_backend;
+// The device a window draws with on this build, registered by the backend folder the build compiles.
+extern const RENDER_BACKEND* const render_window_backend;

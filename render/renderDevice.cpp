@@ -8,13 +8,6 @@
 
 const RENDER_BACKEND* render_backend = &render_null_backend;
 
-// The device a window draws with: Direct3D 11 on Windows, OpenGL elsewhere.
-#ifdef _WIN32
-static const RENDER_BACKEND* const render_window_backend = &render_d3d11_backend;
-#else
-static const RENDER_BACKEND* const render_window_backend = &render_gl_backend;
-#endif
-
 static bool render_device_ok;
 static char render_screenshot_path[512];
 static bool render_screenshot_pending;

@@ -290,7 +290,7 @@ TEST(ReplayLines, AnswersSeedsEditorCommandsAndSettingsAreRead) {
         uint32_t frame = 0;
         PLATFORM_EVENT event = {};
         const char* reason = nullptr;
-        int result = ReplayParseLine(c.line, &frame, &event, &reason);
+        int result = PlatformReplayLineRead(c.line, &frame, &event, &reason);
         if (!c.good) {
             EXPECT_EQ(result, -1) << c.line;
             EXPECT_NE(reason, nullptr) << c.line;
@@ -357,7 +357,7 @@ TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
         uint32_t frame = 0;
         PLATFORM_EVENT read = {};
         const char* reason = nullptr;
-        int result = ReplayParseLine(line.c_str(), &frame, &read, &reason);
+        int result = PlatformReplayLineRead(line.c_str(), &frame, &read, &reason);
         ASSERT_NE(result, -1) << line << ": " << reason;
         if (result == 0) continue;
         ASSERT_LT(next, events.size()) << line;
@@ -380,6 +380,115 @@ TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
     // Windows keeps an open file from being removed.
     in.close();
     std::remove(path);
+}
+
+// Every kind of event the recorder writes is read back whole by the replay, field by field.
+TEST(ReplayLines, EveryKindOfEventWritesAndReadsBack) {
+    auto make = [](PLATFORM_EVENT_KIND kind) {
+        PLATFORM_EVENT event = {};
+        event.kind = kind;
+        return event;
+    };
+    std::vector<PLATFORM_EVENT> events;
+    PLATFORM_EVENT e = make(PLATFORM_EVENT_KEY);
+    e.key = VK_LSHIFT;
+    e.down = true;
+    events.push_back(e);
+    e.key = 'A';
+    e.down = false;
+    events.push_back(e);
+    e = make(PLATFORM_EVENT_MOUSE_MOVE);
+    e.x = -32768;
+    e.y = 32767;
+    events.push_back(e);
+    for (int32_t button = 0; button < 3; button++) {
+        e = make(PLATFORM_EVENT_MOUSE_BUTTON);
+        e.button = button;
+        e.down = button != 1;
+        events.push_back(e);
+    }
+    e = make(PLATFORM_EVENT_MOUSE_WHEEL);
+    e.delta = -240;
+    events.push_back(e);
+    events.push_back(make(PLATFORM_EVENT_PAD_CONNECT));
+    events.push_back(make(PLATFORM_EVENT_PAD_DISCONNECT));
+    e = make(PLATFORM_EVENT_PAD_BUTTON);
+    e.button = PAD_BUTTON_START;
+    e.down = true;
+    events.push_back(e);
+    e = make(PLATFORM_EVENT_PAD_STICK);
+    e.x = 12000;
+    e.y = -32768;
+    events.push_back(e);
+    e = make(PLATFORM_EVENT_FOCUS);
+    e.down = true;
+    events.push_back(e);
+    e.down = false;
+    events.push_back(e);
+    events.push_back(make(PLATFORM_EVENT_CLOSE));
+    e = make(PLATFORM_EVENT_MSGBOX);
+    e.button = PLATFORM_MSGBOX_ANSWER_RETRY;
+    events.push_back(e);
+    e = make(PLATFORM_EVENT_SEED);
+    e.value = UINT32_MAX;
+    events.push_back(e);
+    e = make(PLATFORM_EVENT_EDITOR);
+    e.button = PLATFORM_EDITOR_ADD;
+    e.text = "x y%";
+    events.push_back(e);
+    e.text = nullptr;
+    e.button = PLATFORM_EDITOR_MODE;
+    e.x = 1;
+    events.push_back(e);
+    e = make(PLATFORM_EVENT_SETTINGS);
+    e.x = 100;
+    e.down = true;
+    events.push_back(e);
+
+    bool kindSeen[PLATFORM_EVENT_KIND_COUNT] = {};
+    for (const PLATFORM_EVENT& written : events) {
+        char line[PLATFORM_REPLAY_LINE_MAX];
+        ASSERT_TRUE(PlatformReplayLineWrite(0, written, line, sizeof line)) << "kind " << written.kind;
+        kindSeen[written.kind] = true;
+        uint32_t frame = 1;
+        PLATFORM_EVENT read = {};
+        const char* reason = nullptr;
+        ASSERT_EQ(PlatformReplayLineRead(line, &frame, &read, &reason), 1) << line << (reason ? reason : "");
+        EXPECT_EQ(frame, 0u) << line;
+        EXPECT_EQ(read.kind, written.kind) << line;
+        EXPECT_EQ(read.key, written.key) << line;
+        EXPECT_EQ(read.button, written.button) << line;
+        EXPECT_EQ(read.down, written.down) << line;
+        EXPECT_EQ(read.x, written.x) << line;
+        EXPECT_EQ(read.y, written.y) << line;
+        EXPECT_EQ(read.delta, written.delta) << line;
+        EXPECT_EQ(read.value, written.value) << line;
+        EXPECT_EQ(read.text != nullptr, written.text != nullptr) << line;
+        if (read.text && written.text) {
+            EXPECT_STREQ(read.text, written.text) << line;
+        }
+    }
+    for (int kind = 0; kind < PLATFORM_EVENT_KIND_COUNT; kind++) EXPECT_TRUE(kindSeen[kind]) << "kind " << kind;
+
+    // Events that have no line leave nothing behind that could be read as one.
+    std::vector<PLATFORM_EVENT> lineless;
+    e = make(PLATFORM_EVENT_KEY);
+    e.key = 0;
+    lineless.push_back(e);
+    e = make(PLATFORM_EVENT_MOUSE_BUTTON);
+    e.button = 3;
+    lineless.push_back(e);
+    e = make(PLATFORM_EVENT_EDITOR);
+    e.button = PLATFORM_EDITOR_ADD;
+    e.text = "";
+    lineless.push_back(e);
+    e.button = PLATFORM_EDITOR_COMMAND_COUNT;
+    lineless.push_back(e);
+    for (const PLATFORM_EVENT& event : lineless) {
+        char line[PLATFORM_REPLAY_LINE_MAX] = "x";
+        EXPECT_FALSE(PlatformReplayLineWrite(5, event, line, sizeof line)) << "kind " << event.kind;
+        EXPECT_STREQ(line, "") << "kind " << event.kind;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,10 @@ import sys
 LAYERS = ["platform", "core", "input", "audio", "render", "scenes", "objects", "puzzle", "editor", "app"]
 FOLDERS = set(LAYERS) | {"data"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# The folders that talk to one system or library; everything else compiles unchanged on every build.
+BACKEND_DIRS = {"sdl", "headless", "posix", "gl", "win32", "d3d11", "xaudio2", "web"}
+OS_TEST = re.compile(r'^\s*#\s*(?:if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__linux__|__unix__|__APPLE__|'
+                     r'__EMSCRIPTEN__|__MINGW32__|__MINGW64__|_MSC_VER)\b')
 
 
 def folder_of(path):
@@ -38,6 +42,23 @@ def edges(root):
                         target = folder_of(m.group(1))
                         if target in FOLDERS and target != source:
                             found.setdefault((source, target), []).append(path)
+    return found
+
+
+def os_tests(root):
+    """The portable files that test which system they are built for, as "path:line"."""
+    found = []
+    for top in sorted(FOLDERS):
+        for base, dirs, names in os.walk(os.path.join(root, top)):
+            dirs[:] = sorted(d for d in dirs if d not in BACKEND_DIRS)
+            for name in sorted(names):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.relpath(os.path.join(base, name), root)
+                with open(os.path.join(root, path), encoding="latin-1") as f:
+                    for number, line in enumerate(f, 1):
+                        if OS_TEST.match(line):
+                            found.append(f"{path}:{number}")
     return found
 
 
@@ -87,6 +108,9 @@ def main():
         print("circle: " + " -> ".join(circle))
     if any(a == "platform" for a, _ in found):
         problems.append("platform/ includes a folder of the game")
+    for place in os_tests(root):
+        problems.append(f"system test in a portable file: {place}")
+        print(f"system test in a portable file: {place}")
     print(f"{len(found)} arrows between folders, {len(problems)} problems")
     if "--check" in sys.argv and problems:
         print("\n".join(problems), file=sys.stderr)

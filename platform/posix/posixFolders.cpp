@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/filesOs.h"
 #include "platform/platform.h"
 
 bool PlatformExecutableFolder(char* out, size_t size) {
@@ -48,3 +49,31 @@ bool PlatformUserDataFolder(char* out, size_t size) {
     }
     return true;
 }
+
+// Linux paths are bytes: UTF-8 goes in and comes out as it is.
+std::filesystem::path FilesOsPathOf(const char* utf8) { return std::filesystem::path(utf8); }
+
+std::string FilesOsTextOf(const std::filesystem::path& path) { return path.string(); }
+
+// Installed as PREFIX/bin/velmora with its data in PREFIX/share/velmora.
+std::filesystem::path FilesOsInstalledDataFolder(const char* executableFolder, const char** separator) {
+    *separator = "/";
+    return FilesOsPathOf(executableFolder).parent_path() / "share" / "velmora";
+}
+
+void FilesOsUserFolderMissingSay() {
+    // A folder name that does not fit a path is said as such, not taken for an unset variable.
+    const char* xdg = getenv("XDG_DATA_HOME");
+    const char* home = getenv("HOME");
+    if (xdg && xdg[0] == '/')
+        fprintf(stderr, "velmora: no folder for the player's files: XDG_DATA_HOME (%zu bytes) with /velmora "
+                        "after it is longer than the %zu bytes a path may have\n", strlen(xdg), FILES_PATH_MAX);
+    else if (home && home[0] == '/')
+        fprintf(stderr, "velmora: no folder for the player's files: HOME (%zu bytes) with "
+                        "/.local/share/velmora after it is longer than the %zu bytes a path may have\n",
+                strlen(home), FILES_PATH_MAX);
+    else
+        fprintf(stderr, "velmora: no folder for the player's files: neither XDG_DATA_HOME nor HOME is set\n");
+}
+
+char FilesOsSeparator() { return '/'; }

@@ -16,7 +16,6 @@ static SDL_Window* sdl_windows[2];
 static SDL_GameController* sdl_pad;
 static SDL_JoystickID sdl_pad_instance = -1;
 static PAD_STATE sdl_pad_last;
-static int sdl_screenshot_next;
 
 static void SdlPlusKeyFind();
 
@@ -305,19 +304,6 @@ static void SdlMouseToClient(int wx, int wy, int32_t* cx, int32_t* cy) {
     *cy = static_cast<int32_t>((py - ly) * CLIENT_HEIGHT / lh);
 }
 
-static void SdlScreenshotRequest() {
-    char name[64];
-    char path[FILES_PATH_MAX];
-    for (; sdl_screenshot_next < 10000; sdl_screenshot_next++) {
-        snprintf(name, sizeof(name), "screenshot_%04d.png", sdl_screenshot_next);
-        if (!UserFilePath(name, path, sizeof path)) return;
-        if (access(path, F_OK) != 0) break;
-    }
-    // The number is taken once the picture is there: a failed write leaves it free for the next F12.
-    if (sdl_screenshot_next >= 10000) return;
-    platform_callbacks.screenshotRequest(path);
-}
-
 static void SdlFullscreenToggle() {
     SDL_Window* window = sdl_windows[PLATFORM_WINDOW_GAME];
     bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -472,7 +458,7 @@ static void SdlGameWindowEvent(const SDL_Event& e) {
             break;
         }
         if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
-            if (down && !e.key.repeat) SdlScreenshotRequest();
+            if (down && !e.key.repeat) PlatformScreenshotNumberedRequest();
             break;
         }
         if (!live) break;

@@ -465,6 +465,12 @@ bool PlatformFileRemove(const char* path) {
     return Win32Path(path, wide) && DeleteFileW(wide);
 }
 
+bool PlatformPathExists(const char* path) {
+    static wchar_t wide[FILES_PATH_MAX];
+    Win32Widen(path, wide, FILES_PATH_MAX);
+    return GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+}
+
 int64_t PlatformFileAge(const char* path) {
     wchar_t wide[WIN32_PATH_MAX];
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/filesOs.h"
 #include "platform/platform.h"
 #include "platform/win32/win32Native.h"
 
@@ -98,3 +99,28 @@ bool PlatformUserDataFolder(char* out, size_t size) {
     }
     return true;
 }
+
+// std::filesystem would read a narrow string in the ANSI code page, so a folder named in any other script
+// (a player's name in C:\Users, a Japanese folder the game was unpacked into) is converted as UTF-8 both ways.
+std::filesystem::path FilesOsPathOf(const char* utf8) {
+    return std::filesystem::path(reinterpret_cast<const char8_t*>(utf8));
+}
+
+std::string FilesOsTextOf(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The unpacked folder: rom\ beside velmora.exe ("C:\" already ends in a separator).
+std::filesystem::path FilesOsInstalledDataFolder(const char* executableFolder, const char** separator) {
+    const char last = executableFolder[0] ? executableFolder[strlen(executableFolder) - 1] : '\\';
+    *separator = last == '\\' || last == '/' ? "" : "\\";
+    return FilesOsPathOf(executableFolder);
+}
+
+void FilesOsUserFolderMissingSay() {
+    fprintf(stderr, "velmora: no folder for the player's files: Windows names no application data folder "
+                    "(APPDATA)\n");
+}
+
+char FilesOsSeparator() { return '\\'; }

@@ -15,7 +15,6 @@ constexpr UINT WIN32_WM_GETDPISCALEDSIZE = 0x02E4;
 static HWND win32_windows[2];
 static PAD_STATE win32_pad_last;
 static bool win32_pad_connected;
-static int win32_screenshot_next;
 // Activation as WM_ACTIVATEAPP last reported it, for the foreground question.
 static bool win32_app_active = true;
 
@@ -25,23 +24,6 @@ static bool Win32Init() {
     timeBeginPeriod(1);
     win32_app_active = true;
     return Win32WindowClassesRegister();
-}
-
-// The next free screenshot_NNNN.png among the player's files: beside a working-directory rom/, else
-// in the per-user folder, as on Linux.
-static void Win32ScreenshotRequest() {
-    char name[64];
-    char path[FILES_PATH_MAX];
-    static wchar_t wide[FILES_PATH_MAX];
-    for (; win32_screenshot_next < 10000; win32_screenshot_next++) {
-        snprintf(name, sizeof(name), "screenshot_%04d.png", win32_screenshot_next);
-        if (!UserFilePath(name, path, sizeof path)) return;
-        Win32Widen(path, wide, FILES_PATH_MAX);
-        if (GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) break;
-    }
-    // The number is taken once the picture is there: a failed write leaves it free for the next F12.
-    if (win32_screenshot_next >= 10000) return;
-    platform_callbacks.screenshotRequest(path);
 }
 
 // Win32 reports Shift, Control and Alt as the generic key; the side is in the scan code or the
@@ -186,7 +168,7 @@ static LRESULT CALLBACK Win32GameWindowProc(HWND window, UINT message, WPARAM wP
             return 0;
         }
         if (wParam == VK_F12) {
-            if (down && !repeat) Win32ScreenshotRequest();
+            if (down && !repeat) PlatformScreenshotNumberedRequest();
             return 0;
         }
         if (live) {

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t frame = 0;
         PLATFORM_EVENT event = {};
         const char* reason = nullptr;
-        int result = ReplayParseLine(line, &frame, &event, &reason);
+        int result = PlatformReplayLineRead(line, &frame, &event, &reason);
         // Every refusal says why; every event read is one the platform knows how to deliver.
         if (result < -1 || result > 1) abort();
         if (result == -1 && (reason == nullptr || reason[0] == 0)) abort();

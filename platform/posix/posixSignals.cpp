@@ -1,7 +1,5 @@
-// Terminal signals: SIGTERM and SIGINT end the loop cleanly, and take down a message box that is open.
-#include "platform/platform.h"
-
-#ifndef _WIN32
+// Terminal signals on POSIX systems: SIGTERM and SIGINT end the loop cleanly, and take down a message box
+// that is open.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -10,6 +8,8 @@
 
 #include <atomic>
 #include <new>
+
+#include "platform/platform.h"
 
 static volatile sig_atomic_t platform_signal;
 
@@ -68,10 +68,3 @@ void PlatformMessageBoxOpen(bool open) {
     platform_box_open = open ? 1 : 0;
 }
 
-#else
-
-void PlatformSignalsInstall() {}
-int32_t PlatformSignalReceived() { return 0; }
-void PlatformMessageBoxOpen(bool) {}
-
-#endif

@@ -555,6 +555,8 @@ bool PlatformFileMove(const char* from, const char* to) {
 
 bool PlatformFileRemove(const char* path) { return unlink(path) == 0; }
 
+bool PlatformPathExists(const char* path) { return access(path, F_OK) == 0; }
+
 int64_t PlatformFileAge(const char* path) {
     struct stat info;
     if (lstat(path, &info) != 0) return -1;

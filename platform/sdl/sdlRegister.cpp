@@ -1,0 +1,4 @@
+// Registers SDL as the windowed platform of the builds that compile this folder.
+#include "platform/platform.h"
+
+const PLATFORM_BACKEND* const platform_backend_windowed = &platform_backend_sdl;

@@ -1,0 +1,4 @@
+// Registers OpenGL as the device a window draws with in the builds that compile this folder.
+#include "render/renderBackend.h"
+
+const RENDER_BACKEND* const render_window_backend = &render_gl_backend;
