@@ -47,7 +47,7 @@ protected:
         const std::string command = "cd " + dir + " && " + VELMORA_EXE + " --headless --frames " +
                                     std::to_string(frames) + " --seed " + std::to_string(SEED) +
                                     " --replay input.txt --trace trace.txt --state-out state.json 2>stderr.txt";
-        return std::system(command.c_str());
+        return ShellRun(command);
     }
     static std::vector<TRACE_LINE> Trace(const std::string& dir) {
         std::vector<TRACE_LINE> lines;

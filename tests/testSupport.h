@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,6 +113,20 @@ inline bool FolderReadOnlyKept(const std::string& scratch) {
     return kept;
 }
 
+// Runs a command line through the system's command shell and returns what std::system gives. A
+// loaded Wine sometimes fails to start cmd itself (-1 before anything ran, no redirection made): that
+// is the test machine, not the game, so the start is tried again, saying so, up to five times.
+inline int ShellRun(const std::string& command) {
+    for (int attempt = 1;; ++attempt) {
+        errno = 0;
+        const int status = std::system(command.c_str());
+        if (status != -1 || attempt == 5) return status;
+        std::fprintf(stderr, "the command shell did not start (%s), try %d of 5: %s\n", std::strerror(errno), attempt,
+                     command.c_str());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
 // Runs program in folder with the arguments, through the system's command shell: sh on POSIX, cmd on
 // Windows. The arguments are a word list both read alike: double quotes only, and redirections with
 // > and 2>. Returns the exit status, -1 when the program did not exit.
@@ -119,7 +136,7 @@ inline int ProgramRunIn(const std::string& folder, const std::string& program, c
 #else
     const std::string command = "cd '" + folder + "' && '" + program + "' " + args;
 #endif
-    const int status = std::system(command.c_str());
+    const int status = ShellRun(command);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
