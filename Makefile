@@ -157,8 +157,8 @@ fuzz: test-deps
 	  work=$(FUZZ_BUILD)/corpus-$$name; rm -rf $$work; mkdir -p $$work; \
 	  cp -r tests/fuzz/$${name}_corpus/. $$work/ 2>/dev/null || true; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $$work >$$work.log 2>&1 || { tail -n 40 $$work.log; exit 1; }; \
-	  rm -rf $$work $$work.log; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 -artifact_prefix=$$work.artifact- $$work >$$work.log 2>&1 || { tail -n 40 $$work.log; exit 1; }; \
+	  rm -rf $$work $$work.log $$work.artifact-*; \
 	done
 
 # From the repository root, where the draw benchmark finds rom/; it draws through GL, under Xvfb when
