@@ -712,6 +712,7 @@ const RENDER_BACKEND render_d3d11_backend = {
     .textureRelease = D3D11TextureRelease,
     .clear = D3D11Clear,
     .spriteDraw = D3D11SpriteDraw,
+    .outlineDraw = nullptr,
     .flush = D3D11Flush,
     .screenshot = D3D11Screenshot,
     .present = D3D11Present,
