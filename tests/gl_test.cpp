@@ -660,7 +660,7 @@ TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
     BackgroundInit();
     BackgroundSelect(4);
     FullWellBuild();
-    // The first frame finds the textures' opaque cores and makes the rings' masks.
+    // The first frame makes the rings' program (the textures' opaque cores and masks come with them).
     FullWellOverBackgroundDraw();
     RenderPresent();
 
