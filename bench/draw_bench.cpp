@@ -98,7 +98,8 @@ void FullWellRun(benchmark::State& state, bool merged) {
     }
     FullWellBuild();
     render_rings_merged = merged;
-    // The first frame makes the rings' program and masks; that is start-up, not a frame's cost.
+    // The first frame makes the rings' program (their masks come with the textures); that is start-up,
+    // not a frame's cost.
     FullWellDraw();
     const double pixels = PixelsPerScreen(FullWellDraw);
     for (auto _ : state) FullWellDraw();

@@ -128,6 +128,9 @@ void ObjectDraw(const GAME_OBJECT& object, bool outlinePass, FLOAT2 extraOffset,
                outlinePass);
 }
 
+static void SpriteLayerOutlineDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale,
+                                   int32_t drawMode, float radius);
+
 void VisualDraw(const GAME_OBJECT_VISUAL& visual, FLOAT2 position, float rotation, FLOAT2 scale, COLOR4 addedColour,
                 COLOR4 colourFactor, int32_t drawMode, bool outlinePass) {
     if (outlinePass && visual.outlineWidth <= 0.0f) return;
@@ -144,14 +147,7 @@ void VisualDraw(const GAME_OBJECT_VISUAL& visual, FLOAT2 position, float rotatio
         if (outlinePass) {
             const COLOR4& o = visual.outlineColor;
             layer.color = COLOR4{layer.color.r * o.r, layer.color.g * o.g, layer.color.b * o.b, layer.color.a * o.a};
-            const double w = visual.outlineWidth;
-            // 32 copies around a circle of the outline's radius.
-            for (int32_t n = 0; n < 32; n++) {
-                const double angle = n * 0.19634375;
-                const FLOAT2 at = {static_cast<float>(position.x + sin(angle) * w),
-                                   static_cast<float>(position.y + cos(angle) * w)};
-                SpriteLayerDraw(layer, at, rotation, f, drawMode);
-            }
+            SpriteLayerOutlineDraw(layer, position, rotation, f, drawMode, visual.outlineWidth);
         } else {
             SpriteLayerDraw(layer, position, rotation, f, drawMode);
         }
@@ -167,9 +163,8 @@ void SpriteLayerAtlasCell(const SPRITE_LAYER& layer, FLOAT2* uvOffset, FLOAT2* u
     *uvScale = FLOAT2{1.0f / static_cast<float>(columns), 1.0f / static_cast<float>(rows)};
 }
 
-void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale, int32_t drawMode) {
-    if (layer.hidden) return;
-    SPRITE_DRAW_PARAM param;
+static void SpriteLayerParam(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale,
+                             int32_t drawMode, SPRITE_DRAW_PARAM& param) {
     param.position = layer.offset;
     param.size = layer.size;
     param.rotation = layer.rotation;
@@ -180,5 +175,20 @@ void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation,
     param.parentPosition = position;
     param.parentRotation = rotation;
     param.parentScale = scale;
+}
+
+void SpriteLayerDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale, int32_t drawMode) {
+    if (layer.hidden) return;
+    SPRITE_DRAW_PARAM param;
+    SpriteLayerParam(layer, position, rotation, scale, drawMode, param);
     SpriteDrawWorld(param, layer.mirrorX);
+}
+
+// The layer's outline ring, of `radius` world units about `position`.
+static void SpriteLayerOutlineDraw(const SPRITE_LAYER& layer, FLOAT2 position, float rotation, FLOAT2 scale,
+                                   int32_t drawMode, float radius) {
+    if (layer.hidden) return;
+    SPRITE_DRAW_PARAM param;
+    SpriteLayerParam(layer, position, rotation, scale, drawMode, param);
+    SpriteDrawOutline(param, layer.mirrorX, radius);
 }

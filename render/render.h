@@ -129,6 +129,9 @@ void SpriteDrawRect(float x, float y, float w, float h, const COLOR4& color);
 void SpriteDrawNumber(int32_t value, FLOAT2 position, FLOAT2 digitSize, int32_t digitCount, const COLOR4& color,
                       float spacing, bool signFlag);
 void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX);
+// The outline ring of the sprite `param` places: its silhouette around a circle of `radius` world
+// units about the parent's position. A backend may draw it in one go; else it is drawn as copies.
+void SpriteDrawOutline(const SPRITE_DRAW_PARAM& param, bool mirrorX, float radius);
 void RenderPresent();  // also writes the screenshots asked for (--screenshot, F12)
 void RenderScreenshotRequest(const char* path);  // written after the current frame is drawn
 // How many screenshots asked for by RenderScreenshotRequest (F12) could not be written, for the notice.
@@ -189,11 +192,58 @@ const SPRITE_MATRIX& SpriteViewProjection();
 void SpriteConstantsBuild(const SPRITE_MATRIX& world, const COLOR4& color, FLOAT2 uvOffset, FLOAT2 uvScale,
                           int32_t drawMode, SPRITE_CONSTANTS& out);
 
+// ---- Outline rings: a sprite's silhouette drawn SPRITE_OUTLINE_COPIES times around a circle.
+constexpr int32_t SPRITE_OUTLINE_COPIES = 32;
+
+// A ring as a backend is given it: the silhouette as drawn at the ring's centre (its colour is the
+// ring's), and the circle on the logical screen: copy n lies at the centre plus sin(a) x across plus
+// cos(a) x down, a being its angle. The camera turns and scales the circle with the world.
+struct SPRITE_OUTLINE {
+    RECORDED_SPRITE sprite;
+    FLOAT2 across, down;
+};
+
+// The mask a backend draws a ring from in one quad: per texel of the image widened by `pad` texels
+// on every side, the distance in texels to the nearest texel at least half opaque, as 16-bit floats.
+// Made on the CPU from the decoded image when the texture is made, so that no pixel is read back.
+constexpr uint32_t OUTLINE_MASK_IMAGE_MAX = 256;  // larger images keep their copies
+constexpr int32_t OUTLINE_MASK_SIDE_MAX = OUTLINE_MASK_IMAGE_MAX * 3 / 2;
+struct OUTLINE_MASK {
+    int32_t width, height;  // the image's
+    int32_t pad;
+    int32_t shape[4];       // the texels at least half opaque lie in x0 ... x1 - 1, y0 ... y1 - 1
+    // (width + 2 pad) x (height + 2 pad) values, first row first; good until the next mask is built.
+    const uint16_t* distance;
+};
+struct TGA_IMAGE;
+// False, leaving the mask empty, for an image too large for a mask.
+bool OutlineMaskBuild(const TGA_IMAGE& image, OUTLINE_MASK& mask);
+// Where a mask's values lie in the texture they are uploaded into: its corner and that texture's size.
+struct OUTLINE_MASK_PLACE {
+    int32_t x, y;
+    int32_t textureWidth, textureHeight;
+};
+
+// The quad that draws a ring from its mask, in the sprite's own units (-0.5 ... 0.5 across it): its
+// sprite's quad widened by the radius, or the shape's box widened where that is narrower.
+struct OUTLINE_QUAD {
+    SPRITE_MATRIX world;
+    // The texture coordinates run over the mask's place; secondColor carries the ring's reach in
+    // texels and the size of a texel in screen pixels, which the ring shaders read.
+    SPRITE_CONSTANTS constants;
+    float span[2], mid[2];  // the quad's width and middle, per axis
+    double radius;          // in screen pixels
+};
+// False when the ring cannot be drawn from the mask (part of an atlas, see-through, not a circle on
+// the screen, texels not square, a radius beyond the padding): it is then drawn as its copies.
+bool OutlineQuadPlace(const SPRITE_OUTLINE& outline, const OUTLINE_MASK& mask, const OUTLINE_MASK_PLACE& place,
+                      OUTLINE_QUAD& quad);
+
 // Start-up on an explicit native window (an SDL_Window* with SDL_WINDOW_OPENGL); nullptr picks the
 // null renderer. RenderDeviceInit calls it with the game window.
 bool RenderDeviceInitWindow(void* window);
-// The GL backend draws each outline ring (32 silhouette copies around a circle) as one quad; cleared,
-// it draws the copies one by one. The null renderer records the copies either way.
+// Set (as it starts), a backend that can draws each outline ring as one quad; cleared, every ring is
+// drawn as its silhouette copies one by one. The null renderer records the copies either way.
 extern bool render_rings_merged;
 // Set, the GL backend draws the opaque part of opaque sprites first, into a depth buffer, so that what
 // they cover is not drawn; cleared (as it starts), every sprite is drawn in order over the last.

@@ -21,6 +21,9 @@ struct RENDER_BACKEND {
     // One sprite, in call order: the call's own values and the constant block built from them.
     // The slot is as the caller gave it; a slot outside the table or empty binds no texture.
     void (*spriteDraw)(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants);
+    // One outline ring, in call order with the sprites; false when the backend leaves it to be drawn
+    // as its silhouette copies through spriteDraw. Optional: without it every ring is drawn so.
+    bool (*outlineDraw)(const SPRITE_OUTLINE& outline);
     // Draws everything queued so far into the target.
     void (*flush)();
     // Writes the target as PNG; false with a message on stderr when it cannot.

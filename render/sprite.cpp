@@ -132,7 +132,7 @@ void SpriteDrawNumber(int32_t value, FLOAT2 position, FLOAT2 digitSize, int32_t 
     }
 }
 
-void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX) {
+static SPRITE_MATRIX SpriteWorldMatrix(const SPRITE_DRAW_PARAM& param, bool mirrorX) {
     SPRITE_MATRIX m = SpriteMatrixIdentity();
     if (mirrorX) SpriteMatrixApply(m, 0.0f, 0.0f, 0.0f, -1.0f, 1.0f);
     SpriteMatrixApply(m, param.position.x, param.position.y, param.rotation, param.size.x, param.size.y);
@@ -140,5 +140,38 @@ void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX) {
                       param.parentScale.y);
     SpriteMatrixApply(m, sprite_view.offsetX, sprite_view.offsetY, 0.0f, 1.0f, 1.0f);
     SpriteMatrixApply(m, 0.0f, 0.0f, sprite_view.rotation, sprite_view.scaleX, sprite_view.scaleY);
+    return m;
+}
+
+void SpriteDrawWorld(const SPRITE_DRAW_PARAM& param, bool mirrorX) {
+    const SPRITE_MATRIX m = SpriteWorldMatrix(param, mirrorX);
     SpriteDrawMatrix(m, param.color, param.textureSlot, param.uvOffset, param.uvScale, param.drawMode);
+}
+
+bool render_rings_merged = true;
+
+// The angle between neighbouring copies of a ring, in radians (a little short of a 32nd of a turn).
+constexpr double SPRITE_OUTLINE_STEP = 0.19634375;
+
+void SpriteDrawOutline(const SPRITE_DRAW_PARAM& param, bool mirrorX, float radius) {
+    if (render_rings_merged && render_backend->outlineDraw) {
+        SPRITE_OUTLINE outline;
+        outline.sprite = RECORDED_SPRITE{SpriteWorldMatrix(param, mirrorX), param.color, param.textureSlot,
+                                         param.uvOffset, param.uvScale, param.drawMode};
+        // The copies are moved before the camera's view, which turns and scales their circle as it
+        // does a world offset (the parent's own turn and scale do not reach it).
+        const float s = sinf(sprite_view.rotation * 0.017453292f);
+        const float c = cosf(sprite_view.rotation * 0.017453292f);
+        outline.across = FLOAT2{radius * sprite_view.scaleX * c, radius * sprite_view.scaleX * s};
+        outline.down = FLOAT2{-radius * sprite_view.scaleY * s, radius * sprite_view.scaleY * c};
+        if (render_backend->outlineDraw(outline)) return;
+    }
+    const double w = radius;
+    SPRITE_DRAW_PARAM copy = param;
+    for (int32_t n = 0; n < SPRITE_OUTLINE_COPIES; n++) {
+        const double angle = n * SPRITE_OUTLINE_STEP;
+        copy.parentPosition = FLOAT2{static_cast<float>(param.parentPosition.x + sin(angle) * w),
+                                     static_cast<float>(param.parentPosition.y + cos(angle) * w)};
+        SpriteDrawWorld(copy, mirrorX);
+    }
 }

@@ -379,7 +379,7 @@ PICTURE_DIFFERENCE Compare(const std::vector<unsigned char>& a, const std::vecto
 }  // namespace
 
 // Each outline ring drawn as one quad over the dilated mask comes within a few levels of the 32
-// copies it stands for, on every pixel of a full well.
+// copies it stands for, on every pixel of a full well, as the game's camera shows it and turned.
 TEST(GlRenderer, MergedOutlineRingsMatchTheirCopiesOnAFullWell) {
     std::string why;
     if (!GameDrawingStart(why)) GTEST_SKIP() << why;
@@ -387,37 +387,42 @@ TEST(GlRenderer, MergedOutlineRingsMatchTheirCopiesOnAFullWell) {
     ASSERT_FALSE(folder.path.empty());
     FullWellBuild();
 
-    render_rings_merged = false;
-    const std::vector<unsigned char> copies = FrameShot(folder, "copies.png", FullWellDraw);
-    render_rings_merged = true;
-    const std::vector<unsigned char> merged = FrameShot(folder, "merged.png", FullWellDraw);
-    ASSERT_EQ(copies.size(), merged.size());
-    ASSERT_FALSE(copies.empty());
+    for (const float turn : {0.0f, 25.0f}) {
+        camera.rotation = turn;
+        render_rings_merged = false;
+        const std::vector<unsigned char> copies = FrameShot(folder, "copies.png", FullWellDraw);
+        render_rings_merged = true;
+        const std::vector<unsigned char> merged = FrameShot(folder, "merged.png", FullWellDraw);
+        ASSERT_EQ(copies.size(), merged.size());
+        ASSERT_FALSE(copies.empty());
 
-    size_t ringPixels = 0, off = 0, farOff = 0;
-    int worst = 0;
-    double sum = 0;
-    for (size_t i = 0; i < copies.size(); i += 3) {
-        int d = 0;
-        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(copies[i + k] - merged[i + k]));
-        if (copies[i] + copies[i + 1] + copies[i + 2] > 0) ++ringPixels;
-        if (d > 8) ++off;
-        if (d > 96) ++farOff;
-        worst = std::max(worst, d);
-        sum += d;
+        size_t ringPixels = 0, off = 0, farOff = 0;
+        int worst = 0;
+        double sum = 0;
+        for (size_t i = 0; i < copies.size(); i += 3) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(copies[i + k] - merged[i + k]));
+            if (copies[i] + copies[i + 1] + copies[i + 2] > 0) ++ringPixels;
+            if (d > 8) ++off;
+            if (d > 96) ++farOff;
+            worst = std::max(worst, d);
+            sum += d;
+        }
+        const size_t pixels = copies.size() / 3;
+        printf("turned %.0f degrees, merged against copies: %zu pixels off by more than 8, %zu by more than 96, "
+               "worst %d, mean %.4f\n", turn, off, farOff, worst, sum / static_cast<double>(pixels));
+        // The frame really shows the well and its rings.
+        EXPECT_GT(ringPixels, pixels / 10) << turn;
+        // Only the outermost pixel of a ring may differ (the mask's edge is smoothed over one pixel where
+        // the copies' edge is hard): about 1 % of the frame by more than 8 levels, a few in 10 000 by
+        // more than 96, and the frame as a whole by less than half a level.
+        EXPECT_LT(static_cast<double>(off) / static_cast<double>(pixels), 0.015)
+            << off << " pixels differ by more than 8 levels, worst " << worst << ", turned " << turn;
+        EXPECT_LT(static_cast<double>(farOff) / static_cast<double>(pixels), 0.001)
+            << farOff << " differ by more than 96, turned " << turn;
+        EXPECT_LT(sum / static_cast<double>(pixels), 0.5) << "mean difference per pixel, turned " << turn;
     }
-    const size_t pixels = copies.size() / 3;
-    printf("merged against copies: %zu pixels off by more than 8, %zu by more than 96, worst %d, mean %.4f\n", off,
-           farOff, worst, sum / static_cast<double>(pixels));
-    // The frame really shows the well and its rings.
-    EXPECT_GT(ringPixels, pixels / 10);
-    // Only the outermost pixel of a ring may differ (the mask's edge is smoothed over one pixel where
-    // the copies' edge is hard): about 1 % of the frame by more than 8 levels, a few in 10 000 by
-    // more than 96, and the frame as a whole by less than half a level.
-    EXPECT_LT(static_cast<double>(off) / static_cast<double>(pixels), 0.015)
-        << off << " pixels differ by more than 8 levels, worst " << worst;
-    EXPECT_LT(static_cast<double>(farOff) / static_cast<double>(pixels), 0.001) << farOff << " differ by more than 96";
-    EXPECT_LT(sum / static_cast<double>(pixels), 0.5) << "mean difference per pixel";
+    camera.rotation = 0.0f;
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
     GameDrawingStop();
 }
@@ -655,7 +660,7 @@ TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
     BackgroundInit();
     BackgroundSelect(4);
     FullWellBuild();
-    // The first frame finds the textures' opaque cores and makes the rings' masks.
+    // The first frame makes the rings' program (the textures' opaque cores and masks come with them).
     FullWellOverBackgroundDraw();
     RenderPresent();
 

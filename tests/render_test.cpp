@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "objects/gameObject.h"
 #include "render/render.h"
+#include "render/renderBackend.h"
 #include "scenes/scenes.h"
 #include "tests/testSupport.h"
 
@@ -399,6 +400,206 @@ TEST_F(ObjectDrawing, OutlineRingIsThirtyTwoDarkenedTintedSilhouettesUnderEveryt
     EXPECT_EQ(RenderRecorded(32)->drawMode, SPRITE_DRAW_MODE_NORMAL);
     EXPECT_EQ(RenderRecorded(32)->textureSlot, 3);
     EXPECT_NEAR(Centre(33).x, 500, 1e-3);
+}
+
+// A backend of its own for the outline slot: the null renderer's, whose outline call records what it
+// is given and takes the ring or leaves it to the copies.
+struct OutlineBackend {
+    static inline std::vector<SPRITE_OUTLINE> given;
+    static inline bool takes = true;
+    static bool Draw(const SPRITE_OUTLINE& outline) {
+        given.push_back(outline);
+        return takes;
+    }
+    OutlineBackend() : saved(render_backend) {
+        table = render_null_backend;
+        table.outlineDraw = Draw;
+        render_backend = &table;
+        given.clear();
+    }
+    ~OutlineBackend() {
+        render_backend = saved;
+        render_rings_merged = true;
+    }
+    RENDER_BACKEND table;
+    const RENDER_BACKEND* saved;
+};
+
+// A backend that draws rings is given each ring once, as the sprite at its centre with the circle its
+// copies lie on, whatever the camera does; one that leaves a ring, or any backend while rings are not
+// merged, gets exactly the copies the null renderer records.
+TEST_F(ObjectDrawing, TheOutlineSlotGetsEachRingOnceOrLeavesItToTheSameCopies) {
+    const struct {
+        const char* name;
+        float rotation, scaleX, scaleY, zoom;
+        bool takes, merged;
+    } cases[] = {
+        {"plain view, taken", 0, 1, 1, 1, true, true},
+        {"turned and zoomed, taken", 30, 1, 1, 1.5f, true, true},
+        {"squashed view, taken", 0, 1, 0.5f, 1, true, true},
+        {"turned, left to the copies", 30, 1, 1, 1.5f, false, true},
+        {"not merged", 30, 1, 1, 1.5f, true, false},
+    };
+    for (const auto& c : cases) {
+        for (GAME_OBJECT& o : game_objects) memset(static_cast<void*>(&o), 0, sizeof o);
+        Make(0, 40, 0, 600, 6);
+        Make(1, -300, 0, 600, 0);
+        CameraReset();
+        camera.rotation = c.rotation;
+        camera.scaleX = c.scaleX;
+        camera.scaleY = c.scaleY;
+        camera.zoom = c.zoom;
+        Pass();
+        const std::vector<RECORDED_SPRITE> copies(RenderRecorded(0), RenderRecorded(0) + RenderRecordedCount());
+        ASSERT_EQ(copies.size(), 34u) << c.name;
+
+        OutlineBackend backend;
+        OutlineBackend::takes = c.takes;
+        render_rings_merged = c.merged;
+        Pass();
+        if (!c.merged) {
+            EXPECT_TRUE(OutlineBackend::given.empty()) << c.name;
+        } else {
+            ASSERT_EQ(OutlineBackend::given.size(), 1u) << c.name;
+        }
+        if (!c.merged || !c.takes) {
+            ASSERT_EQ(RenderRecordedCount(), 34) << c.name;
+            EXPECT_EQ(memcmp(RenderRecorded(0), copies.data(), sizeof(RECORDED_SPRITE) * copies.size()), 0) << c.name;
+            continue;
+        }
+        // The ring in one call, the objects after it.
+        ASSERT_EQ(RenderRecordedCount(), 2) << c.name;
+        EXPECT_EQ(memcmp(RenderRecorded(0), &copies[32], sizeof(RECORDED_SPRITE) * 2), 0) << c.name;
+        const SPRITE_OUTLINE& ring = OutlineBackend::given[0];
+        EXPECT_EQ(ring.sprite.textureSlot, 4) << c.name;
+        EXPECT_EQ(ring.sprite.drawMode, SPRITE_DRAW_MODE_ALT) << c.name;
+        EXPECT_EQ(memcmp(&ring.sprite.color, &copies[0].color, sizeof ring.sprite.color), 0) << c.name;
+        // The copies' axes, and copy n where the circle puts it.
+        EXPECT_EQ(memcmp(ring.sprite.world.m, copies[0].world.m, sizeof(float) * 8), 0) << c.name;
+        const FLOAT2 centre = Transform(ring.sprite.world, 0, 0);
+        for (int32_t n = 0; n < SPRITE_OUTLINE_COPIES; n++) {
+            const double a = n * 0.19634375;
+            const FLOAT2 at = Transform(copies[n].world, 0, 0);
+            EXPECT_NEAR(at.x, centre.x + sin(a) * ring.across.x + cos(a) * ring.down.x, 1e-3) << c.name << " " << n;
+            EXPECT_NEAR(at.y, centre.y + sin(a) * ring.across.y + cos(a) * ring.down.y, 1e-3) << c.name << " " << n;
+        }
+    }
+}
+
+// The half-precision value of a mask texel, as the device reads it.
+float HalfValue(uint16_t half) {
+    const int32_t exponent = (half >> 10) & 0x1f, mantissa = half & 0x3ff;
+    if (exponent == 0) return std::ldexp(static_cast<float>(mantissa), -24);
+    return std::ldexp(1.0f + mantissa / 1024.0f, exponent - 15);
+}
+
+// The mask holds, per texel of the padded image, the distance to the nearest texel at least half
+// opaque; the shape's box is that of those texels, the whole image when there are none.
+TEST(OutlineMask, HoldsTheDistanceToTheNearestHalfOpaqueTexel) {
+    uint8_t pixels[4 * 4 * 4] = {};
+    auto alpha = [&pixels](int x, int y) -> uint8_t& { return pixels[(y * 4 + x) * 4 + 3]; };
+    alpha(1, 1) = 128;
+    alpha(2, 1) = 127;  // under half: not part of the shape
+    alpha(3, 3) = 255;
+    TGA_IMAGE image = {};
+    image.width = image.height = 4;
+    image.pixels = pixels;
+    OUTLINE_MASK mask;
+    ASSERT_TRUE(OutlineMaskBuild(image, mask));
+    EXPECT_EQ(mask.pad, 8);  // the least padding, for small images
+    const int32_t mw = 4 + 2 * mask.pad;
+    auto at = [&](int x, int y) { return HalfValue(mask.distance[(y + mask.pad) * mw + x + mask.pad]); };
+    const struct {
+        int x, y;
+        float distance;
+    } texels[] = {{1, 1, 0}, {3, 3, 0}, {2, 1, 1}, {0, 0, std::sqrt(2.0f)}, {-3, 1, 4}, {3, -7, std::sqrt(68.0f)},
+                  {11, 11, std::sqrt(128.0f)}};
+    for (const auto& t : texels) EXPECT_NEAR(at(t.x, t.y), t.distance, 0.01f) << t.x << "," << t.y;
+    const int32_t shape[4] = {1, 1, 4, 4};
+    EXPECT_EQ(memcmp(mask.shape, shape, sizeof shape), 0);
+
+    uint8_t clear[4 * 4 * 4] = {};
+    image.pixels = clear;
+    ASSERT_TRUE(OutlineMaskBuild(image, mask));
+    const int32_t whole[4] = {0, 0, 4, 4};
+    EXPECT_EQ(memcmp(mask.shape, whole, sizeof whole), 0);
+    EXPECT_GT(at(1, 1), 1000.0f) << "nothing is near when nothing is opaque";
+}
+
+TEST(OutlineMask, ImagesTooLargeOrWithoutPixelsHaveNone) {
+    uint8_t pixel[4] = {0, 0, 0, 255};
+    const struct {
+        uint32_t width, height;
+        uint8_t* pixels;
+    } cases[] = {{OUTLINE_MASK_IMAGE_MAX + 1, 1, pixel}, {1, OUTLINE_MASK_IMAGE_MAX + 1, pixel}, {1, 1, nullptr},
+                 {0, 0, pixel}};
+    for (const auto& c : cases) {
+        TGA_IMAGE image = {};
+        image.width = c.width;
+        image.height = c.height;
+        image.pixels = c.pixels;
+        OUTLINE_MASK mask;
+        EXPECT_FALSE(OutlineMaskBuild(image, mask)) << c.width << " x " << c.height;
+        EXPECT_EQ(mask.distance, nullptr);
+    }
+}
+
+// A ring is drawn from its mask only where the mask can stand for its copies; its quad reaches the
+// radius past the sprite and samples the mask's place in the texture it lies in.
+TEST(OutlineQuad, IsPlacedOnlyWhereTheMaskStandsForTheCopies) {
+    uint8_t pixels[16 * 16 * 4];
+    for (size_t i = 0; i < sizeof pixels; i++) pixels[i] = 255;
+    TGA_IMAGE image = {};
+    image.width = image.height = 16;
+    image.pixels = pixels;
+    OUTLINE_MASK mask;
+    ASSERT_TRUE(OutlineMaskBuild(image, mask));
+    const OUTLINE_MASK_PLACE place = {100, 50, 1024, 512};
+    auto ring = [](float w, float h, float radius) {
+        SPRITE_OUTLINE outline = {};
+        outline.sprite.world = SpriteMatrixIdentity();
+        SpriteMatrixApply(outline.sprite.world, 300, 200, 0, w, h);
+        outline.sprite.color = COLOR4{0.5f, 0.2f, 0.1f, 1};
+        outline.sprite.drawMode = SPRITE_DRAW_MODE_ALT;
+        outline.sprite.uvScale = FLOAT2{1, 1};
+        outline.across = FLOAT2{radius, 0};
+        outline.down = FLOAT2{0, radius};
+        return outline;
+    };
+    const struct {
+        const char* name;
+        void (*change)(SPRITE_OUTLINE&);
+        bool placed;
+    } cases[] = {
+        {"a whole opaque silhouette", [](SPRITE_OUTLINE&) {}, true},
+        {"the normal mode", [](SPRITE_OUTLINE& o) { o.sprite.drawMode = SPRITE_DRAW_MODE_NORMAL; }, false},
+        {"a cell of an atlas", [](SPRITE_OUTLINE& o) { o.sprite.uvScale = FLOAT2{0.5f, 0.5f}; }, false},
+        {"see-through", [](SPRITE_OUTLINE& o) { o.sprite.color.a = 0.5f; }, false},
+        {"an ellipse", [](SPRITE_OUTLINE& o) { o.down.y *= 0.5f; }, false},
+        {"no radius", [](SPRITE_OUTLINE& o) { o.across = o.down = FLOAT2{0, 0}; }, false},
+        {"texels not square", [](SPRITE_OUTLINE& o) { o.sprite.world.m[1][1] *= 2; }, false},
+        {"a radius beyond the padding", [](SPRITE_OUTLINE& o) { o.across.x = o.down.y = 40; }, false},
+    };
+    for (const auto& c : cases) {
+        SPRITE_OUTLINE outline = ring(32, 32, 6);
+        c.change(outline);
+        OUTLINE_QUAD quad;
+        EXPECT_EQ(OutlineQuadPlace(outline, mask, place, quad), c.placed) << c.name;
+    }
+    OUTLINE_QUAD quad;
+    ASSERT_TRUE(OutlineQuadPlace(ring(32, 32, 6), mask, place, quad));
+    // 32 pixels wide with 6 of ring and a pixel and a half of edge on each side, about the centre.
+    EXPECT_NEAR(Transform(quad.world, 0.5f, 0.5f).x, 300 + 16 + 7.5f, 1e-3);
+    EXPECT_NEAR(Transform(quad.world, -0.5f, -0.5f).y, 200 - 16 - 7.5f, 1e-3);
+    EXPECT_NEAR(quad.radius, 6, 1e-6);
+    // Two screen pixels a texel: the reach is 3 texels past the shape, and three quarters more.
+    EXPECT_FLOAT_EQ(quad.constants.secondColor[0], 3.75f);
+    EXPECT_FLOAT_EQ(quad.constants.secondColor[1], 2.0f);
+    // The quad's corner samples the mask's place, 8 texels in for the padding, less the reach.
+    EXPECT_NEAR(quad.constants.uvOffset[0] * 1024, 100 + 8 - 7.5f / 2, 1e-3);
+    EXPECT_NEAR(quad.constants.uvOffset[1] * 512, 50 + 8 - 7.5f / 2, 1e-3);
+    EXPECT_NEAR(quad.constants.uvScale[0] * 1024, 16 + 7.5f, 1e-3);
+    EXPECT_FLOAT_EQ(quad.constants.color[0], 0.5f);
 }
 
 TEST_F(ObjectDrawing, BlinksWhileInvulnerableOnTheLowHalfOfEverySixFrames) {

@@ -1,5 +1,6 @@
 // Direct3D 11 backend: device, swap chain, the 1920 x 1080 target with its depth buffer, the fixed
-// states, the compiled shader pair, batched sprites, textures, presentation and screenshots.
+// states, the compiled shader pair, batched sprites, outline rings in one quad, textures, presentation
+// and screenshots.
 // The game draws into its own 1920 x 1080 target; the swap chain follows the window's client area
 // (resized, maximised or fullscreen), and each frame is scaled into it letterboxed, as the GL
 // backend blits its framebuffer.
@@ -31,6 +32,7 @@ constexpr int32_t D3D11_SPRITE_CAPACITY = 16384;
 
 struct D3D11_BATCH {
     int32_t slot;  // -1: no texture bound
+    int32_t mask;  // not -1: outline rings drawn by the ring shaders with the mask of this texture entry
     int32_t first;
     int32_t count;
 };
@@ -72,6 +74,55 @@ struct D3D11_TEXTURE_COPY {
     uint8_t* pixels;
 };
 static D3D11_TEXTURE_COPY d3d11_texture_copies[TEXTURE_SLOT_COUNT];
+// Each texture's outline mask (none for a large one), made from its pixels with it, and the shape it
+// was made from.
+static ID3D11ShaderResourceView* d3d11_masks[TEXTURE_SLOT_COUNT];
+static OUTLINE_MASK d3d11_mask_shapes[TEXTURE_SLOT_COUNT];
+
+// The outline ring's shaders: the shared quad placed by the ring's constant block, covering what
+// lies within the ring's reach of the shape in the mask, with one pixel of edge. Compiled when the
+// pipeline is made; a device that refuses them draws each ring as its copies. Pixels the ring leaves
+// uncovered are written with alpha 0, which keeps their colour (nothing reads the target's alpha),
+// rather than discarded: Wine's compiler takes neither discard nor clip.
+static const char D3D11_RING_SHADERS[] = R"(
+struct QUAD_VERTEX {
+    float3 position : POSITION;
+    float4 color : COLOR;
+    float2 texcoord : TEXCOORD0;
+    float4 matrix0 : SPRITEMATRIX0;
+    float4 matrix1 : SPRITEMATRIX1;
+    float4 matrix2 : SPRITEMATRIX2;
+    float4 matrix3 : SPRITEMATRIX3;
+    float4 uvScale : UVSCALE;
+    float4 uvOffset : UVOFFSET;
+    float4 spriteColor : SPRITECOLOR;
+    float4 secondColor : SECONDCOLOR;
+};
+struct RING_PIXEL {
+    float4 position : SV_POSITION;
+    float2 texcoord : TEXCOORD0;
+    float4 color : COLOR;
+    nointerpolation float2 ring : RING;
+};
+Texture2D ringMask : register(t0);
+SamplerState ringSampler : register(s0);
+RING_PIXEL RingVS(QUAD_VERTEX v) {
+    RING_PIXEL o;
+    float4 p = float4(v.position, 1.0);
+    o.position = float4(dot(p, v.matrix0), dot(p, v.matrix1), dot(p, v.matrix2), dot(p, v.matrix3));
+    o.texcoord = v.texcoord * v.uvScale.xy + v.uvOffset.xy;
+    o.color = v.spriteColor;
+    o.ring = v.secondColor.xy;
+    return o;
+}
+float4 RingPS(RING_PIXEL i) : SV_TARGET {
+    float distance = ringMask.Sample(ringSampler, i.texcoord).r;
+    float cover = saturate((i.ring.x - distance) * i.ring.y + 0.5);
+    return saturate(float4(i.color.rgb, cover * i.color.a));
+}
+)";
+static ID3D11VertexShader* d3d11_ring_vertex_shader;
+static ID3D11PixelShader* d3d11_ring_pixel_shader;
 
 // A device lost to a driver update, a GPU reset or a change of adapter is made again at the next
 // present; while that fails, again at most once a second.
@@ -297,6 +348,40 @@ static void D3D11ShaderRefused(const char* named, const char* failText, const ch
     PlatformMessageBox(failText, failCaption, PLATFORM_MSGBOX_OK);
 }
 
+// One of the ring shaders compiled from D3D11_RING_SHADERS; nullptr, with the compiler's words on
+// stderr, when it cannot be.
+static ID3DBlob* D3D11RingShaderCompile(const char* entry, const char* target) {
+    ID3DBlob* code = nullptr;
+    ID3DBlob* errors = nullptr;
+    const HRESULT hr = D3DCompile(D3D11_RING_SHADERS, sizeof D3D11_RING_SHADERS - 1, "outline ring", nullptr, nullptr,
+                                  entry, target, 0, 0, &code, &errors);
+    if (FAILED(hr) || !code) {
+        fprintf(stderr, "velmora: the outline ring shader %s does not compile (0x%08lx), rings are drawn as copies%s%s\n",
+                entry, static_cast<unsigned long>(hr), errors ? ":\n" : "",
+                errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        D3D11Release(errors);
+        D3D11Release(code);
+        return nullptr;
+    }
+    D3D11Release(errors);
+    return code;
+}
+
+static void D3D11RingShadersCreate() {
+    ID3DBlob* vs = D3D11RingShaderCompile("RingVS", "vs_4_0");
+    ID3DBlob* ps = vs ? D3D11RingShaderCompile("RingPS", "ps_4_0") : nullptr;
+    if (vs && ps) {
+        d3d11_device->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), nullptr, &d3d11_ring_vertex_shader);
+        d3d11_device->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(), nullptr, &d3d11_ring_pixel_shader);
+    }
+    D3D11Release(vs);
+    D3D11Release(ps);
+    if (d3d11_ring_vertex_shader && d3d11_ring_pixel_shader) return;
+    if (vs && ps) fprintf(stderr, "velmora: the device refuses the outline ring shaders, rings are drawn as copies\n");
+    D3D11Release(d3d11_ring_vertex_shader);
+    D3D11Release(d3d11_ring_pixel_shader);
+}
+
 // At start-up a failure shows its box and ends the game; when a lost device is made again it is
 // only reported, and tried again later.
 static bool D3D11PipelineCreate(bool starting) {
@@ -375,6 +460,7 @@ static bool D3D11PipelineCreate(bool starting) {
 
     d3d11_context->VSSetShader(d3d11_vertex_shader, nullptr, 0);
     d3d11_context->PSSetShader(d3d11_pixel_shader, nullptr, 0);
+    D3D11RingShadersCreate();
     return true;
 }
 
@@ -423,32 +509,66 @@ static void D3D11Flush() {
     if (SUCCEEDED(d3d11_context->Map(d3d11_instance_buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
         memcpy(mapped.pData, d3d11_sprites, static_cast<size_t>(d3d11_sprite_count) * sizeof(SPRITE_CONSTANTS));
         d3d11_context->Unmap(d3d11_instance_buffer, 0);
+        bool rings = false;  // the ring shaders and the mask's linear, clamped sampler are bound
         for (int32_t b = 0; b < d3d11_batch_count; b++) {
             const D3D11_BATCH& batch = d3d11_batches[b];
+            if ((batch.mask >= 0) != rings) {
+                rings = batch.mask >= 0;
+                d3d11_context->VSSetShader(rings ? d3d11_ring_vertex_shader : d3d11_vertex_shader, nullptr, 0);
+                d3d11_context->PSSetShader(rings ? d3d11_ring_pixel_shader : d3d11_pixel_shader, nullptr, 0);
+                d3d11_context->PSSetSamplers(0, 1, rings ? &d3d11_present_sampler : &d3d11_sampler);
+            }
             // A slot with no texture binds none: the shader then samples transparent black.
             ID3D11ShaderResourceView* view = nullptr;
-            if (batch.slot >= 0) {
+            if (rings) {
+                view = d3d11_masks[batch.mask];
+            } else if (batch.slot >= 0) {
                 const uint32_t handle = texture_slots[batch.slot].handle;
                 if (handle >= 1 && handle <= TEXTURE_SLOT_COUNT) view = d3d11_textures[handle - 1];
             }
             d3d11_context->PSSetShaderResources(0, 1, &view);
             d3d11_context->DrawInstanced(4, static_cast<UINT>(batch.count), 0, static_cast<UINT>(batch.first));
         }
+        if (rings) {
+            d3d11_context->VSSetShader(d3d11_vertex_shader, nullptr, 0);
+            d3d11_context->PSSetShader(d3d11_pixel_shader, nullptr, 0);
+            d3d11_context->PSSetSamplers(0, 1, &d3d11_sampler);
+        }
     }
     d3d11_sprite_count = d3d11_batch_count = 0;
 }
 
-static void D3D11SpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
+// Queues a constant block in the batch of its texture slot, or of its ring mask.
+static void D3D11Queue(const SPRITE_CONSTANTS& constants, int32_t slot, int32_t mask) {
     if (d3d11_sprite_count == D3D11_SPRITE_CAPACITY) D3D11Flush();
+    const D3D11_BATCH* last = d3d11_batch_count > 0 ? &d3d11_batches[d3d11_batch_count - 1] : nullptr;
+    if (!last || last->slot != slot || last->mask != mask) {
+        d3d11_batches[d3d11_batch_count++] = D3D11_BATCH{slot, mask, d3d11_sprite_count, 0};
+    }
+    d3d11_sprites[d3d11_sprite_count++] = constants;
+    d3d11_batches[d3d11_batch_count - 1].count++;
+}
+
+static void D3D11SpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
     const int32_t slot = sprite.textureSlot >= 0 && sprite.textureSlot < TEXTURE_SLOT_COUNT &&
                                  texture_slots[sprite.textureSlot].used
                              ? sprite.textureSlot
                              : -1;
-    if (d3d11_batch_count == 0 || d3d11_batches[d3d11_batch_count - 1].slot != slot) {
-        d3d11_batches[d3d11_batch_count++] = D3D11_BATCH{slot, d3d11_sprite_count, 0};
-    }
-    d3d11_sprites[d3d11_sprite_count++] = constants;
-    d3d11_batches[d3d11_batch_count - 1].count++;
+    D3D11Queue(constants, slot, -1);
+}
+
+static bool D3D11OutlineDraw(const SPRITE_OUTLINE& outline) {
+    if (!d3d11_ring_vertex_shader || !d3d11_ring_pixel_shader) return false;
+    const int32_t slot = outline.sprite.textureSlot;
+    if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || !texture_slots[slot].used) return false;
+    const uint32_t handle = texture_slots[slot].handle;
+    if (handle < 1 || handle > TEXTURE_SLOT_COUNT || !d3d11_masks[handle - 1]) return false;
+    const OUTLINE_MASK& mask = d3d11_mask_shapes[handle - 1];
+    const OUTLINE_MASK_PLACE place = {0, 0, mask.width + 2 * mask.pad, mask.height + 2 * mask.pad};
+    OUTLINE_QUAD quad;
+    if (!OutlineQuadPlace(outline, mask, place, quad)) return false;
+    D3D11Queue(quad.constants, -1, static_cast<int32_t>(handle - 1));
+    return true;
 }
 
 // An immutable texture of RGBA rows and its view; nullptr when the device refuses it.
@@ -471,6 +591,35 @@ static ID3D11ShaderResourceView* D3D11TextureView(const uint8_t* pixels, uint32_
     return SUCCEEDED(hr) ? view : nullptr;
 }
 
+// The outline mask of texture entry `index` from its pixels, a 16-bit float texture of its own; none for
+// a texture too large for one or a device that refuses it (its rings are then drawn as copies).
+static void D3D11MaskMake(int32_t index, const uint8_t* pixels, uint32_t width, uint32_t height) {
+    D3D11Release(d3d11_masks[index]);
+    TGA_IMAGE image = {};
+    image.width = width;
+    image.height = height;
+    image.pixels = const_cast<uint8_t*>(pixels);
+    OUTLINE_MASK mask;
+    if (!OutlineMaskBuild(image, mask)) return;
+    const UINT side[2] = {static_cast<UINT>(mask.width + 2 * mask.pad), static_cast<UINT>(mask.height + 2 * mask.pad)};
+    D3D11_TEXTURE2D_DESC desc = {};
+    desc.Width = side[0];
+    desc.Height = side[1];
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_R16_FLOAT;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D11_USAGE_IMMUTABLE;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    D3D11_SUBRESOURCE_DATA data = {mask.distance, side[0] * 2, 0};
+    ID3D11Texture2D* texture = nullptr;
+    if (FAILED(d3d11_device->CreateTexture2D(&desc, &data, &texture)) || !texture) return;
+    d3d11_device->CreateShaderResourceView(texture, nullptr, &d3d11_masks[index]);
+    texture->Release();
+    mask.distance = nullptr;
+    d3d11_mask_shapes[index] = mask;
+}
+
 static bool D3D11TextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
     if (!d3d11_device || image.width == 0 || image.height == 0 ||
         image.width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION || image.height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION)
@@ -482,6 +631,7 @@ static bool D3D11TextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
     if (unused < 0) return false;
     d3d11_textures[unused] = D3D11TextureView(image.pixels, image.width, image.height, image.srgb);
     if (!d3d11_textures[unused]) return false;
+    D3D11MaskMake(unused, image.pixels, image.width, image.height);
     // Loaded once, at start-up or a scene's entry: the copy is not made per frame.
     D3D11_TEXTURE_COPY& copy = d3d11_texture_copies[unused];
     const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
@@ -506,6 +656,7 @@ static void D3D11TextureRelease(uint32_t handle) {
     D3D11Flush();
     if (handle < 1 || handle > TEXTURE_SLOT_COUNT) return;
     D3D11Release(d3d11_textures[handle - 1]);
+    D3D11Release(d3d11_masks[handle - 1]);
     D3D11TextureCopyFree(static_cast<int32_t>(handle - 1));
 }
 
@@ -634,6 +785,9 @@ static void D3D11DeviceObjectsRelease() {
     d3d11_sprite_count = d3d11_batch_count = 0;
     if (d3d11_context) d3d11_context->ClearState();
     for (ID3D11ShaderResourceView*& view : d3d11_textures) D3D11Release(view);
+    for (ID3D11ShaderResourceView*& view : d3d11_masks) D3D11Release(view);
+    D3D11Release(d3d11_ring_pixel_shader);
+    D3D11Release(d3d11_ring_vertex_shader);
     D3D11Release(d3d11_quad_buffer);
     D3D11Release(d3d11_instance_buffer);
     D3D11Release(d3d11_staging);
@@ -685,6 +839,7 @@ static void D3D11DeviceRebuild() {
         if (!copy.pixels) continue;
         d3d11_textures[i] = D3D11TextureView(copy.pixels, copy.width, copy.height, copy.srgb);
         if (!d3d11_textures[i]) fprintf(stderr, "velmora: texture %d did not come back with the device\n", i + 1);
+        else D3D11MaskMake(i, copy.pixels, copy.width, copy.height);
     }
     d3d11_device_lost = false;
     d3d11_rebuild_count++;
@@ -712,6 +867,7 @@ const RENDER_BACKEND render_d3d11_backend = {
     .textureRelease = D3D11TextureRelease,
     .clear = D3D11Clear,
     .spriteDraw = D3D11SpriteDraw,
+    .outlineDraw = D3D11OutlineDraw,
     .flush = D3D11Flush,
     .screenshot = D3D11Screenshot,
     .present = D3D11Present,

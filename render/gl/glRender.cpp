@@ -138,14 +138,6 @@ static bool gl_depth_on;
 static GLuint gl_target_depth;
 static bool gl_window_depth;
 
-// Silhouette copies held back until it is known whether they make an outline ring.
-struct GL_HELD {
-    RECORDED_SPRITE sprite;
-    SPRITE_CONSTANTS constants;
-};
-static GL_HELD gl_held[GL_RING_COPIES];
-static int32_t gl_held_count;
-
 // Rings queued in this batch run whose own sprite has not come yet: when it comes with an opaque
 // core, the ring's record gets the hole it need not draw. Oldest first, from gl_open_first on; the
 // rings' sprites come in the rings' order, so those passed over are not looked at again.
@@ -539,9 +531,7 @@ static void GLCoresDraw() {
     glUseProgram(gl_program);
 }
 
-static void GLHeldRelease();
-
-// Draws what is queued; the held ring copies stay held (they come after it).
+// Draws what is queued.
 static void GLDrawQueued() {
     gl_open_first = gl_open_count = 0;
     if (gl_sprite_count == 0 && gl_core_count == 0) return;
@@ -625,10 +615,7 @@ static void GLDrawQueued() {
     gl_sprite_count = gl_batch_count = gl_core_count = gl_core_batch_count = 0;
 }
 
-static void GLFlush() {
-    GLHeldRelease();
-    GLDrawQueued();
-}
+static void GLFlush() { GLDrawQueued(); }
 
 // Room for a sprite and its opaque part, and the depth of the next sprite in clip space (0 when the
 // frame is drawn without depth).
@@ -788,34 +775,16 @@ static void GLQueueRing(const GL_RING& ring) {
     gl_open_rings[gl_open_first + gl_open_count++] = GL_OPEN_RING{gl_sprite_count - 1, ring};
 }
 
-// The held copies go out as the sprites they are, in their order.
-static void GLHeldRelease() {
-    const int32_t count = gl_held_count;
-    gl_held_count = 0;
-    for (int32_t i = 0; i < count; i++) GLQueueSprite(gl_held[i].sprite, gl_held[i].constants);
+static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
+    GLQueueSprite(sprite, constants);
 }
 
-static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
-    if (!GLRingCandidate(sprite)) {
-        GLHeldRelease();
-        GLQueueSprite(sprite, constants);
-        return;
-    }
-    if (gl_held_count > 0 && !GLRingSameSprite(gl_held[0].sprite, sprite)) GLHeldRelease();
-    gl_held[gl_held_count++] = GL_HELD{sprite, constants};
-    if (gl_held_count < GL_RING_COPIES) return;
-
+static bool GLOutlineDraw(const SPRITE_OUTLINE& outline) {
     GLMakeCurrent();
     GL_RING ring;
-    if (GLRingBuild(&gl_held[0].sprite, sizeof(GL_HELD), ring)) {
-        gl_held_count = 0;
-        GLQueueRing(ring);
-        return;
-    }
-    // Not a ring after all: the oldest copy goes out alone and the rest may still start one.
-    GLQueueSprite(gl_held[0].sprite, gl_held[0].constants);
-    memmove(gl_held, gl_held + 1, sizeof(GL_HELD) * (GL_RING_COPIES - 1));
-    gl_held_count = GL_RING_COPIES - 1;
+    if (!GLRingBuild(outline, ring)) return false;
+    GLQueueRing(ring);
+    return true;
 }
 
 // The layers an array of textures of this size may grow to.
@@ -954,6 +923,7 @@ static bool GLTextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
     for (size_t i = 0; opaque && i < texels; i++) opaque = image.pixels[i * 4 + 3] == 255;
     gl_textures[entryIndex] = GL_TEXTURE_ENTRY{arrayIndex, layer, opaque};
     *handle = static_cast<uint32_t>(entryIndex + 1);
+    GLOutlineTextureMade(*handle, image);
     return true;
 }
 
@@ -1077,7 +1047,7 @@ static void GLQuadRelease() {
 static void GLShutdown() {
     if (!gl_context) return;
     GLMakeCurrent();
-    gl_sprite_count = gl_batch_count = gl_held_count = gl_open_first = gl_open_count = 0;
+    gl_sprite_count = gl_batch_count = gl_open_first = gl_open_count = 0;
     gl_core_count = gl_core_batch_count = gl_depth_used = 0;
     gl_depth_on = gl_window_depth = false;
     for (GL_TEXTURE_ARRAY& array : gl_arrays) {
@@ -1128,6 +1098,7 @@ const RENDER_BACKEND render_gl_backend = {
     .textureRelease = GLTextureRelease,
     .clear = GLClear,
     .spriteDraw = GLSpriteDraw,
+    .outlineDraw = GLOutlineDraw,
     .flush = GLFlush,
     .screenshot = GLScreenshot,
     .present = GLPresent,

@@ -21,17 +21,14 @@ bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place);
 // Writes rows of packed RGB, top row first; false when the file cannot be written.
 bool GLPngWrite(const char* path, int32_t width, int32_t height, const uint8_t* rgb);
 
-// Outline rings: 32 silhouette copies of one sprite around a circle, drawn as one quad that samples
-// a dilated mask of the sprite's texture (made once per texture, on first use).
-
-constexpr int32_t GL_RING_COPIES = 32;
-
+// Outline rings drawn as one quad that samples the distance mask of the sprite's texture (made with
+// the texture, from its decoded pixels).
 struct GL_RING {
     SPRITE_CONSTANTS constants;  // secondColor carries the radius in texels and the texel size;
                                  // reserved the hole (see GLRingHoleFit), none at first
     SPRITE_MATRIX world;
     uint32_t mask;               // the mask texture
-    // Where the ring's silhouette lies: the copies' sprite axes and their centre; and where its quad
+    // Where the ring's silhouette lies: its sprite's axes and centre; and where its quad
     // lies in the sprite's own units (-0.5 ... 0.5 across it): its width and middle, per axis.
     float rows[2][2];
     float centre[2];
@@ -49,12 +46,11 @@ constexpr int32_t GL_RING_GRID_VERTICES = 16;
 constexpr int32_t GL_RING_GRID_INDICES = 48;
 extern const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES];
 
-// A sprite that may be one copy of a ring, and whether a second belongs to the same ring.
-bool GLRingCandidate(const RECORDED_SPRITE& sprite);
-bool GLRingSameSprite(const RECORDED_SPRITE& a, const RECORDED_SPRITE& b);
-// The merged ring of 32 such copies, `stride` bytes apart; false when they are not a ring the mask
-// can draw.
-bool GLRingBuild(const RECORDED_SPRITE* firstCopy, size_t stride, GL_RING& ring);
+// What the rings and the covered pixels need of a texture just made (its mask, its opaque core), from
+// its decoded pixels, which are not kept.
+void GLOutlineTextureMade(uint32_t handle, const TGA_IMAGE& image);
+// The ring's quad; false when the mask cannot draw it (it is then drawn as copies).
+bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring);
 // A sprite drawn after the ring that paints every pixel of a rectangle inside the ring's quad with
 // full opacity, wherever it is drawn from then on: the ring need not draw what lies in it, since
 // nothing it leaves there survives. True, with that rectangle in the ring quad's units, when `sprite`

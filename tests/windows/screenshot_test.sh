@@ -17,6 +17,8 @@ awk '/^[0-9]/ && $1 < 80 { $1 += 240; print }' "$src/tests/windows/editor_save.r
 cases=(
   "title|--frames 270 --seed 2|260"
   "editor|--editor --frames 310 --seed 2 --replay $paint|300"
+  # A stack of blocks in the well, each with its outline ring, drawn as one quad by both renderers.
+  "well|--frames 710 --seed 1 --replay tests/e2e/game_overflow.replay|700"
 )
 
 for entry in "${cases[@]}"; do

@@ -1,0 +1,189 @@
+// Outline rings in one quad, for the backends that draw them so: the distance mask made from a decoded
+// image, and where a ring's quad lies and how it samples the mask.
+#include <cmath>
+#include <cstring>
+
+#include "render/render.h"
+
+namespace {
+
+// The distances as they are worked out, then as the backends upload them.
+float mask_distance[OUTLINE_MASK_SIDE_MAX * OUTLINE_MASK_SIDE_MAX];
+uint16_t mask_half[OUTLINE_MASK_SIDE_MAX * OUTLINE_MASK_SIDE_MAX];
+float edt_f[OUTLINE_MASK_SIDE_MAX], edt_d[OUTLINE_MASK_SIDE_MAX], edt_z[OUTLINE_MASK_SIDE_MAX + 1];
+int32_t edt_v[OUTLINE_MASK_SIDE_MAX];
+
+// One line of the squared Euclidean distance transform (lower envelope of parabolas).
+void DistanceLine(int32_t n) {
+    int32_t k = 0;
+    edt_v[0] = 0;
+    edt_z[0] = -1e30f;
+    edt_z[1] = 1e30f;
+    for (int32_t q = 1; q < n; ++q) {
+        float s;
+        for (;;) {
+            const int32_t p = edt_v[k];
+            s = ((edt_f[q] + q * q) - (edt_f[p] + p * p)) / (2.0f * (q - p));
+            if (s > edt_z[k] || k == 0) break;
+            --k;
+        }
+        if (s <= edt_z[k]) {
+            edt_v[0] = q;
+            edt_z[0] = -1e30f;
+            edt_z[1] = 1e30f;
+            k = 0;
+            continue;
+        }
+        ++k;
+        edt_v[k] = q;
+        edt_z[k] = s;
+        edt_z[k + 1] = 1e30f;
+    }
+    k = 0;
+    for (int32_t q = 0; q < n; ++q) {
+        while (edt_z[k + 1] < q) ++k;
+        const int32_t p = edt_v[k];
+        edt_d[q] = (q - p) * (q - p) + edt_f[p];
+    }
+}
+
+// A distance as a 16-bit float, rounded to the nearest; the largest one stands for anything farther.
+// 16-bit floats are filtered linearly by every device the game draws on, 32-bit ones not by all.
+uint16_t HalfFromDistance(float value) {
+    if (!(value < 65504.0f)) return 0x7bff;
+    if (value < 6.103515625e-05f) return static_cast<uint16_t>(std::lrint(value * 16777216.0f));
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint32_t exponent = ((bits >> 23) & 0xffu) - 127u + 15u;
+    const uint32_t mantissa = bits & 0x7fffffu;
+    uint32_t half = (exponent << 10) | (mantissa >> 13);
+    const uint32_t rest = mantissa & 0x1fffu;
+    // A carry out of the mantissa steps the exponent up, as it should.
+    if (rest > 0x1000u || (rest == 0x1000u && (half & 1u))) ++half;
+    return static_cast<uint16_t>(half);
+}
+
+double Length(const float* row) { return std::sqrt(double(row[0]) * row[0] + double(row[1]) * row[1]); }
+
+}  // namespace
+
+bool OutlineMaskBuild(const TGA_IMAGE& image, OUTLINE_MASK& mask) {
+    mask = OUTLINE_MASK{};
+    const int32_t w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
+    if (!image.pixels || w <= 0 || h <= 0 || image.width > OUTLINE_MASK_IMAGE_MAX ||
+        image.height > OUTLINE_MASK_IMAGE_MAX) {
+        return false;
+    }
+    // Room for the widest ring a sprite of this texture is drawn with, at a texel a pixel or more.
+    const int32_t side = w > h ? w : h;
+    const int32_t pad = side / 4 > 8 ? side / 4 : 8;
+    const int32_t mw = w + 2 * pad, mh = h + 2 * pad;
+    const float far = 1e12f;
+    int32_t shape[4] = {w, h, 0, 0};
+    for (int32_t y = 0; y < mh; ++y) {
+        for (int32_t x = 0; x < mw; ++x) {
+            const int32_t tx = x - pad, ty = y - pad;
+            const bool inside = tx >= 0 && ty >= 0 && tx < w && ty < h;
+            const bool opaque = inside && image.pixels[(static_cast<size_t>(ty) * w + tx) * 4 + 3] >= 128;
+            mask_distance[y * mw + x] = opaque ? 0.0f : far;
+            if (!opaque) continue;
+            shape[0] = tx < shape[0] ? tx : shape[0];
+            shape[1] = ty < shape[1] ? ty : shape[1];
+            shape[2] = tx + 1 > shape[2] ? tx + 1 : shape[2];
+            shape[3] = ty + 1 > shape[3] ? ty + 1 : shape[3];
+        }
+    }
+    if (shape[2] <= shape[0] || shape[3] <= shape[1]) {
+        shape[0] = shape[1] = 0;
+        shape[2] = w;
+        shape[3] = h;
+    }
+    for (int32_t x = 0; x < mw; ++x) {
+        for (int32_t y = 0; y < mh; ++y) edt_f[y] = mask_distance[y * mw + x];
+        DistanceLine(mh);
+        for (int32_t y = 0; y < mh; ++y) mask_distance[y * mw + x] = edt_d[y];
+    }
+    for (int32_t y = 0; y < mh; ++y) {
+        for (int32_t x = 0; x < mw; ++x) edt_f[x] = mask_distance[y * mw + x];
+        DistanceLine(mw);
+        for (int32_t x = 0; x < mw; ++x) mask_half[y * mw + x] = HalfFromDistance(std::sqrt(edt_d[x]));
+    }
+    mask.width = w;
+    mask.height = h;
+    mask.pad = pad;
+    std::memcpy(mask.shape, shape, sizeof shape);
+    mask.distance = mask_half;
+    return true;
+}
+
+bool OutlineQuadPlace(const SPRITE_OUTLINE& outline, const OUTLINE_MASK& mask, const OUTLINE_MASK_PLACE& place,
+                      OUTLINE_QUAD& quad) {
+    const RECORDED_SPRITE& sprite = outline.sprite;
+    // Whole opaque silhouettes only: a ring of a part of an atlas, or of see-through copies, whose
+    // overlaps would darken, keeps its copies.
+    if (sprite.drawMode != SPRITE_DRAW_MODE_ALT || mask.width <= 0 || mask.height <= 0) return false;
+    if (sprite.uvOffset.x != 0.0f || sprite.uvOffset.y != 0.0f || sprite.uvScale.x != 1.0f || sprite.uvScale.y != 1.0f)
+        return false;
+    if (!(sprite.color.a >= 1.0f)) return false;
+
+    // A circle on screen: equal axes at right angles.
+    const double ax = outline.across.x, ay = outline.across.y, bx = outline.down.x, by = outline.down.y;
+    const double radius = std::sqrt(ax * ax + ay * ay);
+    if (!(radius > 0.0)) return false;
+    if (std::fabs(std::sqrt(bx * bx + by * by) - radius) > 0.01 * radius + 0.01) return false;
+    if (std::fabs(ax * bx + ay * by) > 0.01 * radius * radius + 0.01) return false;
+
+    // Texels must be square on screen for one distance to hold in every direction.
+    const float* row0 = sprite.world.m[0];
+    const float* row1 = sprite.world.m[1];
+    const double len0 = Length(row0), len1 = Length(row1);
+    if (!(len0 > 0.0) || !(len1 > 0.0)) return false;
+    const double texel0 = len0 / mask.width, texel1 = len1 / mask.height;
+    if (std::fabs(texel0 - texel1) > 0.01 * texel0) return false;
+    if (std::fabs(double(row0[0]) * row1[0] + double(row0[1]) * row1[1]) > 0.01 * len0 * len1) return false;
+    const double texel = (texel0 + texel1) * 0.5;
+    const double reach = radius + 1.5;  // screen pixels beyond the sprite's own quad
+    if (reach / texel + 1.0 > mask.pad) return false;
+    // Nor does a ring cover anything farther from its shape's box than this, in texels: the mask
+    // there holds more than the radius plus half a pixel (interpolated between texel centres at
+    // most 0.71 texels from the pixel centre, less 0.5 from a texel centre to the box's edge; 1 for
+    // that and to spare).
+    const double reachTexels = radius / texel + 0.75 + 0.5 / texel + 1.0;
+
+    const double size[2] = {static_cast<double>(mask.width), static_cast<double>(mask.height)};
+    const double len[2] = {len0, len1};
+    double low[2], high[2];
+    for (int32_t k = 0; k < 2; ++k) {
+        const double grown = reach / len[k], boxReach = reachTexels / size[k];
+        low[k] = std::fmax(-0.5 - grown, mask.shape[k] / size[k] - 0.5 - boxReach);
+        high[k] = std::fmin(0.5 + grown, mask.shape[k + 2] / size[k] - 0.5 + boxReach);
+    }
+    const double span[2] = {high[0] - low[0], high[1] - low[1]};
+    const double mid[2] = {(high[0] + low[0]) * 0.5, (high[1] + low[1]) * 0.5};
+    const double cx = sprite.world.m[3][0], cy = sprite.world.m[3][1];
+    SPRITE_MATRIX world = sprite.world;
+    for (int32_t k = 0; k < 2; ++k) {
+        world.m[0][k] = static_cast<float>(row0[k] * span[0]);
+        world.m[1][k] = static_cast<float>(row1[k] * span[1]);
+    }
+    world.m[3][0] = static_cast<float>(cx + mid[0] * row0[0] + mid[1] * row1[0]);
+    world.m[3][1] = static_cast<float>(cy + mid[0] * row0[1] + mid[1] * row1[1]);
+    // Its texture coordinates carried into the padded mask, in texels of the texture it lies in,
+    // counted from the mask's corner there.
+    const double tw = place.textureWidth, th = place.textureHeight;
+    const FLOAT2 uvScale = {static_cast<float>(span[0] * mask.width / tw), static_cast<float>(span[1] * mask.height / th)};
+    const FLOAT2 uvOffset = {static_cast<float>((place.x + mask.pad + (low[0] + 0.5) * mask.width) / tw),
+                             static_cast<float>((place.y + mask.pad + (low[1] + 0.5) * mask.height) / th)};
+    SpriteConstantsBuild(world, sprite.color, uvOffset, uvScale, SPRITE_DRAW_MODE_ALT, quad.constants);
+    // The ring reaches the texels within its radius of the shape, counted from the texel's edge.
+    quad.constants.secondColor[0] = static_cast<float>(radius / texel + 0.75);
+    quad.constants.secondColor[1] = static_cast<float>(texel);
+    quad.constants.secondColor[2] = quad.constants.secondColor[3] = 0.0f;
+    quad.world = world;
+    for (int32_t k = 0; k < 2; ++k) {
+        quad.span[k] = static_cast<float>(span[k]);
+        quad.mid[k] = static_cast<float>(mid[k]);
+    }
+    quad.radius = radius;
+    return true;
+}
