@@ -76,6 +76,9 @@ extern SOUND_VOICE sound_voices[SOUND_VOICE_COUNT];
 // The WAV reader (portable). WavParse reads a file image held in memory; WavLoadFile reads a file and
 // hands back its sample bytes in a block the caller frees with free().
 bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info);
+// The same from the first headSize bytes of a file of fileSize bytes, for a sound played while it is
+// read: refused, as WavParse would, or because its format lies beyond the head.
+bool WavParseHead(const uint8_t* head, uint64_t headSize, uint64_t fileSize, WAV_INFO* info);
 bool WavLoadFile(const char* path, WAV_INFO* info, uint8_t** samples);
 
 // Sounds of more than two channels are mixed down to the mixer's stereo: each channel's share of the
@@ -155,6 +158,11 @@ struct AUDIO_BACKEND {
     // table's samples are not needed after voiceCreate and are freed at once; optional (absent: the
     // voice reads the table's samples until voiceDestroy).
     bool (*voiceCopied)(int32_t slot);
+    // Makes a voice that plays the file at `path` while reading it, a piece at a time, instead of
+    // from samples held in memory (the music: megabytes a game would otherwise keep). Fills `voice`
+    // (no samples) and is true when it takes the sound; false, leaving `voice` alone, for a sound it
+    // keeps in memory or a file it cannot read, which the table then loads whole. Optional.
+    bool (*voiceStream)(int32_t slot, const char* path, SOUND_VOICE* voice);
 };
 
 extern const AUDIO_BACKEND audio_backend_sdl;
@@ -190,9 +198,14 @@ extern uint32_t audio_null_call_count;
 // other call is made with that lock held too.
 constexpr int AUDIO_MIX_CHANNELS = 2;
 
+// Hands out a streamed voice's 16-bit frames from `first` on: at most *count of them (fewer where its
+// piece in memory ends), *count set to how many; nullptr with *count 0 when they cannot be had.
+typedef const uint8_t* (*MIX_PCM16_FETCH)(int32_t slot, uint32_t first, uint32_t* count);
+
 struct MIX_VOICE {
     const float* frames;   // frameCount stereo frames, owned by the backend that converted them
     const uint8_t* pcm16;  // or frameCount frames of little-endian 16-bit samples, the sound table's own
+    MIX_PCM16_FETCH fetch;  // or 16-bit frames read from the file as the voice plays
     uint16_t pcmChannels;  // 1 or 2: the channels of each pcm16 frame
     uint32_t frameCount;
     uint32_t position;
@@ -228,6 +241,8 @@ float MixLimiterCurve(float peak);  // the limited peak for a peak above the kne
 void MixVoiceAttach(int32_t slot, const float* frames, uint32_t frameCount);
 // A mono or stereo 16-bit sound at the device rate, mixed from its stored samples.
 void MixVoiceAttachPcm16(int32_t slot, const uint8_t* samples, uint16_t channels, uint32_t frameCount);
+// The same from a file read while playing; frames that cannot be read play as silence.
+void MixVoiceAttachStream(int32_t slot, MIX_PCM16_FETCH fetch, uint16_t channels, uint32_t frameCount);
 void MixVoicePlay(int32_t slot, float volume, bool loop);
 void MixVoiceStop(int32_t slot);
 void MixVoiceSetVolume(int32_t slot, float volume);

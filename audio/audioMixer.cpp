@@ -20,6 +20,7 @@ void MixVoiceAttach(int32_t slot, const float* frames, uint32_t frameCount) {
     MIX_VOICE& v = mix_voices[slot];
     v.frames = frames;
     v.pcm16 = nullptr;
+    v.fetch = nullptr;
     v.pcmChannels = 0;
     v.frameCount = frames ? frameCount : 0;
     v.position = 0;
@@ -34,6 +35,16 @@ void MixVoiceAttachPcm16(int32_t slot, const uint8_t* samples, uint16_t channels
     if (!samples || (channels != 1 && channels != 2)) return;
     MIX_VOICE& v = mix_voices[slot];
     v.pcm16 = samples;
+    v.pcmChannels = channels;
+    v.frameCount = frameCount;
+}
+
+void MixVoiceAttachStream(int32_t slot, MIX_PCM16_FETCH fetch, uint16_t channels, uint32_t frameCount) {
+    if (!MixSlotValid(slot)) return;
+    MixVoiceAttach(slot, nullptr, 0);
+    if (!fetch || (channels != 1 && channels != 2)) return;
+    MIX_VOICE& v = mix_voices[slot];
+    v.fetch = fetch;
     v.pcmChannels = channels;
     v.frameCount = frameCount;
 }
@@ -130,23 +141,39 @@ constexpr float MIX_PCM16_SCALE = 1.0f / 32768.0f;
 
 int16_t MixPcm16Read(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
 
-// `run` frames of a voice from frame `first` added into dst at its volume.
-void MixVoiceRunAdd(const MIX_VOICE& v, uint32_t first, uint32_t run, float* dst) {
-    const float volume = v.volume;
-    if (v.frames) {
-        const float* src = v.frames + (size_t)first * AUDIO_MIX_CHANNELS;
-        for (uint32_t i = 0; i < run * AUDIO_MIX_CHANNELS; ++i) dst[i] += src[i] * volume;
-    } else if (v.pcmChannels == 1) {
-        const uint8_t* src = v.pcm16 + (size_t)first * 2;
+// `run` 16-bit frames of `channels` from src added into dst at `volume`.
+void MixPcm16Add(const uint8_t* src, uint16_t channels, float volume, uint32_t run, float* dst) {
+    if (channels == 1) {
         for (uint32_t i = 0; i < run; ++i) {
             const float sample = (float)MixPcm16Read(src + (size_t)i * 2) * MIX_PCM16_SCALE;
             dst[i * 2] += sample * volume;
             dst[i * 2 + 1] += sample * volume;
         }
     } else {
-        const uint8_t* src = v.pcm16 + (size_t)first * 4;
         for (uint32_t i = 0; i < run * AUDIO_MIX_CHANNELS; ++i)
             dst[i] += (float)MixPcm16Read(src + (size_t)i * 2) * MIX_PCM16_SCALE * volume;
+    }
+}
+
+// `run` frames of a voice from frame `first` added into dst at its volume. A streamed voice's frames
+// come a piece at a time; those its file cannot give are left silent.
+void MixVoiceRunAdd(int32_t slot, const MIX_VOICE& v, uint32_t first, uint32_t run, float* dst) {
+    const float volume = v.volume;
+    if (v.frames) {
+        const float* src = v.frames + (size_t)first * AUDIO_MIX_CHANNELS;
+        for (uint32_t i = 0; i < run * AUDIO_MIX_CHANNELS; ++i) dst[i] += src[i] * volume;
+    } else if (v.fetch) {
+        while (run > 0) {
+            uint32_t count = run;
+            const uint8_t* src = v.fetch(slot, first, &count);
+            if (!src || count == 0 || count > run) return;
+            MixPcm16Add(src, v.pcmChannels, volume, count, dst);
+            first += count;
+            run -= count;
+            dst += (size_t)count * AUDIO_MIX_CHANNELS;
+        }
+    } else {
+        MixPcm16Add(v.pcm16 + (size_t)first * 2 * v.pcmChannels, v.pcmChannels, volume, run, dst);
     }
 }
 
@@ -163,7 +190,7 @@ void AudioMixerRender(float* out, int32_t frameCount) {
         while (left > 0 && v.playing) {
             uint32_t run = v.frameCount - v.position;
             if (run > (uint32_t)left) run = (uint32_t)left;
-            MixVoiceRunAdd(v, v.position, run, dst);
+            MixVoiceRunAdd(slot, v, v.position, run, dst);
             dst += run * AUDIO_MIX_CHANNELS;
             left -= (int32_t)run;
             v.position += run;

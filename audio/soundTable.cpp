@@ -94,6 +94,11 @@ int32_t SoundLoadWav(const char* path) {
         }
     }
     if (slot < 0) return -1;
+    // A sound the device plays from its file as it reads it is not loaded at all.
+    if (audio_backend->voiceStream && audio_backend->voiceStream(slot, path, &sound_voices[slot])) {
+        sound_voices[slot].voice = true;
+        return slot;
+    }
 
     WAV_INFO info;
     uint8_t* samples = nullptr;

@@ -83,9 +83,12 @@ bool FormatRead(const uint8_t* chunk, uint32_t size, WAV_INFO* info) {
 
 }  // namespace
 
-bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info) {
+bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info) { return WavParseHead(bytes, size, size, info); }
+
+bool WavParseHead(const uint8_t* bytes, uint64_t headSize, uint64_t size, WAV_INFO* info) {
     std::memset(info, 0, sizeof *info);
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0) return Refuse(info, "not a RIFF file");
+    if (headSize > size) headSize = size;
+    if (size < 12 || headSize < 12 || std::memcmp(bytes, "RIFF", 4) != 0) return Refuse(info, "not a RIFF file");
     if (std::memcmp(bytes + 8, "WAVE", 4) != 0) return Refuse(info, "RIFF form is not \"WAVE\"");
     uint64_t riffSize = ReadU32(bytes + 4);
     if (riffSize < 4) return Refuse(info, "RIFF chunk is too short");
@@ -97,6 +100,7 @@ bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info) {
     bool haveFormat = false;
     uint64_t at = 12;
     while (at + 8 <= end) {
+        if (at + 8 > headSize) return Refuse(info, "no sample data within the first %llu bytes", (unsigned long long)headSize);
         const uint8_t* id = bytes + at;
         uint64_t chunkSize = ReadU32(bytes + at + 4);
         uint64_t body = at + 8;
@@ -109,6 +113,8 @@ bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info) {
                           (unsigned long long)chunkSize);
         }
         if (!haveFormat && std::memcmp(id, "fmt ", 4) == 0) {
+            if (body + chunkSize > headSize)
+                return Refuse(info, "no sample data within the first %llu bytes", (unsigned long long)headSize);
             if (!FormatRead(bytes + body, (uint32_t)chunkSize, info)) return false;
             haveFormat = true;
         } else if (isData && haveFormat) {

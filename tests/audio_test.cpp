@@ -183,6 +183,30 @@ TEST(WavReader, ReadsOrRefusesEachBuiltFile) {
     }
 }
 
+// A sound played while its file is read is described from the file's head: up to its first sample the
+// head says what the whole file says; a head that stops inside the chunks before the samples is refused.
+TEST(WavReader, AHeadUpToTheFirstSampleReadsAsTheWholeFile) {
+    for (const WAV_CASE& c : WavCases()) {
+        SCOPED_TRACE(c.name);
+        WAV_INFO whole, head;
+        if (!WavParse(c.file.data(), c.file.size(), &whole)) {
+            EXPECT_FALSE(WavParseHead(c.file.data(), c.file.size(), c.file.size(), &head));
+            EXPECT_STREQ(head.error, whole.error);
+            continue;
+        }
+        ASSERT_TRUE(WavParseHead(c.file.data(), whole.dataOffset, c.file.size(), &head)) << head.error;
+        EXPECT_EQ(std::memcmp(&head.format, &whole.format, sizeof head.format), 0);
+        EXPECT_EQ(head.dataOffset, whole.dataOffset);
+        EXPECT_EQ(head.byteCount, whole.byteCount);
+        EXPECT_EQ(head.frameCount, whole.frameCount);
+        // Cut inside the data chunk's header, or inside the format record.
+        for (uint64_t cut : {whole.dataOffset - 1, (uint64_t)20}) {
+            EXPECT_FALSE(WavParseHead(c.file.data(), cut, c.file.size(), &head)) << cut;
+            EXPECT_NE(std::strstr(head.error, "no sample data within the first"), nullptr) << head.error;
+        }
+    }
+}
+
 TEST(WavReader, FormatRecordTakesTheExtraSizeOnlyFromAnEighteenByteRecord) {
     WAV_INFO info;
     Bytes plain = Wav({1, 1, 44100, 16, 16}, Zeros(4));
@@ -577,6 +601,63 @@ TEST_F(SoundVoices, SixteenBitSoundsAtTheDeviceRateMixFromTheirStoredSamples) {
         std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
     }
 }
+
+#ifndef _WIN32
+// A long 16-bit sound is played from its file as it is read: nothing of it is held in the table or
+// the mixer, it sounds as the stored sound would across the pieces read and the loop, a file cut
+// short while playing goes silent where its samples end, and a long sound in another format is
+// still converted whole.
+TEST_F(SoundVoices, ALongSoundPlaysFromItsFileAsItIsRead) {
+    for (uint16_t channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const uint32_t frames = (uint32_t)(SDL_STREAM_BYTES_MIN / (2u * channels)) + 4321;
+        std::vector<int16_t> values((size_t)frames * channels);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = (int16_t)(((i * 7919u) % 40001u) - 20000);
+        const std::string path = root + "/long.wav";
+        const Bytes file = Wav({1, channels, DEVICE_RATE, 16}, Pcm16(values));
+        WriteFile(path, file);
+        const int32_t slot = SoundLoadWav(path.c_str());
+        ASSERT_GE(slot, SOUND_ID_MAX);
+        EXPECT_EQ(sound_voices[slot].samples, nullptr);
+        EXPECT_EQ(mix_voices[slot].frames, nullptr);
+        EXPECT_EQ(mix_voices[slot].pcm16, nullptr);
+        ASSERT_EQ(mix_voices[slot].frameCount, frames);
+        auto expect = [&](uint32_t at, uint32_t frame, bool silent) {
+            for (int c = 0; c < AUDIO_MIX_CHANNELS; ++c) {
+                const float want = silent ? 0.0f : (float)values[(size_t)frame * channels + (channels == 2 ? c : 0)] / 32768.0f * 0.5f;
+                ASSERT_EQ(mix[(size_t)at * 2 + c], want) << "frame " << frame << " channel " << c;
+            }
+        };
+        // Pulled in pieces that straddle what is read at a time and the loop's end.
+        audio_backend->voicePlay(slot, 0.5f, true);
+        uint64_t played = 0;
+        const uint32_t pull = 4099;
+        while (played < (uint64_t)frames + 3 * pull) {
+            Pull(pull);
+            for (uint32_t i = 0; i < pull; ++i) expect(i, (uint32_t)((played + i) % frames), false);
+            played += pull;
+        }
+        // Cut short while playing: the frames past the cut are silent, and the loop comes round again.
+        audio_backend->voicePlay(slot, 0.5f, true);
+        const uint32_t kept = 70000;
+        const size_t headBytes = file.size() - values.size() * 2;
+        ASSERT_EQ(truncate(path.c_str(), (off_t)(headBytes + (size_t)kept * 2 * channels)), 0);
+        Pull(frames + 10);
+        for (uint32_t i = 0; i < frames + 10; ++i) expect(i, i % frames, i >= kept && i < frames);
+        audio_backend->voiceDestroy(slot);
+        std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
+    }
+    // The same length in 8 bits is converted at load, as every other format is.
+    const std::string path = root + "/long8.wav";
+    WriteFile(path, Wav({1, 1, DEVICE_RATE, 8}, Bytes(SDL_STREAM_BYTES_MIN + 10, 0x90)));
+    const int32_t slot = SoundLoadWav(path.c_str());
+    ASSERT_GE(slot, SOUND_ID_MAX);
+    EXPECT_NE(mix_voices[slot].frames, nullptr);
+    audio_backend->voiceDestroy(slot);
+    std::free(sound_voices[slot].samples);
+    std::memset(&sound_voices[slot], 0, sizeof sound_voices[slot]);
+}
+#endif
 
 // A sound at another rate keeps its whole length, the tail included, once resampled, and only the
 // resampled copy is held.

@@ -42,4 +42,5 @@ const AUDIO_BACKEND audio_backend_null = {
     .masterSet = NullMasterSet,
     .close = NullClose,
     .voiceCopied = nullptr,
+    .voiceStream = nullptr,
 };

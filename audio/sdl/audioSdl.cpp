@@ -169,8 +169,30 @@ bool SdlVoiceCreate(int32_t slot, const SOUND_VOICE* source) {
     return true;
 }
 
+// A long 16-bit sound the mixer reads as stored is played from its file: nothing of it is held
+// beyond the piece being played.
+bool SdlVoiceStream(int32_t slot, const char* path, SOUND_VOICE* voice) {
+    WAV_INFO info;
+    if (!SdlStreamOpen(slot, path, SDL_STREAM_BYTES_MIN, &info)) return false;
+    if (!SdlMixesStored(info.format) || info.byteCount < SDL_STREAM_BYTES_MIN ||
+        !SoundMixCheck(&info, audio_mix_rate)) {
+        SdlStreamClose(slot);
+        return false;
+    }
+    SDL_LockAudioDevice(sdl_audio_device);
+    MixVoiceAttachStream(slot, SdlStreamFetch, info.format.channels, info.frameCount);
+    SDL_UnlockAudioDevice(sdl_audio_device);
+    sdl_voice_frames[slot] = nullptr;
+    voice->samples = nullptr;
+    voice->byteCount = info.byteCount;
+    voice->frameCount = info.frameCount;
+    voice->format = info.format;
+    return true;
+}
+
 void SdlVoicePlay(int32_t slot, float volume, bool loop) {
     SDL_LockAudioDevice(sdl_audio_device);
+    SdlStreamRewind(slot);
     MixVoicePlay(slot, volume, loop);
     SDL_UnlockAudioDevice(sdl_audio_device);
 }
@@ -198,6 +220,7 @@ void SdlVoiceDestroy(int32_t slot) {
     if (slot < 0 || slot >= SOUND_VOICE_COUNT) return;
     SDL_LockAudioDevice(sdl_audio_device);
     MixVoiceDetach(slot);
+    SdlStreamClose(slot);
     SDL_UnlockAudioDevice(sdl_audio_device);
     std::free(sdl_voice_frames[slot]);
     sdl_voice_frames[slot] = nullptr;
@@ -208,6 +231,10 @@ void SdlClose() {
     SDL_CloseAudioDevice(sdl_audio_device);
     sdl_audio_device = 0;
     for (int32_t slot = 0; slot < SOUND_VOICE_COUNT; ++slot) {
+        if (SdlStreamHas(slot)) {
+            MixVoiceDetach(slot);
+            SdlStreamClose(slot);
+        }
         if (!sdl_voice_frames[slot]) continue;
         MixVoiceDetach(slot);
         std::free(sdl_voice_frames[slot]);
@@ -232,6 +259,7 @@ const AUDIO_BACKEND audio_backend_sdl = {
     .masterSet = SdlMasterSet,
     .close = SdlClose,
     .voiceCopied = SdlVoiceCopied,
+    .voiceStream = SdlVoiceStream,
 };
 
 void AudioSdlDevicePause(bool paused) {

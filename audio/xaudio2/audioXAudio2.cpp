@@ -167,4 +167,5 @@ const AUDIO_BACKEND audio_backend_xaudio2 = {
     .close = XAudio2Close,
     // The engine plays the table's own samples.
     .voiceCopied = nullptr,
+    .voiceStream = nullptr,
 };

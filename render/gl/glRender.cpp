@@ -66,8 +66,11 @@ bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place) {
     return true;
 }
 
-// Sprites queued before they are drawn; a batch is a run of sprites with the same texture.
-constexpr int32_t GL_SPRITE_CAPACITY = 16384;
+// Sprites queued before they are drawn; a batch is a run of sprites with the same texture. A frame of
+// the game queues a few hundred (some 600 late in a game); a fuller queue is drawn and started again.
+// Each instance buffer below is resident in full from the moment it is made (so it is on llvmpipe),
+// so every sprite of room costs memory four times over: 2048 keeps a frame to one flush for about 1 MB.
+constexpr int32_t GL_SPRITE_CAPACITY = 2048;
 
 struct GL_BATCH {
     GLuint array;  // the sprites' texture array; 0: none bound
