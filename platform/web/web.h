@@ -20,5 +20,9 @@ void WebPersistSync();
 // --headless; then the run's end. Never returns.
 void WebFrameLoopRun(bool (*step)(), int (*end)());
 
+// One frame now, outside the animation frames: the tab is being hidden, and the browser calls none
+// until it is shown again, so the game takes its focus loss (and pauses) at once, as on the desktop.
+void WebFrameOutOfTurn();
+
 // Tells the page that the run ended with `status`: its title becomes "velmora exit N".
 void WebRunEnded(int status);

@@ -55,6 +55,11 @@ static void WebHeadlessBatch() {
     } while (emscripten_get_now() < until);
 }
 
+void WebFrameOutOfTurn() {
+    if (web_run_over || !web_step || run_options.headless) return;
+    if (!web_step()) WebRunEnd();
+}
+
 void WebFrameLoopRun(bool (*step)(), int (*end)()) {
     web_step = step;
     web_end = end;

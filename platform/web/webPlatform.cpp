@@ -221,6 +221,7 @@ static EM_BOOL WebFocusEvent(int type, const EmscriptenFocusEvent*, void*) {
 static EM_BOOL WebVisibilityEvent(int, const EmscriptenVisibilityChangeEvent* visibility, void*) {
     web_page_visible = !visibility->hidden;
     WebActivationSettle();
+    if (!web_page_visible && WebLive()) WebFrameOutOfTurn();
     return EM_FALSE;
 }
 
