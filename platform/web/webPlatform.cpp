@@ -82,7 +82,10 @@ static EM_BOOL WebKeyEvent(int type, const EmscriptenKeyboardEvent* key, void*) 
         return EM_TRUE;
     }
     if (strcmp(key->code, "F12") == 0) {
-        if (down && !key->repeat) PlatformScreenshotNumberedRequest();
+        if (down && !key->repeat) {
+            PlatformScreenshotNumberedRequest();
+            WebPictureWanted();
+        }
         return EM_TRUE;
     }
     // The HTML panel of the editor takes its own typing.
