@@ -57,8 +57,10 @@ target_link_options(velmora PRIVATE
   -Wl,--wrap=rename
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/webFiles.js"
   ${VELMORA_WEB_PRELOAD})
+# Linked again when the preloaded files change, so that velmora.data holds what rom/ and data/ hold.
+file(GLOB_RECURSE VELMORA_WEB_PRELOADED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/rom/* ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/web/webFiles.js)
+  ${CMAKE_SOURCE_DIR}/platform/web/webFiles.js ${VELMORA_WEB_PRELOADED})
 
 # The page and its script beside the game.
 file(GLOB VELMORA_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
