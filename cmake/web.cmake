@@ -48,7 +48,8 @@ target_link_options(velmora PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  # The page gives the command line and fetches the input files before main runs.
+  # main runs once the module and its files are loaded; the page has fetched the input files and set
+  # the command line before it loads the module.
   -sINVOKE_RUN=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
   "-sEXPORTED_FUNCTIONS=['_main','_AudioWebPull']"
