@@ -98,7 +98,8 @@ int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam);
 struct PLATFORM_CALLBACKS;
 extern const PLATFORM_CALLBACKS app_platform_callbacks;
 
-// Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
+// Creates the windows, runs StartUp, the paced frame loop and ShutDown, then closes the run's files
+// (screenshots, trace, recording, replay); returns the exit status.
 int AppRun();
 // After each frame: the system pointer hides over the game window only while the crosshair stands for it.
 void PointerVisibilityUpdate();

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "input/input.h"
 #include "platform/platform.h"
+#include "render/render.h"
 #include "scenes/scenes.h"
 
 // At most one frame per 16 ms, and after a stall the next frame is 16 ms after this one, not sooner.
@@ -58,7 +59,11 @@ static bool WindowsCreate() {
     return true;
 }
 
-int AppRun() {
+// Frames run since the loop started, against the --frames limit.
+static int64_t app_frames_run;
+
+// The windows and StartUp: -1 to go on to the frames, else the exit status.
+static int AppStart() {
     // The game process answers terminal signals itself; programs that only drive frames (tests,
     // fuzzers) keep their own handling.
     PlatformSignalsInstall();
@@ -76,25 +81,44 @@ int AppRun() {
     InputClear();
     StartUp();
 
-    int64_t framesRun = 0;
-    if (FrameLimitReached(framesRun)) PlatformQuitPost(0);
-    uint32_t last = PlatformTicks();
-    while (!PlatformQuitPending() && !SignalQuit()) {
-        if (PlatformPumpOne()) continue;
-        if (run_options.headless) {
-            FrameRun(framesRun);
-            continue;
-        }
-        uint32_t now = PlatformTicks();
-        uint32_t elapsed = now - last;
-        if (elapsed >= FRAME_INTERVAL_MS) {
-            last = now;
-            FrameRun(framesRun);
-        } else {
-            PlatformWaitEvents(FRAME_INTERVAL_MS - elapsed);
-        }
-    }
+    app_frames_run = 0;
+    if (FrameLimitReached(app_frames_run)) PlatformQuitPost(0);
+    return -1;
+}
 
+// Takes every event waiting, one at a time; false once the run is over (a quit or a terminal signal).
+static bool AppEventsTake() {
+    while (!PlatformQuitPending() && !SignalQuit()) {
+        if (!PlatformPumpOne()) return true;
+    }
+    return false;
+}
+
+// The step every loop repeats: the waiting events, then one frame; false once the run is over.
+static bool AppFrameStep() {
+    if (!AppEventsTake()) return false;
+    FrameRun(app_frames_run);
+    return !PlatformQuitPending();
+}
+
+// The run's files, closed once the process is done with them: a file that could not be written whole
+// fails the run, as a missing state snapshot does.
+static int AppFilesClose(int status) {
+    if (!RenderScreenshotsReport()) status = 2;
+    if (!TraceClose()) {
+        fprintf(stderr, "velmora: cannot write the trace file %s\n", run_options.tracePath);
+        status = 2;
+    }
+    if (run_options.recordPath && !PlatformRecordClose()) {
+        fprintf(stderr, "velmora: cannot write the record file %s\n", run_options.recordPath);
+        status = 2;
+    }
+    ReplayUnload();
+    return status;
+}
+
+// After the last frame: the state snapshot, ShutDown and the settings, then the run's files.
+static int AppFinish() {
     int status = PlatformExitCode();
     if (run_options.stateOutPath && !StateSnapshotWrite(run_options.stateOutPath)) {
         fprintf(stderr, "velmora: cannot write the state snapshot %s\n", run_options.stateOutPath);
@@ -103,5 +127,26 @@ int AppRun() {
     ShutDown();
     SettingsSave();
     PlatformShutdown();
-    return status;
+    return AppFilesClose(status);
+}
+
+int AppRun() {
+    const int started = AppStart();
+    if (started >= 0) return AppFilesClose(started);
+    // A platform with a loop of its own (the browser's) calls the frames from there, and the end.
+    if (PlatformFrameLoopRun(AppFrameStep, AppFinish)) return 0;
+    uint32_t last = PlatformTicks();
+    while (AppEventsTake()) {
+        if (!run_options.headless) {
+            uint32_t now = PlatformTicks();
+            uint32_t elapsed = now - last;
+            if (elapsed < FRAME_INTERVAL_MS) {
+                PlatformWaitEvents(FRAME_INTERVAL_MS - elapsed);
+                continue;
+            }
+            last = now;
+        }
+        FrameRun(app_frames_run);
+    }
+    return AppFinish();
 }

@@ -1,10 +1,9 @@
 // Outline rings in one quad on GL: the textures' distance masks and opaque cores, found from their
 // decoded pixels when they are made, and the small program that draws a ring with its mask.
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <cstdio>
 
+#include "render/gl/glApi.h"
 #include "render/gl/glRender.h"
 
 namespace {
