@@ -15,7 +15,7 @@ velmora_game(
   # The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
   BACKEND_EXTRA render/gl/glPng.cpp
   # The SDL, OpenGL and POSIX backends stay on Linux.
-  OTHER_BACKENDS sdl gl headless posix)
+  OTHER_BACKENDS sdl gl headless posix web)
 # The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
 target_include_directories(velmora_backend SYSTEM PRIVATE ${VELMORA_STB_DIR})
 target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32 shell32)
@@ -89,6 +89,10 @@ foreach(test_source ${VELMORA_TESTS})
   add_test(NAME win_${test_name} COMMAND ${test_name} ${${test_name}_FILTER} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(win_${test_name} PROPERTIES LABELS windows TIMEOUT 300)
 endforeach()
+# The browser panel's logic holds no call of the page: the editor tests check it here too.
+if(TARGET editor_test)
+  target_sources(editor_test PRIVATE editor/web/controlPanel.cpp)
+endif()
 
 # The Windows backends tested from inside the process (tests/windows/win32_test.cpp).
 # With the game's resources, so that its windows are made as the game's are (icon, DPI awareness).
