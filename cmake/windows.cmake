@@ -14,7 +14,7 @@ velmora_game(
   BACKEND_EXCLUDE platform/win32/win32Entry.cpp
   # The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
   BACKEND_EXTRA render/gl/glPng.cpp
-  # The SDL, OpenGL and POSIX backends stay on Linux.
+  # The SDL, OpenGL and POSIX backends stay on Linux, the browser's in its page.
   OTHER_BACKENDS sdl gl headless posix web)
 # The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
 target_include_directories(velmora_backend SYSTEM PRIVATE ${VELMORA_STB_DIR})
