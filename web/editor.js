@@ -1,6 +1,7 @@
 // The map editor's control window as a panel of the page: the desktop window's controls in their
 // places, queueing the player's clicks for the game (taken after each frame) and showing what the
-// game tells it; after a save it offers the two map sources as downloads.
+// game tells it; after a save it offers the two map sources as downloads. It fills the page's
+// #velmora-editor beside the canvas, or floats over the page, draggable, where there is none.
 (function () {
   'use strict';
 
@@ -13,18 +14,23 @@
   var LABELS = [['MAP ADD', 2, 2], ['MAP SELECT', 3, 200], ['SET BLOCK', 3, 300],
                 ['SET OBJECT', 3, 330], ['SET MODE', 3, 360]];
 
+  var W = '.velmora-editor-window';
   var STYLE =
-    '#velmora-editor{position:fixed;left:10px;top:10px;width:' + WIDTH + 'px;height:' + HEIGHT + 'px;' +
-    'box-sizing:border-box;border:1px solid #6d6a60;background:#d4d1c7;color:#111;z-index:10;' +
-    'font:12px/20px sans-serif;user-select:none;cursor:default;outline:none;display:none}' +
-    '#velmora-editor>*{position:absolute;box-sizing:border-box;margin:0;height:20px}' +
-    '#velmora-editor .velmora-editor-label{white-space:nowrap;line-height:16px}' +
-    '#velmora-editor input[type=text],#velmora-editor select{font:12px sans-serif;padding:0 3px}' +
-    '#velmora-editor button{font:12px sans-serif;padding:0}' +
-    '#velmora-editor label{display:flex;align-items:center;gap:4px;white-space:nowrap}' +
-    '#velmora-editor label input{margin:0}' +
-    '#velmora-editor .velmora-editor-saved{white-space:nowrap;display:none}' +
-    '#velmora-editor .velmora-editor-saved a{margin-left:12px;color:#1d4fa8}';
+    '#velmora-editor[hidden]{display:none}' +
+    '#velmora-editor.velmora-editor-floating{position:fixed;left:10px;top:10px;z-index:10}' +
+    // Beside the canvas the window runs down the page's whole height, as one column.
+    '#velmora-editor:not(.velmora-editor-floating) ' + W + '{height:100%;min-height:' + HEIGHT + 'px}' +
+    W + '{position:relative;width:' + WIDTH + 'px;height:' + HEIGHT + 'px;box-sizing:border-box;' +
+    'border:1px solid #6d6a60;background:#d4d1c7;color:#111;font:12px/20px sans-serif;' +
+    'user-select:none;cursor:default;outline:none}' +
+    W + '>*{position:absolute;box-sizing:border-box;margin:0;height:20px}' +
+    W + ' .velmora-editor-label{white-space:nowrap;line-height:16px}' +
+    W + ' input[type=text],' + W + ' select{font:12px sans-serif;padding:0 3px}' +
+    W + ' button{font:12px sans-serif;padding:0}' +
+    W + ' label{display:flex;align-items:center;gap:4px;white-space:nowrap}' +
+    W + ' label input{margin:0}' +
+    W + ' .velmora-editor-saved{white-space:nowrap;display:none}' +
+    W + ' .velmora-editor-saved a{margin-left:12px;color:#1d4fa8}';
 
   var panel = {
     // The player's clicks not yet taken by the game: {control, value, text}, oldest first.
@@ -32,6 +38,7 @@
     // The bytes of the last save, by file name, exactly as the game wrote them.
     saved: {},
   };
+  var container = null;
   var root = null;
   var nameField = null;
   var lists = [];
@@ -84,16 +91,18 @@
     place(label, x, y, 100, 20);
   }
 
-  // Any free point of the panel drags it, as the captionless desktop window is dragged.
+  // A free point of the panel takes the keyboard (Escape then asks to close); floating, it also drags
+  // the panel, as the captionless desktop window is dragged.
   function dragFrom(event) {
     if (event.button !== 0 || (event.target !== root && event.target.className !== 'velmora-editor-label')) return;
     event.preventDefault();
     root.focus();
-    var startX = event.clientX - root.offsetLeft;
-    var startY = event.clientY - root.offsetTop;
+    if (!container.classList.contains('velmora-editor-floating')) return;
+    var startX = event.clientX - container.offsetLeft;
+    var startY = event.clientY - container.offsetTop;
     function move(e) {
-      root.style.left = Math.max(0, e.clientX - startX) + 'px';
-      root.style.top = Math.max(0, e.clientY - startY) + 'px';
+      container.style.left = Math.max(0, e.clientX - startX) + 'px';
+      container.style.top = Math.max(0, e.clientY - startY) + 'px';
     }
     function stop() {
       window.removeEventListener('mousemove', move, true);
@@ -109,8 +118,16 @@
     style.textContent = STYLE;
     document.head.appendChild(style);
 
+    container = document.getElementById('velmora-editor');
+    if (!container) {
+      container = document.createElement('div');
+      container.id = 'velmora-editor';
+      container.className = 'velmora-editor-floating';
+      container.hidden = true;
+      document.body.appendChild(container);
+    }
     root = document.createElement('div');
-    root.id = 'velmora-editor';
+    root.className = 'velmora-editor-window';
     root.tabIndex = -1;
     LABELS.forEach(function (l) { labelAt(l[0], l[1], l[2]); });
 
@@ -151,13 +168,13 @@
     root.addEventListener('mousedown', dragFrom);
     ['keydown', 'keyup', 'keypress', 'mousedown', 'mouseup', 'click', 'dblclick', 'mousemove', 'wheel',
      'contextmenu', 'pointerdown', 'pointerup', 'pointermove', 'touchstart', 'touchend', 'touchmove']
-      .forEach(function (type) { root.addEventListener(type, function (e) { e.stopPropagation(); }); });
-    document.body.appendChild(root);
+      .forEach(function (type) { container.addEventListener(type, function (e) { e.stopPropagation(); }); });
+    container.appendChild(root);
   }
 
   panel.show = function (visible) {
     build();
-    root.style.display = visible ? 'block' : 'none';
+    container.hidden = !visible;
   };
 
   panel.listClear = function (list) {
