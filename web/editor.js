@@ -170,6 +170,13 @@
      'contextmenu', 'pointerdown', 'pointerup', 'pointermove', 'touchstart', 'touchend', 'touchmove']
       .forEach(function (type) { container.addEventListener(type, function (e) { e.stopPropagation(); }); });
     container.appendChild(root);
+    // A press anywhere else is the player going back to the game window: the panel lets go of the
+    // keyboard, as the desktop window does when the game's is clicked (the canvas keeps its presses
+    // from moving the focus).
+    document.addEventListener('mousedown', function (event) {
+      var active = document.activeElement;
+      if (!container.contains(event.target) && active && container.contains(active)) active.blur();
+    }, true);
   }
 
   panel.show = function (visible) {
