@@ -82,7 +82,10 @@ static EM_BOOL WebKeyEvent(int type, const EmscriptenKeyboardEvent* key, void*) 
         return EM_TRUE;
     }
     if (strcmp(key->code, "F12") == 0) {
-        if (down && !key->repeat) PlatformScreenshotNumberedRequest();
+        if (down && !key->repeat) {
+            PlatformScreenshotNumberedRequest();
+            WebPictureWanted();
+        }
         return EM_TRUE;
     }
     // The HTML panel of the editor takes its own typing.
@@ -221,6 +224,7 @@ static EM_BOOL WebFocusEvent(int type, const EmscriptenFocusEvent*, void*) {
 static EM_BOOL WebVisibilityEvent(int, const EmscriptenVisibilityChangeEvent* visibility, void*) {
     web_page_visible = !visibility->hidden;
     WebActivationSettle();
+    if (!web_page_visible && WebLive()) WebFrameOutOfTurn();
     return EM_FALSE;
 }
 

@@ -12,6 +12,8 @@
 #include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 
+#include "platform/web/web.h"
+
 // The window handle the browser's platform hands out is the canvas's CSS selector.
 typedef EMSCRIPTEN_WEBGL_CONTEXT_HANDLE GL_API_CONTEXT;
 
@@ -30,6 +32,9 @@ constexpr bool GL_API_WINDOW_BUFFER = false;
 constexpr bool GL_API_TEXTURE_READBACK = false;
 // What a failed context is reported as.
 constexpr const char* GL_API_CONTEXT_CALL = "emscripten_webgl_create_context";
+// The outline rings' distance masks are sampled linearly: ES filters 32-bit float textures only with
+// an extension, 16-bit ones always (a distance beyond their range is far outside any ring).
+constexpr GLenum GL_API_MASK_FORMAT = GL_R16F;
 
 inline GL_API_CONTEXT GLApiContextCreate(void* window, char* reason, size_t size) {
     EmscriptenWebGLContextAttributes attributes;
@@ -71,6 +76,10 @@ inline void GLApiContextDelete(void*, GL_API_CONTEXT context) { emscripten_webgl
 inline void* GLApiContextPointer(GL_API_CONTEXT context) {
     return reinterpret_cast<void*>(static_cast<intptr_t>(context));
 }
+
+// Whether the frame about to be drawn will be seen: of the frames an animation frame runs, only the
+// last is shown.
+inline bool GLApiFrameShown() { return WebFrameShown(); }
 
 // WebGL 2 is ES 3.0, which has everything the backend needs beyond its two optional calls.
 inline bool GLApiVersionEnough(char*, size_t) { return true; }
@@ -127,6 +136,7 @@ typedef SDL_GLContext GL_API_CONTEXT;
 constexpr bool GL_API_WINDOW_BUFFER = true;
 constexpr bool GL_API_TEXTURE_READBACK = true;
 constexpr const char* GL_API_CONTEXT_CALL = "SDL_GL_CreateContext";
+constexpr GLenum GL_API_MASK_FORMAT = GL_R32F;
 
 inline GL_API_CONTEXT GLApiContextCreate(void* window, char* reason, size_t size) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -163,6 +173,8 @@ inline void GLApiContextDelete(void* window, GL_API_CONTEXT context) {
 }
 
 inline void* GLApiContextPointer(GL_API_CONTEXT context) { return context; }
+
+inline bool GLApiFrameShown() { return true; }
 
 inline bool GLApiVersionEnough(char* reason, size_t size) {
     if (epoxy_gl_version() >= 33) return true;
