@@ -89,6 +89,10 @@ foreach(test_source ${VELMORA_TESTS})
   add_test(NAME win_${test_name} COMMAND ${test_name} ${${test_name}_FILTER} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(win_${test_name} PROPERTIES LABELS windows TIMEOUT 300)
 endforeach()
+# The browser panel's logic holds no call of the page: the editor tests check it here too.
+if(TARGET editor_test)
+  target_sources(editor_test PRIVATE editor/web/controlPanel.cpp)
+endif()
 
 # The Windows backends tested from inside the process (tests/windows/win32_test.cpp).
 # With the game's resources, so that its windows are made as the game's are (icon, DPI awareness).

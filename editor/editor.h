@@ -102,12 +102,17 @@ void EditorDraw();
 void EditorLeave();
 void EditorMapListRefresh();
 
-// The control window (SDL backend): its native events and its per-frame drawing.
+// The control window (the build's backend): its native events and its per-frame drawing.
 void EditorWindowProcessEvent(const void* sdlEvent);
 void EditorWindowDraw();
+// After a save that wrote both map sources: the page's panel offers them as downloads; the desktop
+// windows have nothing to add.
+void EditorWindowSaved();
 
 // Writes data/gameMap_dataFile.h and .cpp from the editor's maps; false when a file could not be written.
 bool MapSourceGenerate();
+// The names of the two files every save writes into data/, in the order they are written.
+extern const char* const map_source_names[2];
 
 // The map source generator's input: one placement slot, and one map with its slots in slot order.
 // Unused slots are skipped, so the entries are numbered by used slot.

@@ -158,6 +158,7 @@ static void EditorSave() {
     bool written = MapSourceGenerate();
     TraceWrite("save");
     if (written) {
+        EditorWindowSaved();
         PlatformMessageBox("セーブしました", " ", PLATFORM_MSGBOX_OK);
     } else {
         PlatformMessageBox("セーブできませんでした", " ", PLATFORM_MSGBOX_OK);

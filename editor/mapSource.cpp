@@ -6,8 +6,7 @@
 #include "editor/editor.h"
 #include "platform/platform.h"
 
-// The two files every save writes, in the order they are written.
-static const char* const map_source_names[2] = {"gameMap_dataFile.h", "gameMap_dataFile.cpp"};
+const char* const map_source_names[2] = {"gameMap_dataFile.h", "gameMap_dataFile.cpp"};
 
 void MapSourceRecover(const char* folder) { PlatformFilesRecover(folder, map_source_names, 2); }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -26,6 +27,7 @@
 #include "puzzle/block.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
+#include "editor/web/controlPanel.h"
 #include "tests/testSupport.h"
 
 namespace {
@@ -602,6 +604,145 @@ TEST(EditorWindowTest, ControlWindowShowsItsControls) {
     EXPECT_GT(dark, 20);
     stbi_image_free(pixels);
     std::system(("rm -rf " + folder).c_str());
+}
+
+// What the browser panel was told, one line per call.
+std::vector<std::string> panel_told;
+
+const EDITOR_PANEL_OUTPUT panel_recorder = {
+    .show = [](bool visible) { panel_told.push_back(visible ? "show" : "hide"); },
+    .listFill =
+        [](int32_t list, const EDITOR_LIST& entries) {
+            std::string line = "fill " + std::to_string(list) + ":";
+            for (int32_t i = 0; i < entries.count; ++i) line += std::string(" ") + entries.items[i];
+            panel_told.push_back(line);
+        },
+    .listSelect =
+        [](int32_t list, int32_t selected) {
+            panel_told.push_back("select " + std::to_string(list) + " " + std::to_string(selected));
+        },
+    .checkSet =
+        [](int32_t check, bool checked) {
+            panel_told.push_back("check " + std::to_string(check) + " " + (checked ? "on" : "off"));
+        },
+};
+
+class EditorPanelTest : public EditorTest {
+protected:
+    // The calls one sync makes.
+    std::vector<std::string> Sync() {
+        panel_told.clear();
+        EditorPanelSync(shown, panel_recorder);
+        return panel_told;
+    }
+    void Click(int32_t control, int32_t value = 0, const char* text = nullptr) {
+        EditorPanelApply(shown, {control, value, text});
+    }
+
+    EDITOR_PANEL_SHOWN shown = {};
+};
+
+bool Told(const std::vector<std::string>& calls, const std::string& line) {
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+}
+
+// The first sync shows the whole window; after that only what changed is sent, and nothing when
+// nothing did, since it runs after every frame.
+TEST_F(EditorPanelTest, PanelIsFilledOnceThenToldOnlyWhatChanged) {
+    std::vector<std::string> first = Sync();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), "show");
+    EXPECT_TRUE(Told(first, "fill 0: PAZZLE_MAP"));
+    EXPECT_TRUE(Told(first, "select 0 0"));
+    EXPECT_TRUE(Told(first, "select 1 0"));
+    EXPECT_TRUE(Told(first, "select 2 0"));
+    EXPECT_TRUE(Told(first, "check 0 on"));
+    EXPECT_TRUE(Told(first, "check 1 off"));
+    EXPECT_TRUE(Told(first, "check 2 off"));
+    const std::string blockFill = "fill 1: " + std::string(block_type_names[0]);
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [&](const std::string& l) { return l.rfind(blockFill, 0) == 0; }));
+    EXPECT_EQ(Sync(), std::vector<std::string>{});
+
+    // A map added by the editor itself (not through the panel) refills the map list alone and keeps the choice.
+    std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "SECOND");
+    EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
+    EXPECT_EQ(Sync(), (std::vector<std::string>{"fill 0: PAZZLE_MAP SECOND", "select 0 0"}));
+
+    // Hidden by leaving the editor: told once, and nothing while it stays hidden.
+    editor_controls.visible = false;
+    EXPECT_EQ(Sync(), std::vector<std::string>{"hide"});
+    EXPECT_EQ(Sync(), std::vector<std::string>{});
+    editor_controls.visible = true;
+    EXPECT_EQ(Sync(), std::vector<std::string>{"show"});
+}
+
+// The panel's clicks act as the desktop window's do, and what the panel already shows after a click
+// is not sent back to it.
+TEST_F(EditorPanelTest, PanelClicksActAsTheDesktopControls) {
+    Sync();
+    BoxLog boxes;
+    Click(EDITOR_CONTROL_NAME, 0, "PANEL_WELL");
+    EXPECT_STREQ(editor_controls.nameField, "PANEL_WELL");
+    EXPECT_EQ(editor_controls.mapList.count, 1);  // typing adds nothing
+    Click(EDITOR_CONTROL_ADD);
+    ASSERT_EQ(editor_controls.mapList.count, 2);
+    EXPECT_NE(boxes.Take().find("マップを追加しました"), std::string::npos);
+    EXPECT_STREQ(editor_current_map->name, "PAZZLE_MAP");
+    EXPECT_EQ(Sync(), (std::vector<std::string>{"fill 0: PAZZLE_MAP PANEL_WELL", "select 0 0"}));
+
+    Click(EDITOR_CONTROL_MAP_LIST, 1);
+    ASSERT_NE(editor_current_map, nullptr);
+    EXPECT_STREQ(editor_current_map->name, "PANEL_WELL");
+    EXPECT_EQ(Sync(), std::vector<std::string>{});
+
+    struct {
+        int32_t control, value;
+        int32_t blockType, objectType, mode;
+        bool viewSize;
+    } steps[] = {
+        {EDITOR_CONTROL_BLOCK_LIST, 3, BLOCK_TYPE_03, 0, 0, false},
+        {EDITOR_CONTROL_BLOCK_LIST, 0, BLOCK_TYPE_03, 0, 0, false},  // the empty kind keeps the earlier one
+        {EDITOR_CONTROL_BLOCK_LIST, BLOCK_TYPE_MAX, BLOCK_TYPE_03, 0, 0, false},  // not in the list
+        {EDITOR_CONTROL_OBJECT_LIST, GAME_OBJECT_TYPE_PLAYER, BLOCK_TYPE_03, GAME_OBJECT_TYPE_PLAYER, 0, false},
+        {EDITOR_CONTROL_OBJECT_MODE, 1, BLOCK_TYPE_03, GAME_OBJECT_TYPE_PLAYER, 1, false},
+        {EDITOR_CONTROL_OBJECT_MODE, 1, BLOCK_TYPE_03, GAME_OBJECT_TYPE_PLAYER, 1, false},  // again: stays
+        {EDITOR_CONTROL_VIEW_SIZE, 1, BLOCK_TYPE_03, GAME_OBJECT_TYPE_PLAYER, 1, true},
+        {EDITOR_CONTROL_BLOCK_MODE, 1, BLOCK_TYPE_03, GAME_OBJECT_TYPE_PLAYER, 0, true},
+        {EDITOR_CONTROL_VIEW_SIZE, 0, BLOCK_TYPE_03, GAME_OBJECT_TYPE_PLAYER, 0, false},
+    };
+    for (const auto& step : steps) {
+        Click(step.control, step.value);
+        SCOPED_TRACE("control " + std::to_string(step.control) + " value " + std::to_string(step.value));
+        EXPECT_EQ(editor_block_type, step.blockType);
+        EXPECT_EQ(editor_object_type, step.objectType);
+        EXPECT_EQ(editor_mode, step.mode);
+        EXPECT_EQ(editor_view_size, step.viewSize);
+        EXPECT_EQ(editor_controls.blockModeChecked, step.mode == 0);
+        EXPECT_EQ(editor_controls.objectModeChecked, step.mode == 1);
+        EXPECT_EQ(Sync(), std::vector<std::string>{});
+    }
+    // A map choice past the end of the list is not taken.
+    Click(EDITOR_CONTROL_MAP_LIST, 2);
+    EXPECT_EQ(editor_controls.mapList.selected, 1);
+    EXPECT_STREQ(editor_current_map->name, "PANEL_WELL");
+    EXPECT_EQ(Sync(), std::vector<std::string>{});
+
+    // Escape in the panel asks to close; the question's default is Cancel, and the game goes on.
+    Click(EDITOR_PANEL_CLOSE);
+    EXPECT_NE(boxes.Take().find("終了しますか？"), std::string::npos);
+    EXPECT_FALSE(PlatformQuitPending());
+}
+
+// A name longer than a map name arrives whole and is refused with the message, not cut to fit.
+TEST_F(EditorPanelTest, AnOverlongNameFromThePanelIsRefusedWhole) {
+    const std::string tooLong(300, 'L');
+    BoxLog boxes;
+    Click(EDITOR_CONTROL_NAME, 0, tooLong.c_str());
+    Click(EDITOR_CONTROL_ADD);
+    EXPECT_EQ(editor_controls.mapList.count, 1);
+    EXPECT_NE(boxes.Take().find("255"), std::string::npos);
+    Click(EDITOR_CONTROL_NAME, 0, nullptr);  // a cleared field
+    EXPECT_STREQ(editor_controls.nameField, "");
 }
 
 }  // namespace

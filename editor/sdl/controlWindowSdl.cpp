@@ -199,3 +199,6 @@ void EditorWindowDraw() {
 
     if (previous) SDL_GL_MakeCurrent(previous, context);
 }
+
+// The saved files are already where the developer's build reads them.
+void EditorWindowSaved() {}

@@ -180,3 +180,6 @@ void EditorWindowDraw() {
     EditorWin32CheckSet(2, EDITOR_CONTROL_VIEW_SIZE, editor_controls.viewSizeChecked);
     editor_win32_synced = true;
 }
+
+// The saved files are already where the developer's build reads them.
+void EditorWindowSaved() {}
