@@ -91,6 +91,22 @@ void EditorControlCommand(int32_t controlId, int32_t notification);
 bool EditorControlClose();
 // The window's close request (Escape or its close button): recorded, asked, and on OK the game ends.
 void EditorControlCloseRequest();
+// The control window's commands as a recording writes them (the event's button), with the state of the
+// control each reads (the event's x or text).
+enum EDITOR_COMMAND : int32_t {
+    EDITOR_COMMAND_ADD = 0,     // text: the name field
+    EDITOR_COMMAND_MAP,         // x: the map list entry chosen (0 is the first)
+    EDITOR_COMMAND_BLOCK,       // x: the block kind list entry chosen
+    EDITOR_COMMAND_OBJECT,      // x: the object kind list entry chosen
+    EDITOR_COMMAND_MODE,        // x: 0 the BLOCK button, 1 the OBJECT button
+    EDITOR_COMMAND_VIEW_SIZE,   // x: 1 when VIEW SIZE is checked after the click
+    EDITOR_COMMAND_CLOSE,       // the window's close request (Escape or its close button)
+    EDITOR_COMMAND_COUNT,
+};
+// Their words and fields in replay lines ("editor add NAME"), in EDITOR_COMMAND order; the run hands
+// them to the replay lines before a replay is read or a recording written.
+struct PLATFORM_COMMAND_TABLE;
+extern const PLATFORM_COMMAND_TABLE editor_command_table;
 // A recorded command played back: the control takes the recorded state, then the command runs.
 struct PLATFORM_EVENT;
 void EditorControlReplay(const PLATFORM_EVENT& event);
