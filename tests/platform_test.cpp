@@ -1,9 +1,11 @@
-// Where files are: finding rom/, the paths of rom/ files and of the player's files, the per-user folder.
+// Where files are (finding rom/, the paths of rom/ files and of the player's files, the per-user folder),
+// and which files the game reads.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -183,6 +185,67 @@ TEST_F(FilesTest, OnlyAWorkingDirectoryWithDataIsASourceTree) {
     EXPECT_FALSE(FilesInSourceTree());
     ASSERT_EQ(mkdir("data", 0755), 0);
     EXPECT_TRUE(FilesInSourceTree());
+}
+
+// Only a regular file within the caller's limit is read, by both readers; anything else leaves the
+// caller's buffer as it was. A pipe with no writer is refused at once instead of hanging the game;
+// Windows keeps no pipe in a folder, so there the device NUL, which every folder names, stands in.
+TEST_F(FilesTest, OnlyARegularFileWithinTheLimitIsRead) {
+    constexpr size_t LIMIT = 16;
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    FileWriteAll("empty", "");
+    FileWriteAll("full", std::string(LIMIT, 'f'));
+    FileWriteAll("over", std::string(LIMIT + 1, 'o'));
+#ifdef _WIN32
+    const char* const device = "NUL";
+#else
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(symlink("full", "link"), 0);
+    const char* const device = "pipe";
+#endif
+    struct READ_CASE {
+        const char* path;
+        PLATFORM_FILE_RESULT result;
+        size_t size;
+    } cases[] = {
+        {"missing", PLATFORM_FILE_MISSING, 0},
+        {"missing/full", PLATFORM_FILE_MISSING, 0},
+        {nullptr, PLATFORM_FILE_MISSING, 0},
+        {"folder", PLATFORM_FILE_NOT_REGULAR, 0},
+        {device, PLATFORM_FILE_NOT_REGULAR, 0},
+        {"over", PLATFORM_FILE_TOO_LARGE, 0},
+        {"empty", PLATFORM_FILE_OK, 0},
+        {"full", PLATFORM_FILE_OK, LIMIT},
+#ifndef _WIN32
+        {"dangling", PLATFORM_FILE_MISSING, 0},
+        {"link", PLATFORM_FILE_OK, LIMIT},
+#endif
+    };
+    for (const READ_CASE& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(no path)");
+        char buffer[LIMIT];
+        memset(buffer, '-', sizeof buffer);
+        size_t size = 99;
+        EXPECT_EQ(PlatformFileRead(c.path, buffer, sizeof buffer, &size), c.result);
+        EXPECT_EQ(size, c.size);
+        if (c.result != PLATFORM_FILE_OK) {
+            EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(LIMIT, '-'));
+        } else if (c.size > 0) {
+            EXPECT_EQ(std::string(buffer, c.size), std::string(LIMIT, 'f'));
+        }
+
+        uint8_t* data = nullptr;
+        size = 99;
+        EXPECT_EQ(PlatformFileReadAlloc(c.path, LIMIT, &data, &size), c.result);
+        EXPECT_EQ(size, c.size);
+        // A file read, even an empty one, comes in a block of its own; a refusal hands out none.
+        EXPECT_EQ(data != nullptr, c.result == PLATFORM_FILE_OK);
+        if (data && c.size > 0) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string(LIMIT, 'f'));
+        }
+        free(data);
+    }
 }
 
 }  // namespace
