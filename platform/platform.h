@@ -109,6 +109,23 @@ extern const PLATFORM_BACKEND* platform_backend;
 // The windowed backend of this build, registered by the backend folder the build compiles.
 extern const PLATFORM_BACKEND* const platform_backend_windowed;
 
+// What the headless backend (the same on every system) takes from the system: the hidden window that
+// --screenshot draws into, registered by the build's headless backend folder.
+struct PLATFORM_HEADLESS_WINDOW {
+    // Starts the native layer as far as a headless run needs it (the window's, when screenshots are
+    // wanted); false ends the process with status 1.
+    bool (*init)(bool screenshots);
+    // Makes the hidden window; called only when screenshots are wanted. False when it cannot be made.
+    bool (*create)();
+    // The native window the render backend draws into; nullptr before it is made.
+    void* (*handle)();
+    // Takes one of the hidden window's own messages, which never reach the game; false when none waits.
+    bool (*pumpOne)();
+    // Destroys the window and stops what init started; safe after a failed init.
+    void (*shutdown)();
+};
+extern const PLATFORM_HEADLESS_WINDOW platform_headless_window;
+
 // Takes the game's callbacks, picks the backend by run_options.headless and starts it.
 bool PlatformInit(const PLATFORM_CALLBACKS& callbacks);
 // Takes the game's callbacks alone: for delivering events without a backend (tests).
