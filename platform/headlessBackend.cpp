@@ -59,4 +59,5 @@ const PLATFORM_BACKEND platform_backend_headless = {
     .frameDone = HeadlessFrameDone,
     .shutdown = HeadlessShutdown,
     .pointerShow = nullptr,
+    .fullscreenToggle = nullptr,
 };

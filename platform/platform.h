@@ -100,6 +100,9 @@ struct PLATFORM_BACKEND {
     void (*shutdown)();
     // Shows or hides the system pointer over the game window; optional (headless has none).
     void (*pointerShow)(bool show);
+    // Switches the game window between fullscreen and its windowed placement (F11), keeping
+    // platform_window_placement current; optional (headless has none).
+    void (*fullscreenToggle)();
 };
 
 extern const PLATFORM_BACKEND platform_backend_sdl;

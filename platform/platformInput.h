@@ -23,6 +23,8 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_ADD = 0x6B;       // keypad +
 constexpr int VK_SUBTRACT = 0x6D;  // keypad -
 constexpr int VK_F9 = 0x78;
+constexpr int VK_F11 = 0x7A;
+constexpr int VK_F12 = 0x7B;
 constexpr int VK_OEM_PLUS = 0xBB;   // the + key of the main keys (= on a US layout)
 constexpr int VK_OEM_MINUS = 0xBD;  // the - key of the main keys
 constexpr int VK_LSHIFT = 0xA0;

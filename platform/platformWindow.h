@@ -82,6 +82,11 @@ constexpr uint64_t MK_MBUTTON = 0x0010;
 constexpr uint32_t SCANCODE_LSHIFT = 0x2A;
 constexpr uint32_t SCANCODE_RSHIFT = 0x36;
 
+// The keys that belong to the game window itself rather than to the game: F11 switches fullscreen and
+// F12 takes a numbered screenshot, each once per press (not on its repeats, nor on the release). True
+// when vk is one of them: the backend then hands the key to nobody, replay or not.
+bool PlatformWindowKeyTake(int32_t vk, bool down, bool repeat);
+
 // ---- Message pump. PlatformQuitPost is PostQuitMessage: the loop ends after the current message.
 bool PlatformPumpOne();
 void PlatformQuitPost(int32_t exitCode);

@@ -1,5 +1,5 @@
 // Where files are (finding rom/, the paths of rom/ files and of the player's files, the per-user folder),
-// and which files the game reads.
+// which files the game reads, and the keys the game window keeps for itself.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,6 +246,63 @@ TEST_F(FilesTest, OnlyARegularFileWithinTheLimitIsRead) {
         }
         free(data);
     }
+}
+
+// What F11 and F12 set going, seen through a backend and a game that only count.
+int window_keys_fullscreen_toggles;
+int window_keys_screenshots;
+std::string window_keys_screenshot_path;
+
+void WindowKeysFullscreenToggle() { window_keys_fullscreen_toggles += 1; }
+
+void WindowKeysScreenshotRequest(const char* path) {
+    window_keys_screenshots += 1;
+    window_keys_screenshot_path = path;
+}
+
+// F11 and F12 act once per press, whatever the backend; every report of them is kept from the game,
+// and any other key is left to it. A backend without fullscreen takes F11 and does nothing with it.
+TEST_F(FilesTest, F11AndF12ActOncePerPressAndNeverReachTheGame) {
+    PLATFORM_BACKEND windowed = platform_backend_headless;
+    windowed.fullscreenToggle = WindowKeysFullscreenToggle;
+    const PLATFORM_BACKEND* const savedBackend = platform_backend;
+    const PLATFORM_CALLBACKS savedCallbacks = platform_callbacks;
+    PLATFORM_CALLBACKS callbacks = platform_callbacks;
+    callbacks.screenshotRequest = WindowKeysScreenshotRequest;
+    PlatformCallbacksSet(callbacks);
+    window_keys_fullscreen_toggles = 0;
+    window_keys_screenshots = 0;
+
+    struct KEY_CASE {
+        const PLATFORM_BACKEND* backend;
+        int32_t vk;
+        bool down, repeat;
+        bool taken;
+        int toggles, screenshots;  // what the report set going
+    } cases[] = {
+        {&windowed, VK_F11, true, false, true, 1, 0},
+        {&windowed, VK_F11, true, true, true, 0, 0},
+        {&windowed, VK_F11, false, false, true, 0, 0},
+        {&windowed, VK_F12, true, false, true, 0, 1},
+        {&windowed, VK_F12, true, true, true, 0, 0},
+        {&windowed, VK_F12, false, false, true, 0, 0},
+        {&windowed, VK_F9, true, false, false, 0, 0},
+        {&windowed, 'A', true, false, false, 0, 0},
+        {&windowed, 0, true, false, false, 0, 0},
+        {&platform_backend_headless, VK_F11, true, false, true, 0, 0},
+    };
+    for (const KEY_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vk " << c.vk << (c.down ? " down" : " up") << (c.repeat ? " repeat" : ""));
+        platform_backend = c.backend;
+        const int togglesWere = window_keys_fullscreen_toggles, screenshotsWere = window_keys_screenshots;
+        EXPECT_EQ(PlatformWindowKeyTake(c.vk, c.down, c.repeat), c.taken);
+        EXPECT_EQ(window_keys_fullscreen_toggles - togglesWere, c.toggles);
+        EXPECT_EQ(window_keys_screenshots - screenshotsWere, c.screenshots);
+    }
+    platform_backend = savedBackend;
+    PlatformCallbacksSet(savedCallbacks);
+    // The picture goes among the player's files under a free number.
+    EXPECT_NE(window_keys_screenshot_path.find("screenshot_"), std::string::npos) << window_keys_screenshot_path;
 }
 
 }  // namespace

@@ -304,6 +304,13 @@ static void SdlMouseToClient(int wx, int wy, int32_t* cx, int32_t* cy) {
     *cy = static_cast<int32_t>((py - ly) * CLIENT_HEIGHT / lh);
 }
 
+// F11 and F12 are known by where they sit, whatever the layout puts on them.
+static int32_t SdlWindowKey(SDL_Scancode scan) {
+    if (scan == SDL_SCANCODE_F11) return VK_F11;
+    if (scan == SDL_SCANCODE_F12) return VK_F12;
+    return 0;
+}
+
 static void SdlFullscreenToggle() {
     SDL_Window* window = sdl_windows[PLATFORM_WINDOW_GAME];
     bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -452,15 +459,7 @@ static void SdlGameWindowEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
-        // F11 and F12 belong to the window itself: fullscreen and a numbered screenshot.
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-            if (down && !e.key.repeat) SdlFullscreenToggle();
-            break;
-        }
-        if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
-            if (down && !e.key.repeat) PlatformScreenshotNumberedRequest();
-            break;
-        }
+        if (PlatformWindowKeyTake(SdlWindowKey(e.key.keysym.scancode), down, e.key.repeat != 0)) break;
         if (!live) break;
         event.kind = PLATFORM_EVENT_KEY;
         event.key = SdlKeyToVk(e.key.keysym);
@@ -648,4 +647,5 @@ const PLATFORM_BACKEND platform_backend_sdl = {
     .frameDone = SdlFrameDone,
     .shutdown = SdlShutdown,
     .pointerShow = SdlPointerShow,
+    .fullscreenToggle = SdlFullscreenToggle,
 };

@@ -103,6 +103,12 @@ static void Win32FocusLeft(HWND to) {
     }
 }
 
+// F11: the game window goes fullscreen, or back to where it was.
+static void Win32FullscreenToggle() {
+    HWND window = win32_windows[PLATFORM_WINDOW_GAME];
+    Win32GameWindowFullscreenSet(window, !Win32GameWindowFullscreen(window));
+}
+
 // Native messages become the game's events, so --record writes them and the window procedure sees
 // them in the packing it reads on every platform. With a replay the scripted events stand in for
 // live input; the close button still works.
@@ -162,15 +168,7 @@ static LRESULT CALLBACK Win32GameWindowProc(HWND window, UINT message, WPARAM wP
     case WM_SYSKEYUP: {
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool repeat = down && ((lParam >> 30) & 1);
-        // F11 and F12 belong to the window itself: fullscreen and a numbered screenshot.
-        if (wParam == VK_F11) {
-            if (down && !repeat) Win32GameWindowFullscreenSet(window, !Win32GameWindowFullscreen(window));
-            return 0;
-        }
-        if (wParam == VK_F12) {
-            if (down && !repeat) PlatformScreenshotNumberedRequest();
-            return 0;
-        }
+        if (wParam <= 0xFF && PlatformWindowKeyTake(static_cast<int32_t>(wParam), down, repeat)) return 0;
         if (live) {
             event.kind = PLATFORM_EVENT_KEY;
             event.key = Win32SidedKey(wParam, lParam);
@@ -402,4 +400,5 @@ const PLATFORM_BACKEND platform_backend_win32 = {
     .frameDone = Win32FrameDone,
     .shutdown = Win32Shutdown,
     .pointerShow = Win32PointerShow,
+    .fullscreenToggle = Win32FullscreenToggle,
 };
