@@ -147,6 +147,9 @@ void MapSourceBuild(const MAP_SOURCE_MAP* maps, int32_t mapCount, std::string& h
 // Saves both files into `folder` ("data" for the game) together, or neither: false, with a line on stderr
 // naming what stopped it. MapSourceGenerate saves the editor's maps through it.
 bool MapSourceSave(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder);
+// Whether the working directory is a source tree (it has a data/ folder): the only place map sources
+// are saved, since they are compiled into the next build.
+bool MapSourceTreePresent();
 // At start-up in a source tree: a save of data/ that a kill cut short is finished, or its strays removed,
 // before the game reads or writes anything there. `folder` as for MapSourceSave.
 void MapSourceRecover(const char* folder);

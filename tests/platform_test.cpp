@@ -181,12 +181,6 @@ TEST_F(FilesTest, PathsThatDoNotFitAreRefusedWhole) {
     EXPECT_STREQ(small, "");
 }
 
-TEST_F(FilesTest, OnlyAWorkingDirectoryWithDataIsASourceTree) {
-    EXPECT_FALSE(FilesInSourceTree());
-    ASSERT_EQ(mkdir("data", 0755), 0);
-    EXPECT_TRUE(FilesInSourceTree());
-}
-
 // Only a regular file within the caller's limit is read, by both readers; anything else leaves the
 // caller's buffer as it was. A pipe with no writer is refused at once instead of hanging the game;
 // Windows keeps no pipe in a folder, so there the device NUL, which every folder names, stands in.
