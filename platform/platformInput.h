@@ -127,7 +127,7 @@ constexpr int32_t PLATFORM_REPLAY_VOLUME_MAX = 100;
 // shape of each command's one field.
 enum PLATFORM_COMMAND_FIELD : int32_t {
     PLATFORM_COMMAND_FIELD_NONE = 0,  // the word alone
-    PLATFORM_COMMAND_FIELD_TEXT,      // text: a map name, one word with %XX for other bytes than letters, digits and _
+    PLATFORM_COMMAND_FIELD_TEXT,      // text: one word, %XX for other bytes than letters, digits and _
     PLATFORM_COMMAND_FIELD_ENTRY,     // x: a list entry, 0 and up
     PLATFORM_COMMAND_FIELD_CHOICE,    // x: 0 for the first of two words, 1 for the second
 };

@@ -337,7 +337,8 @@ PLATFORM_FILE_RESULT FilesOsFailed(const char* doing) { return FileFailed(doing)
 
 PLATFORM_FILE_RESULT FilesOsLook(const char* path) {
     struct stat info;
-    if (stat(path, &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : FileFailed("look at it");
+    if (stat(path, &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : FileFailed("look at it");
     return S_ISREG(info.st_mode) ? PLATFORM_FILE_OK : PLATFORM_FILE_NOT_REGULAR;
 }
 

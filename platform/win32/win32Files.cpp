@@ -84,7 +84,8 @@ PLATFORM_FILE_RESULT FilesOsLook(const char* path) {
     if (!Win32Path(path, wide)) return PLATFORM_FILE_MISSING;
     const DWORD attributes = GetFileAttributesW(wide);
     if (attributes == INVALID_FILE_ATTRIBUTES) return Win32Missing();
-    return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE) ? PLATFORM_FILE_NOT_REGULAR : PLATFORM_FILE_OK;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return PLATFORM_FILE_NOT_REGULAR;
+    return PLATFORM_FILE_OK;
 }
 
 // A handle opens without waiting for data, whatever it names.
@@ -107,12 +108,11 @@ PLATFORM_FILE_RESULT FilesOsOpenedLook(FILES_OS_FILE file, uint64_t* length) {
     return PLATFORM_FILE_OK;
 }
 
-// ReadFile takes at most a DWORD's worth; the caller asks again for the rest.
+// ReadFile is asked for at most 1 GiB at a time; the caller asks again for the rest.
 bool FilesOsRead(FILES_OS_FILE file, void* buffer, size_t size, size_t* got) {
+    const DWORD piece = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD n = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(file), buffer, size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size), &n,
-                  nullptr))
-        return false;
+    if (!ReadFile(reinterpret_cast<HANDLE>(file), buffer, piece, &n, nullptr)) return false;
     *got = n;
     return true;
 }
