@@ -1,8 +1,22 @@
-// Reading the game's files: only a regular file within the caller's limit, opened so that it never blocks.
+// Reading the game's files (only a regular file within the caller's limit, opened so that it never
+// blocks), and the words every file call's result is reported in.
 #include <cstdlib>
 
 #include "platform/filesOs.h"
 #include "platform/platform.h"
+
+const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
+    switch (result) {
+    case PLATFORM_FILE_OK: return "done";
+    case PLATFORM_FILE_MISSING: return "missing";
+    case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
+    case PLATFORM_FILE_TOO_LARGE: return "too large";
+    case PLATFORM_FILE_READ_ONLY: return "read-only";
+    default: break;
+    }
+    const char* failure = FilesOsFailureText();
+    return failure[0] ? failure : "cannot be read or written";
+}
 
 // Looked at before opening and again once open: a name can be swapped for a pipe or a device in between.
 static PLATFORM_FILE_RESULT FileOpenRead(const char* path, size_t limit, FILES_OS_FILE* file, size_t* length) {

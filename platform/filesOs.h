@@ -23,6 +23,9 @@ void FilesOsUserFolderMissingSay();
 // Put between the player's folder and a file name in it.
 char FilesOsSeparator();
 
+// What the last failed file call could not do, with the system's reason; "" when none was kept.
+const char* FilesOsFailureText();
+
 // ---- Reading (platform/fileRead.cpp holds the rule: only a regular file within the caller's limit).
 // An open file; FILES_OS_NONE when none is.
 typedef intptr_t FILES_OS_FILE;

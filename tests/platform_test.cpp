@@ -181,8 +181,8 @@ TEST_F(FilesTest, PathsThatDoNotFitAreRefusedWhole) {
     EXPECT_STREQ(small, "");
 }
 
-// Only a regular file within the caller's limit is read, by both readers; anything else leaves the
-// caller's buffer as it was. A pipe with no writer is refused at once instead of hanging the game;
+// Only a regular file within the caller's limit is read, by both readers, and the result is said in
+// the same words everywhere; anything else leaves the caller's buffer as it was. A pipe with no writer is refused at once instead of hanging the game;
 // Windows keeps no pipe in a folder, so there the device NUL, which every folder names, stands in.
 TEST_F(FilesTest, OnlyARegularFileWithinTheLimitIsRead) {
     constexpr size_t LIMIT = 16;
@@ -202,18 +202,19 @@ TEST_F(FilesTest, OnlyARegularFileWithinTheLimitIsRead) {
         const char* path;
         PLATFORM_FILE_RESULT result;
         size_t size;
+        const char* said;  // how a message puts the result after the path
     } cases[] = {
-        {"missing", PLATFORM_FILE_MISSING, 0},
-        {"missing/full", PLATFORM_FILE_MISSING, 0},
-        {nullptr, PLATFORM_FILE_MISSING, 0},
-        {"folder", PLATFORM_FILE_NOT_REGULAR, 0},
-        {device, PLATFORM_FILE_NOT_REGULAR, 0},
-        {"over", PLATFORM_FILE_TOO_LARGE, 0},
-        {"empty", PLATFORM_FILE_OK, 0},
-        {"full", PLATFORM_FILE_OK, LIMIT},
+        {"missing", PLATFORM_FILE_MISSING, 0, "missing"},
+        {"missing/full", PLATFORM_FILE_MISSING, 0, "missing"},
+        {nullptr, PLATFORM_FILE_MISSING, 0, "missing"},
+        {"folder", PLATFORM_FILE_NOT_REGULAR, 0, "not a regular file"},
+        {device, PLATFORM_FILE_NOT_REGULAR, 0, "not a regular file"},
+        {"over", PLATFORM_FILE_TOO_LARGE, 0, "too large"},
+        {"empty", PLATFORM_FILE_OK, 0, "done"},
+        {"full", PLATFORM_FILE_OK, LIMIT, "done"},
 #ifndef _WIN32
-        {"dangling", PLATFORM_FILE_MISSING, 0},
-        {"link", PLATFORM_FILE_OK, LIMIT},
+        {"dangling", PLATFORM_FILE_MISSING, 0, "missing"},
+        {"link", PLATFORM_FILE_OK, LIMIT, "done"},
 #endif
     };
     for (const READ_CASE& c : cases) {
@@ -221,7 +222,9 @@ TEST_F(FilesTest, OnlyARegularFileWithinTheLimitIsRead) {
         char buffer[LIMIT];
         memset(buffer, '-', sizeof buffer);
         size_t size = 99;
-        EXPECT_EQ(PlatformFileRead(c.path, buffer, sizeof buffer, &size), c.result);
+        const PLATFORM_FILE_RESULT result = PlatformFileRead(c.path, buffer, sizeof buffer, &size);
+        EXPECT_EQ(result, c.result);
+        EXPECT_STREQ(PlatformFileResultText(result), c.said);
         EXPECT_EQ(size, c.size);
         if (c.result != PLATFORM_FILE_OK) {
             EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(LIMIT, '-'));

@@ -319,16 +319,7 @@ PLATFORM_FILE_RESULT FileCheckReplaceable(const std::string& target) {
 
 }  // namespace
 
-const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
-    switch (result) {
-    case PLATFORM_FILE_OK: return "done";
-    case PLATFORM_FILE_MISSING: return "missing";
-    case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
-    case PLATFORM_FILE_TOO_LARGE: return "too large";
-    case PLATFORM_FILE_READ_ONLY: return "read-only";
-    default: return file_failure_text[0] ? file_failure_text : "cannot be read or written";
-    }
-}
+const char* FilesOsFailureText() { return file_failure_text; }
 
 // ---- The calls platform/fileRead.cpp reads a file with.
 void FilesOsFailureClear() { file_failure_text[0] = '\0'; }

@@ -56,16 +56,7 @@ static PLATFORM_FILE_RESULT Win32Failed(const char* doing) {
     return PLATFORM_FILE_FAILED;
 }
 
-const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
-    switch (result) {
-    case PLATFORM_FILE_OK: return "done";
-    case PLATFORM_FILE_MISSING: return "missing";
-    case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
-    case PLATFORM_FILE_TOO_LARGE: return "too large";
-    case PLATFORM_FILE_READ_ONLY: return "read-only";
-    default: return win32_failure_text[0] ? win32_failure_text : "cannot be read or written";
-    }
-}
+const char* FilesOsFailureText() { return win32_failure_text; }
 
 static PLATFORM_FILE_RESULT Win32Missing() {
     const DWORD error = GetLastError();
