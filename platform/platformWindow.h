@@ -47,6 +47,11 @@ struct PLATFORM_FRAME {
 PLATFORM_RECT PlatformWindowFit(const PLATFORM_RECT& usable, const PLATFORM_FRAME& frame, int32_t wantWidth,
                                 int32_t wantHeight);
 
+// A pointer position in the game window's drawable pixels (dw x dh) back in the 1344 x 756 client space,
+// through the letterbox the picture is drawn in (exact at 1344 x 756, different once the window is
+// resized or fullscreen). False, with nothing written, when the drawable or the letterbox is empty.
+bool PlatformPointerToClient(int64_t x, int64_t y, int32_t dw, int32_t dh, int32_t* cx, int32_t* cy);
+
 // The system pointer over the game window: hidden only while the game's crosshair stands for it.
 void PlatformPointerShow(bool show);
 bool PlatformPointerShown();

@@ -1,9 +1,10 @@
 // Where files are (finding rom/, the paths of rom/ files and of the player's files, the per-user folder),
-// which files the game reads, and the keys the game window keeps for itself.
+// which files the game reads, the keys the game window keeps for itself, and where the pointer is.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -300,6 +301,48 @@ TEST_F(FilesTest, F11AndF12ActOncePerPressAndNeverReachTheGame) {
     PlatformCallbacksSet(savedCallbacks);
     // The picture goes among the player's files under a free number.
     EXPECT_NE(window_keys_screenshot_path.find("screenshot_"), std::string::npos) << window_keys_screenshot_path;
+}
+
+// The picture as large as 16:9 allows, centred; a drawable one pixel wide has no room for it.
+void PointerTestLetterbox(int32_t dw, int32_t dh, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    *w = dw == 1 ? 0 : std::min(dw, dh * 16 / 9);
+    *h = *w * 9 / 16;
+    *x = (dw - *w) / 2;
+    *y = (dh - *h) / 2;
+}
+
+// Drawable pixels come back in client pixels through the letterbox, whatever the window's size; an
+// empty drawable or letterbox leaves the position to the backend.
+TEST(PointerToClient, DrawablePixelsComeBackInClientPixelsThroughTheLetterbox) {
+    const PLATFORM_CALLBACKS saved = platform_callbacks;
+    PLATFORM_CALLBACKS callbacks = platform_callbacks;
+    callbacks.letterbox = PointerTestLetterbox;
+    PlatformCallbacksSet(callbacks);
+    struct POINTER_CASE {
+        int64_t x, y;
+        int32_t dw, dh;
+        bool mapped;
+        int32_t cx, cy;
+    } cases[] = {
+        {100, 200, CLIENT_WIDTH, CLIENT_HEIGHT, true, 100, 200},
+        {2688, 1512, 2 * CLIENT_WIDTH, 2 * CLIENT_HEIGHT, true, CLIENT_WIDTH, CLIENT_HEIGHT},
+        // Bars left and right of a 1344 x 756 picture in a 1920 x 756 drawable.
+        {288, 0, 1920, 756, true, 0, 0},
+        {1000, 378, 1920, 756, true, 712, 378},
+        {1632, 756, 1920, 756, true, CLIENT_WIDTH, CLIENT_HEIGHT},
+        {100, 100, 1920, 756, true, -188, 100},
+        {5, 5, 0, 756, false, 0, 0},
+        {5, 5, 1344, 0, false, 0, 0},
+        {5, 5, 1, 756, false, 0, 0},
+    };
+    for (const POINTER_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " in " << c.dw << " x " << c.dh);
+        int32_t cx = -7, cy = -7;
+        EXPECT_EQ(PlatformPointerToClient(c.x, c.y, c.dw, c.dh, &cx, &cy), c.mapped);
+        EXPECT_EQ(cx, c.mapped ? c.cx : -7);
+        EXPECT_EQ(cy, c.mapped ? c.cy : -7);
+    }
+    PlatformCallbacksSet(saved);
 }
 
 }  // namespace

@@ -291,17 +291,13 @@ static void SdlMouseToClient(int wx, int wy, int32_t* cx, int32_t* cy) {
         *cy = wy;
         return;
     }
-    int64_t px = static_cast<int64_t>(wx) * dw / ww;
-    int64_t py = static_cast<int64_t>(wy) * dh / wh;
-    int32_t lx, ly, lw, lh;
-    platform_callbacks.letterbox(dw, dh, &lx, &ly, &lw, &lh);
-    if (lw <= 0 || lh <= 0) {
+    // Window points to drawable pixels first: they differ on a high-density screen.
+    const int64_t px = static_cast<int64_t>(wx) * dw / ww;
+    const int64_t py = static_cast<int64_t>(wy) * dh / wh;
+    if (!PlatformPointerToClient(px, py, dw, dh, cx, cy)) {
         *cx = wx;
         *cy = wy;
-        return;
     }
-    *cx = static_cast<int32_t>((px - lx) * CLIENT_WIDTH / lw);
-    *cy = static_cast<int32_t>((py - ly) * CLIENT_HEIGHT / lh);
 }
 
 // F11 and F12 are known by where they sit, whatever the layout puts on them.
