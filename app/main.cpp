@@ -2,9 +2,12 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "editor/editor.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+    // Replay and record files name the editor's commands by the editor's own words.
+    PlatformReplayCommandsSet(&editor_command_table);
     int status = CommandLineParse(argc, argv);
     if (status >= 0) return status;
     if (!StartUpFilesFind()) return 1;

@@ -23,7 +23,7 @@ bool StartUpFilesFind() {
 // A failing piece reports itself with its own message box and falls back; start-up goes on.
 void StartUp() {
     // A map save that a kill cut short is finished before anything else looks at data/.
-    if (FilesInSourceTree()) MapSourceRecover("data");
+    if (MapSourceTreePresent()) MapSourceRecover("data");
     RenderDeviceInit();
     RenderPipelineInit();
     AudioInit();

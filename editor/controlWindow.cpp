@@ -1,4 +1,5 @@
-// The editor's control window contents and its command handler: adding maps, choosing kinds and modes.
+// The editor's control window contents and its command handler (adding maps, choosing kinds and modes),
+// and the commands' words in replay lines.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,9 +106,23 @@ static void EditorMapAdd() {
     PlatformMessageBox("マップを追加しました", " ", PLATFORM_MSGBOX_OK);
 }
 
+static const PLATFORM_COMMAND_WORD editor_command_words[EDITOR_COMMAND_COUNT] = {
+    {"add", PLATFORM_COMMAND_FIELD_TEXT, {},
+     "editor add needs a map name (%XX for other bytes than letters, digits and _)"},
+    {"map", PLATFORM_COMMAND_FIELD_ENTRY, {}, "editor list choice needs an entry number"},
+    {"block", PLATFORM_COMMAND_FIELD_ENTRY, {}, "editor list choice needs an entry number"},
+    {"object", PLATFORM_COMMAND_FIELD_ENTRY, {}, "editor list choice needs an entry number"},
+    {"mode", PLATFORM_COMMAND_FIELD_CHOICE, {"block", "object"}, "editor mode needs block or object"},
+    {"viewsize", PLATFORM_COMMAND_FIELD_CHOICE, {"off", "on"}, "editor viewsize needs on or off"},
+    {"close", PLATFORM_COMMAND_FIELD_NONE, {}, nullptr},
+};
+
+const PLATFORM_COMMAND_TABLE editor_command_table = {
+    editor_command_words, EDITOR_COMMAND_COUNT, "editor needs add, map, block, object, mode, viewsize or close"};
+
 // The command as a recording writes it, with the state of the control it reads. Written before the
 // command runs, so the answer of a box it shows follows it.
-static void EditorCommandRecord(PLATFORM_EDITOR_COMMAND command, int32_t value, const char* text = nullptr) {
+static void EditorCommandRecord(EDITOR_COMMAND command, int32_t value, const char* text = nullptr) {
     PLATFORM_EVENT event = {};
     event.kind = PLATFORM_EVENT_EDITOR;
     event.button = command;
@@ -120,12 +135,12 @@ void EditorControlCommand(int32_t controlId, int32_t notification) {
     switch (controlId) {
     case EDITOR_CONTROL_ADD:
         if (notification != EDITOR_NOTIFY_CLICKED) break;
-        EditorCommandRecord(PLATFORM_EDITOR_ADD, 0, editor_controls.nameField);
+        EditorCommandRecord(EDITOR_COMMAND_ADD, 0, editor_controls.nameField);
         EditorMapAdd();
         break;
     case EDITOR_CONTROL_MAP_LIST:
         if (notification == EDITOR_NOTIFY_SELCHANGE && editor_controls.mapList.selected >= 0) {
-            EditorCommandRecord(PLATFORM_EDITOR_MAP, editor_controls.mapList.selected);
+            EditorCommandRecord(EDITOR_COMMAND_MAP, editor_controls.mapList.selected);
             EDITOR_MAP_NODE* node = editor_maps ? editor_maps->first : nullptr;
             for (int32_t k = editor_controls.mapList.selected; node && k > 0; --k) node = node->next;
             editor_current_map = node ? node->map : nullptr;
@@ -133,17 +148,17 @@ void EditorControlCommand(int32_t controlId, int32_t notification) {
         break;
     case EDITOR_CONTROL_BLOCK_LIST:
         if (notification != EDITOR_NOTIFY_SELCHANGE || editor_controls.blockList.selected < 0) break;
-        EditorCommandRecord(PLATFORM_EDITOR_BLOCK, editor_controls.blockList.selected);
+        EditorCommandRecord(EDITOR_COMMAND_BLOCK, editor_controls.blockList.selected);
         if (editor_controls.blockList.selected > 0) editor_block_type = editor_controls.blockList.selected;
         break;
     case EDITOR_CONTROL_OBJECT_LIST:
         if (notification != EDITOR_NOTIFY_SELCHANGE || editor_controls.objectList.selected < 0) break;
-        EditorCommandRecord(PLATFORM_EDITOR_OBJECT, editor_controls.objectList.selected);
+        EditorCommandRecord(EDITOR_COMMAND_OBJECT, editor_controls.objectList.selected);
         if (editor_controls.objectList.selected > 0) editor_object_type = editor_controls.objectList.selected;
         break;
     case EDITOR_CONTROL_BLOCK_MODE:
         if (notification == EDITOR_NOTIFY_CLICKED) {
-            EditorCommandRecord(PLATFORM_EDITOR_MODE, 0);
+            EditorCommandRecord(EDITOR_COMMAND_MODE, 0);
             editor_controls.blockModeChecked = true;
             editor_controls.objectModeChecked = false;
             editor_mode = 0;
@@ -151,7 +166,7 @@ void EditorControlCommand(int32_t controlId, int32_t notification) {
         break;
     case EDITOR_CONTROL_OBJECT_MODE:
         if (notification == EDITOR_NOTIFY_CLICKED) {
-            EditorCommandRecord(PLATFORM_EDITOR_MODE, 1);
+            EditorCommandRecord(EDITOR_COMMAND_MODE, 1);
             editor_controls.blockModeChecked = false;
             editor_controls.objectModeChecked = true;
             editor_mode = 1;
@@ -159,7 +174,7 @@ void EditorControlCommand(int32_t controlId, int32_t notification) {
         break;
     case EDITOR_CONTROL_VIEW_SIZE:
         if (notification == EDITOR_NOTIFY_CLICKED) {
-            EditorCommandRecord(PLATFORM_EDITOR_VIEW_SIZE, editor_controls.viewSizeChecked ? 1 : 0);
+            EditorCommandRecord(EDITOR_COMMAND_VIEW_SIZE, editor_controls.viewSizeChecked ? 1 : 0);
             editor_view_size = editor_controls.viewSizeChecked;
         }
         break;
@@ -173,7 +188,7 @@ bool EditorControlClose() {
 }
 
 void EditorControlCloseRequest() {
-    EditorCommandRecord(PLATFORM_EDITOR_CLOSE, 0);
+    EditorCommandRecord(EDITOR_COMMAND_CLOSE, 0);
     if (EditorControlClose()) PlatformQuitPost(0);
 }
 
@@ -186,30 +201,30 @@ static bool EditorListChoose(EDITOR_LIST& list, int32_t entry) {
 
 void EditorControlReplay(const PLATFORM_EVENT& event) {
     switch (event.button) {
-    case PLATFORM_EDITOR_ADD:
+    case EDITOR_COMMAND_ADD:
         std::snprintf(editor_controls.nameField, sizeof editor_controls.nameField, "%s", event.text ? event.text : "");
         EditorControlCommand(EDITOR_CONTROL_ADD, EDITOR_NOTIFY_CLICKED);
         break;
-    case PLATFORM_EDITOR_MAP:
+    case EDITOR_COMMAND_MAP:
         if (EditorListChoose(editor_controls.mapList, event.x))
             EditorControlCommand(EDITOR_CONTROL_MAP_LIST, EDITOR_NOTIFY_SELCHANGE);
         break;
-    case PLATFORM_EDITOR_BLOCK:
+    case EDITOR_COMMAND_BLOCK:
         if (EditorListChoose(editor_controls.blockList, event.x))
             EditorControlCommand(EDITOR_CONTROL_BLOCK_LIST, EDITOR_NOTIFY_SELCHANGE);
         break;
-    case PLATFORM_EDITOR_OBJECT:
+    case EDITOR_COMMAND_OBJECT:
         if (EditorListChoose(editor_controls.objectList, event.x))
             EditorControlCommand(EDITOR_CONTROL_OBJECT_LIST, EDITOR_NOTIFY_SELCHANGE);
         break;
-    case PLATFORM_EDITOR_MODE:
+    case EDITOR_COMMAND_MODE:
         EditorControlCommand(event.x ? EDITOR_CONTROL_OBJECT_MODE : EDITOR_CONTROL_BLOCK_MODE, EDITOR_NOTIFY_CLICKED);
         break;
-    case PLATFORM_EDITOR_VIEW_SIZE:
+    case EDITOR_COMMAND_VIEW_SIZE:
         editor_controls.viewSizeChecked = event.x != 0;
         EditorControlCommand(EDITOR_CONTROL_VIEW_SIZE, EDITOR_NOTIFY_CLICKED);
         break;
-    case PLATFORM_EDITOR_CLOSE: EditorControlCloseRequest(); break;
+    case EDITOR_COMMAND_CLOSE: EditorControlCloseRequest(); break;
     default: break;
     }
 }

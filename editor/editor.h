@@ -91,6 +91,22 @@ void EditorControlCommand(int32_t controlId, int32_t notification);
 bool EditorControlClose();
 // The window's close request (Escape or its close button): recorded, asked, and on OK the game ends.
 void EditorControlCloseRequest();
+// The control window's commands as a recording writes them (the event's button), with the state of the
+// control each reads (the event's x or text).
+enum EDITOR_COMMAND : int32_t {
+    EDITOR_COMMAND_ADD = 0,     // text: the name field
+    EDITOR_COMMAND_MAP,         // x: the map list entry chosen (0 is the first)
+    EDITOR_COMMAND_BLOCK,       // x: the block kind list entry chosen
+    EDITOR_COMMAND_OBJECT,      // x: the object kind list entry chosen
+    EDITOR_COMMAND_MODE,        // x: 0 the BLOCK button, 1 the OBJECT button
+    EDITOR_COMMAND_VIEW_SIZE,   // x: 1 when VIEW SIZE is checked after the click
+    EDITOR_COMMAND_CLOSE,       // the window's close request (Escape or its close button)
+    EDITOR_COMMAND_COUNT,
+};
+// Their words and fields in replay lines ("editor add NAME"), in EDITOR_COMMAND order; the run hands
+// them to the replay lines before a replay is read or a recording written.
+struct PLATFORM_COMMAND_TABLE;
+extern const PLATFORM_COMMAND_TABLE editor_command_table;
 // A recorded command played back: the control takes the recorded state, then the command runs.
 struct PLATFORM_EVENT;
 void EditorControlReplay(const PLATFORM_EVENT& event);
@@ -136,6 +152,9 @@ void MapSourceBuild(const MAP_SOURCE_MAP* maps, int32_t mapCount, std::string& h
 // Saves both files into `folder` ("data" for the game) together, or neither: false, with a line on stderr
 // naming what stopped it. MapSourceGenerate saves the editor's maps through it.
 bool MapSourceSave(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* folder);
+// Whether the working directory is a source tree (it has a data/ folder): the only place map sources
+// are saved, since they are compiled into the next build.
+bool MapSourceTreePresent();
 // At start-up in a source tree: a save of data/ that a kill cut short is finished, or its strays removed,
 // before the game reads or writes anything there. `folder` as for MapSourceSave.
 void MapSourceRecover(const char* folder);

@@ -1,12 +1,19 @@
 // Saving the editor's maps: every map of the list written as data/gameMap_dataFile.h and .cpp.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "editor/editor.h"
 #include "platform/platform.h"
 
 const char* const map_source_names[2] = {"gameMap_dataFile.h", "gameMap_dataFile.cpp"};
+
+bool MapSourceTreePresent() {
+    std::error_code error;
+    return std::filesystem::is_directory("data", error);
+}
 
 void MapSourceRecover(const char* folder) { PlatformFilesRecover(folder, map_source_names, 2); }
 
@@ -35,7 +42,7 @@ bool MapSourceSave(const MAP_SOURCE_MAP* maps, int32_t mapCount, const char* fol
 bool MapSourceGenerate() {
     // The sources are compiled into the next build, so they only belong in a source tree; an
     // installed game run from any other folder would scatter them there.
-    if (!FilesInSourceTree()) {
+    if (!MapSourceTreePresent()) {
         std::fprintf(stderr, "velmora: the maps are saved only into a source tree, and there is no data/ here\n");
         return false;
     }

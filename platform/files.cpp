@@ -128,8 +128,3 @@ bool UserFilePath(const char* name, char* out, size_t size) {
     }
     return true;
 }
-
-bool FilesInSourceTree() {
-    std::error_code error;
-    return fs::is_directory("data", error);
-}

@@ -70,9 +70,7 @@ bool PlatformPumpOne() { return platform_backend->pumpOne(); }
 void PlatformFrameDone() { platform_backend->frameDone(); }
 
 bool PlatformFrameLoopRun(bool (*step)(), int (*end)()) {
-    if (!platform_backend->frameLoopRun) return false;
-    platform_backend->frameLoopRun(step, end);
-    return true;
+    return platform_backend->frameLoopRun && platform_backend->frameLoopRun(step, end);
 }
 
 void PlatformQuitPost(int32_t exitCode) {
@@ -240,10 +238,6 @@ const char* PlatformPadButtonName(uint16_t bit) {
 
 // In PLATFORM_MSGBOX_ANSWER order.
 static const char* const platform_msgbox_answer_names[] = {"ok", "cancel", "retry"};
-// In PLATFORM_EDITOR_COMMAND order.
-static const char* const platform_editor_command_names[PLATFORM_EDITOR_COMMAND_COUNT] = {
-    "add", "map", "block", "object", "mode", "viewsize", "close",
-};
 
 static int32_t WordIndex(const char* const* words, int32_t count, const char* name) {
     if (!name) return -1;
@@ -257,14 +251,6 @@ int32_t PlatformMessageBoxAnswerFromName(const char* name) { return WordIndex(pl
 
 const char* PlatformMessageBoxAnswerName(PLATFORM_MSGBOX_ANSWER answer) {
     return answer >= 0 && answer < 3 ? platform_msgbox_answer_names[answer] : "ok";
-}
-
-int32_t PlatformEditorCommandFromName(const char* name) {
-    return WordIndex(platform_editor_command_names, PLATFORM_EDITOR_COMMAND_COUNT, name);
-}
-
-const char* PlatformEditorCommandName(int32_t command) {
-    return command >= 0 && command < PLATFORM_EDITOR_COMMAND_COUNT ? platform_editor_command_names[command] : nullptr;
 }
 
 // ---- Recording.

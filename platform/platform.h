@@ -100,10 +100,14 @@ struct PLATFORM_BACKEND {
     void (*shutdown)();
     // Shows or hides the system pointer over the game window; optional (headless has none).
     void (*pointerShow)(bool show);
+    // Switches the game window between fullscreen and its windowed placement (F11), keeping
+    // platform_window_placement current; optional (headless has none).
+    void (*fullscreenToggle)();
     // Takes the frames over where the system runs a loop of its own and gives the program its turns
-    // (the browser's animation frames): calls step until it returns false, then end, and never returns
-    // to the caller. Optional: without it the game runs its own paced loop.
-    void (*frameLoopRun)(bool (*step)(), int (*end)());
+    // (the browser's animation frames): calls step until it returns false, then end. True once the
+    // frames are handed over (it does not come back to the caller); false at once where the system has
+    // no loop of its own. Optional: without it the game runs its own paced loop.
+    bool (*frameLoopRun)(bool (*step)(), int (*end)());
 };
 
 extern const PLATFORM_BACKEND platform_backend_sdl;
@@ -113,6 +117,26 @@ extern const PLATFORM_BACKEND platform_backend_headless;
 extern const PLATFORM_BACKEND* platform_backend;
 // The windowed backend of this build, registered by the backend folder the build compiles.
 extern const PLATFORM_BACKEND* const platform_backend_windowed;
+
+// What the headless backend (the same on every system) takes from the system: the hidden window that
+// --screenshot draws into, registered by the build's headless backend folder.
+struct PLATFORM_HEADLESS_WINDOW {
+    // Starts the native layer as far as a headless run needs it (the window's, when screenshots are
+    // wanted); false ends the process with status 1.
+    bool (*init)(bool screenshots);
+    // Makes the hidden window; called only when screenshots are wanted. False when it cannot be made.
+    bool (*create)();
+    // The native window the render backend draws into; nullptr before it is made.
+    void* (*handle)();
+    // Takes one of the hidden window's own messages, which never reach the game; false when none waits.
+    bool (*pumpOne)();
+    // Destroys the window and stops what init started; safe after a failed init.
+    void (*shutdown)();
+    // The system's own loop that headless frames run in (the browser's), as frameLoopRun above;
+    // optional: the desktops run them in the game's loop.
+    bool (*frameLoopRun)(bool (*step)(), int (*end)());
+};
+extern const PLATFORM_HEADLESS_WINDOW platform_headless_window;
 
 // Takes the game's callbacks, picks the backend by run_options.headless and starts it.
 bool PlatformInit(const PLATFORM_CALLBACKS& callbacks);

@@ -134,8 +134,6 @@ bool RomPath(const char* path, char* out, size_t size);
 // One of the player's files ("highscore.dat"); the per-user folder is created on first use. False when
 // the folder cannot be made or the path does not fit: the caller then reads and writes nothing.
 bool UserFilePath(const char* name, char* out, size_t size);
-// The editor writes its map sources only into a source tree: a data/ folder in the working directory.
-bool FilesInSourceTree();
 
 // What the operating system says, implemented once per system (platform/posix/ for SDL and headless):
 // the folder holding the running executable, and the per-user folder for the game's files

@@ -23,6 +23,8 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_ADD = 0x6B;       // keypad +
 constexpr int VK_SUBTRACT = 0x6D;  // keypad -
 constexpr int VK_F9 = 0x78;
+constexpr int VK_F11 = 0x7A;
+constexpr int VK_F12 = 0x7B;
 constexpr int VK_OEM_PLUS = 0xBB;   // the + key of the main keys (= on a US layout)
 constexpr int VK_OEM_MINUS = 0xBD;  // the - key of the main keys
 constexpr int VK_LSHIFT = 0xA0;
@@ -77,21 +79,9 @@ enum PLATFORM_EVENT_KIND : int32_t {
     // Not input, but what a recording needs to repeat the session; a replay hands them out itself.
     PLATFORM_EVENT_MSGBOX,  // button: the PLATFORM_MSGBOX_ANSWER a message box was given
     PLATFORM_EVENT_SEED,    // value: the block generator's seed for the game that starts
-    PLATFORM_EVENT_EDITOR,  // button: a PLATFORM_EDITOR_COMMAND of the editor's control window
+    PLATFORM_EVENT_EDITOR,  // button: a command of the editor's control window, x or text: its field
     PLATFORM_EVENT_SETTINGS,  // x: the master volume (0 ... 100), down: muted; what the run started with
     PLATFORM_EVENT_KIND_COUNT,
-};
-
-// The editor control window's commands, with the state of the control they read.
-enum PLATFORM_EDITOR_COMMAND : int32_t {
-    PLATFORM_EDITOR_ADD = 0,     // text: the name field
-    PLATFORM_EDITOR_MAP,         // x: the map list entry chosen (0 is the first)
-    PLATFORM_EDITOR_BLOCK,       // x: the block kind list entry chosen
-    PLATFORM_EDITOR_OBJECT,      // x: the object kind list entry chosen
-    PLATFORM_EDITOR_MODE,        // x: 0 the BLOCK button, 1 the OBJECT button
-    PLATFORM_EDITOR_VIEW_SIZE,   // x: 1 when VIEW SIZE is checked after the click
-    PLATFORM_EDITOR_CLOSE,       // the window's close request (Escape or its close button)
-    PLATFORM_EDITOR_COMMAND_COUNT,
 };
 
 struct PLATFORM_EVENT {
@@ -121,11 +111,9 @@ int32_t PlatformKeyFromName(const char* name);
 const char* PlatformKeyName(int32_t vk);
 uint16_t PlatformPadButtonFromName(const char* name);
 const char* PlatformPadButtonName(uint16_t bit);
-// The words of message-box answers ("ok") and editor commands ("add"); unknown words give -1.
+// The words of message-box answers ("ok"); unknown words give -1.
 int32_t PlatformMessageBoxAnswerFromName(const char* name);
 const char* PlatformMessageBoxAnswerName(PLATFORM_MSGBOX_ANSWER answer);
-int32_t PlatformEditorCommandFromName(const char* name);
-const char* PlatformEditorCommandName(int32_t command);
 // Longest map name a recording writes: a longer one is refused as over-long whatever its length, and
 // this much fits a replay line even with every byte escaped.
 constexpr int PLATFORM_RECORD_TEXT_MAX = 256;
@@ -133,6 +121,32 @@ constexpr int PLATFORM_RECORD_TEXT_MAX = 256;
 constexpr size_t PLATFORM_REPLAY_LINE_MAX = 1024;
 // The master volume a settings line may give (the game's full level).
 constexpr int32_t PLATFORM_REPLAY_VOLUME_MAX = 100;
+
+// ---- The editor control window's commands in replay lines: "F editor WORD [FIELD]". Which commands
+// there are is the editor's to say, in a table indexed by the event's button; a line knows only the
+// shape of each command's one field.
+enum PLATFORM_COMMAND_FIELD : int32_t {
+    PLATFORM_COMMAND_FIELD_NONE = 0,  // the word alone
+    PLATFORM_COMMAND_FIELD_TEXT,      // text: one word, %XX for other bytes than letters, digits and _
+    PLATFORM_COMMAND_FIELD_ENTRY,     // x: a list entry, 0 and up
+    PLATFORM_COMMAND_FIELD_CHOICE,    // x: 0 for the first of two words, 1 for the second
+};
+
+struct PLATFORM_COMMAND_WORD {
+    const char* word;
+    PLATFORM_COMMAND_FIELD field;
+    const char* choices[2];
+    const char* fieldRefused;  // why a line with a bad or missing field is refused
+};
+
+struct PLATFORM_COMMAND_TABLE {
+    const PLATFORM_COMMAND_WORD* commands;
+    int32_t count;
+    const char* wordRefused;  // why a line with a word not in the table is refused
+};
+
+// Hands the replay lines the editor's commands; until then an editor line is neither written nor read.
+void PlatformReplayCommandsSet(const PLATFORM_COMMAND_TABLE* table);
 
 // ---- Replay lines, as --record writes them and --replay reads them: "FRAME WORD fields...".
 // The event's line with its line break into out; false when the event has none.

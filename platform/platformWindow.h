@@ -47,6 +47,11 @@ struct PLATFORM_FRAME {
 PLATFORM_RECT PlatformWindowFit(const PLATFORM_RECT& usable, const PLATFORM_FRAME& frame, int32_t wantWidth,
                                 int32_t wantHeight);
 
+// A pointer position in the game window's drawable pixels (dw x dh) back in the 1344 x 756 client space,
+// through the letterbox the picture is drawn in (exact at 1344 x 756, different once the window is
+// resized or fullscreen). False, with nothing written, when the drawable or the letterbox is empty.
+bool PlatformPointerToClient(int64_t x, int64_t y, int32_t dw, int32_t dh, int32_t* cx, int32_t* cy);
+
 // The system pointer over the game window: hidden only while the game's crosshair stands for it.
 void PlatformPointerShow(bool show);
 bool PlatformPointerShown();
@@ -81,6 +86,11 @@ constexpr uint64_t MK_MBUTTON = 0x0010;
 // Scan codes the Shift translation tells the two sides apart by (set 1, as Win32 reports them).
 constexpr uint32_t SCANCODE_LSHIFT = 0x2A;
 constexpr uint32_t SCANCODE_RSHIFT = 0x36;
+
+// The keys that belong to the game window itself rather than to the game: F11 switches fullscreen and
+// F12 takes a numbered screenshot, each once per press (not on its repeats, nor on the release). True
+// when vk is one of them: the backend then hands the key to nobody, replay or not.
+bool PlatformWindowKeyTake(int32_t vk, bool down, bool repeat);
 
 // ---- Message pump. PlatformQuitPost is PostQuitMessage: the loop ends after the current message.
 bool PlatformPumpOne();

@@ -92,23 +92,30 @@ static bool SeedWrite(const PLATFORM_EVENT& event, REPLAY_LINE_OUT* out) {
     return true;
 }
 
+// The editor's commands, as the editor named them; none until it has.
+static const PLATFORM_COMMAND_TABLE* replay_commands;
+
+void PlatformReplayCommandsSet(const PLATFORM_COMMAND_TABLE* table) { replay_commands = table; }
+
+static const PLATFORM_COMMAND_WORD* ReplayCommand(int32_t command) {
+    if (!replay_commands || command < 0 || command >= replay_commands->count) return nullptr;
+    return &replay_commands->commands[command];
+}
+
 static bool EditorWrite(const PLATFORM_EVENT& event, REPLAY_LINE_OUT* out) {
-    const char* name = PlatformEditorCommandName(event.button);
-    if (!name) return false;
-    LineAdd(out, " %s", name);
-    switch (event.button) {
-    case PLATFORM_EDITOR_ADD:
-        // An empty name field makes ADD do nothing, and an empty word cannot be read back.
+    const PLATFORM_COMMAND_WORD* command = ReplayCommand(event.button);
+    if (!command) return false;
+    LineAdd(out, " %s", command->word);
+    switch (command->field) {
+    case PLATFORM_COMMAND_FIELD_TEXT:
+        // An empty name field makes the command do nothing, and an empty word cannot be read back.
         if (!event.text || !event.text[0]) return false;
         LineAdd(out, " ");
         LineTextAdd(out, event.text);
         break;
-    case PLATFORM_EDITOR_MAP:
-    case PLATFORM_EDITOR_BLOCK:
-    case PLATFORM_EDITOR_OBJECT: LineAdd(out, " %d", event.x); break;
-    case PLATFORM_EDITOR_MODE: LineAdd(out, " %s", event.x ? "object" : "block"); break;
-    case PLATFORM_EDITOR_VIEW_SIZE: LineAdd(out, " %s", event.x ? "on" : "off"); break;
-    default: break;
+    case PLATFORM_COMMAND_FIELD_ENTRY: LineAdd(out, " %d", event.x); break;
+    case PLATFORM_COMMAND_FIELD_CHOICE: LineAdd(out, " %s", command->choices[event.x ? 1 : 0]); break;
+    case PLATFORM_COMMAND_FIELD_NONE: break;
     }
     return true;
 }
@@ -265,30 +272,30 @@ static const char* SeedRead(const char* const* tokens, uint32_t, PLATFORM_EVENT*
 
 // The words after "editor": which command, and the control's state it reads.
 static const char* EditorRead(const char* const* tokens, uint32_t, PLATFORM_EVENT* event, int* expected) {
-    event->button = PlatformEditorCommandFromName(tokens[2]);
-    uint32_t entry = 0;
     *expected = 4;
-    switch (event->button) {
-    case PLATFORM_EDITOR_ADD:
-        if (!TokenText(tokens[3], replay_line_text, sizeof replay_line_text))
-            return "editor add needs a map name (%XX for other bytes than letters, digits and _)";
+    if (!replay_commands) return "editor commands are not known to this program";
+    event->button = -1;
+    for (int32_t i = 0; i < replay_commands->count; i++) {
+        if (tokens[2] && strcmp(tokens[2], replay_commands->commands[i].word) == 0) event->button = i;
+    }
+    const PLATFORM_COMMAND_WORD* command = ReplayCommand(event->button);
+    if (!command) return replay_commands->wordRefused;
+    uint32_t entry = 0;
+    switch (command->field) {
+    case PLATFORM_COMMAND_FIELD_TEXT:
+        if (!TokenText(tokens[3], replay_line_text, sizeof replay_line_text)) return command->fieldRefused;
         event->text = replay_line_text;
         return nullptr;
-    case PLATFORM_EDITOR_MAP:
-    case PLATFORM_EDITOR_BLOCK:
-    case PLATFORM_EDITOR_OBJECT:
-        if (!TokenUnsigned(tokens[3], &entry) || entry > INT32_MAX) return "editor list choice needs an entry number";
+    case PLATFORM_COMMAND_FIELD_ENTRY:
+        if (!TokenUnsigned(tokens[3], &entry) || entry > INT32_MAX) return command->fieldRefused;
         event->x = static_cast<int32_t>(entry);
         return nullptr;
-    case PLATFORM_EDITOR_MODE:
-        if (!TokenWord(tokens[3], "block", "object", &event->x)) return "editor mode needs block or object";
+    case PLATFORM_COMMAND_FIELD_CHOICE:
+        if (!TokenWord(tokens[3], command->choices[0], command->choices[1], &event->x)) return command->fieldRefused;
         return nullptr;
-    case PLATFORM_EDITOR_VIEW_SIZE:
-        if (!TokenWord(tokens[3], "off", "on", &event->x)) return "editor viewsize needs on or off";
-        return nullptr;
-    case PLATFORM_EDITOR_CLOSE: *expected = 3; return nullptr;
-    default: return "editor needs add, map, block, object, mode, viewsize or close";
+    case PLATFORM_COMMAND_FIELD_NONE: *expected = 3; return nullptr;
     }
+    return command->fieldRefused;
 }
 
 // "settings volume V mute M": the master volume and mute the recorded run started with.

@@ -52,3 +52,13 @@ void PlatformPointerShow(bool show) {
 }
 
 bool PlatformPointerShown() { return platform_pointer_shown; }
+
+bool PlatformPointerToClient(int64_t x, int64_t y, int32_t dw, int32_t dh, int32_t* cx, int32_t* cy) {
+    if (dw <= 0 || dh <= 0) return false;
+    int32_t lx, ly, lw, lh;
+    platform_callbacks.letterbox(dw, dh, &lx, &ly, &lw, &lh);
+    if (lw <= 0 || lh <= 0) return false;
+    *cx = static_cast<int32_t>((x - lx) * CLIENT_WIDTH / lw);
+    *cy = static_cast<int32_t>((y - ly) * CLIENT_HEIGHT / lh);
+    return true;
+}

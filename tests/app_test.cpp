@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
+#include "editor/editor.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"
 
@@ -253,24 +254,24 @@ const REPLAY_LINE_CASE replay_line_cases[] = {
     {"40 seed -1", PLATFORM_EVENT_SEED, 0, 0, 0, nullptr, false},
     {"40 seed 4294967296", PLATFORM_EVENT_SEED, 0, 0, 0, nullptr, false},
     {"40 seed 12x", PLATFORM_EVENT_SEED, 0, 0, 0, nullptr, false},
-    {"3 editor add SECOND_WELL", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, "SECOND_WELL", true},
-    {"3 editor add A%20B%23c%25%e5%90%8D", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, "A B#c%\xe5\x90\x8d", true},
+    {"3 editor add SECOND_WELL", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_ADD, 0, 0, "SECOND_WELL", true},
+    {"3 editor add A%20B%23c%25%e5%90%8D", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_ADD, 0, 0, "A B#c%\xe5\x90\x8d", true},
     {"3 editor add", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"3 editor add AB%2", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"3 editor add AB%G0", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"3 editor add A%00B", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"3 editor add A B", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
-    {"4 editor map 1", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MAP, 1, 0, nullptr, true},
-    {"4 editor block 10", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_BLOCK, 10, 0, nullptr, true},
-    {"4 editor object 0", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_OBJECT, 0, 0, nullptr, true},
+    {"4 editor map 1", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_MAP, 1, 0, nullptr, true},
+    {"4 editor block 10", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_BLOCK, 10, 0, nullptr, true},
+    {"4 editor object 0", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_OBJECT, 0, 0, nullptr, true},
     {"4 editor map -1", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"4 editor block", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
-    {"4 editor mode object", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MODE, 1, 0, nullptr, true},
-    {"4 editor mode block", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MODE, 0, 0, nullptr, true},
+    {"4 editor mode object", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_MODE, 1, 0, nullptr, true},
+    {"4 editor mode block", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_MODE, 0, 0, nullptr, true},
     {"4 editor mode sideways", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
-    {"4 editor viewsize on", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_VIEW_SIZE, 1, 0, nullptr, true},
-    {"4 editor viewsize off", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_VIEW_SIZE, 0, 0, nullptr, true},
-    {"4 editor close", PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_CLOSE, 0, 0, nullptr, true},
+    {"4 editor viewsize on", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_VIEW_SIZE, 1, 0, nullptr, true},
+    {"4 editor viewsize off", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_VIEW_SIZE, 0, 0, nullptr, true},
+    {"4 editor close", PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_CLOSE, 0, 0, nullptr, true},
     {"4 editor close now", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"4 editor jump", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
     {"4 editor", PLATFORM_EVENT_EDITOR, 0, 0, 0, nullptr, false},
@@ -285,7 +286,14 @@ const REPLAY_LINE_CASE replay_line_cases[] = {
     {"5 settings volume 90 mute 0", PLATFORM_EVENT_SETTINGS, 0, 0, 0, nullptr, false},
 };
 
-TEST(ReplayLines, AnswersSeedsEditorCommandsAndSettingsAreRead) {
+// Replay lines with the editor's commands known, as the game's run has them.
+class ReplayLines : public ::testing::Test {
+protected:
+    void SetUp() override { PlatformReplayCommandsSet(&editor_command_table); }
+    void TearDown() override { PlatformReplayCommandsSet(nullptr); }
+};
+
+TEST_F(ReplayLines, AnswersSeedsEditorCommandsAndSettingsAreRead) {
     for (const REPLAY_LINE_CASE& c : replay_line_cases) {
         uint32_t frame = 0;
         PLATFORM_EVENT event = {};
@@ -310,7 +318,7 @@ TEST(ReplayLines, AnswersSeedsEditorCommandsAndSettingsAreRead) {
 }
 
 // What --record writes reads back as the same events, map names of any bytes included.
-TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
+TEST_F(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
     char path[] = "/tmp/velmora-record-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -332,15 +340,15 @@ TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
     };
     add(PLATFORM_EVENT_MSGBOX, PLATFORM_MSGBOX_ANSWER_CANCEL);
     add(PLATFORM_EVENT_SEED, 0, 0, 3000000000u);
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, "WELL_2");
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, "a b#c%d\"\xe3\x81\x82\t");
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_ADD, 0, 0, longName.c_str());
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MAP, 3);
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_BLOCK, 11);
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_OBJECT, 14);
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_MODE, 1);
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_VIEW_SIZE, 1);
-    add(PLATFORM_EVENT_EDITOR, PLATFORM_EDITOR_CLOSE);
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_ADD, 0, 0, "WELL_2");
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_ADD, 0, 0, "a b#c%d\"\xe3\x81\x82\t");
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_ADD, 0, 0, longName.c_str());
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_MAP, 3);
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_BLOCK, 11);
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_OBJECT, 14);
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_MODE, 1);
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_VIEW_SIZE, 1);
+    add(PLATFORM_EVENT_EDITOR, EDITOR_COMMAND_CLOSE);
     add(PLATFORM_EVENT_SETTINGS, 0, 70);
     events.back().down = true;
     const uint32_t frameWas = frame_counter;
@@ -383,7 +391,7 @@ TEST(ReplayLines, RecordedLinesReadBackAsTheSameEvents) {
 }
 
 // Every kind of event the recorder writes is read back whole by the replay, field by field.
-TEST(ReplayLines, EveryKindOfEventWritesAndReadsBack) {
+TEST_F(ReplayLines, EveryKindOfEventWritesAndReadsBack) {
     auto make = [](PLATFORM_EVENT_KIND kind) {
         PLATFORM_EVENT event = {};
         event.kind = kind;
@@ -433,11 +441,11 @@ TEST(ReplayLines, EveryKindOfEventWritesAndReadsBack) {
     e.value = UINT32_MAX;
     events.push_back(e);
     e = make(PLATFORM_EVENT_EDITOR);
-    e.button = PLATFORM_EDITOR_ADD;
+    e.button = EDITOR_COMMAND_ADD;
     e.text = "x y%";
     events.push_back(e);
     e.text = nullptr;
-    e.button = PLATFORM_EDITOR_MODE;
+    e.button = EDITOR_COMMAND_MODE;
     e.x = 1;
     events.push_back(e);
     e = make(PLATFORM_EVENT_SETTINGS);
@@ -479,16 +487,81 @@ TEST(ReplayLines, EveryKindOfEventWritesAndReadsBack) {
     e.button = 3;
     lineless.push_back(e);
     e = make(PLATFORM_EVENT_EDITOR);
-    e.button = PLATFORM_EDITOR_ADD;
+    e.button = EDITOR_COMMAND_ADD;
     e.text = "";
     lineless.push_back(e);
-    e.button = PLATFORM_EDITOR_COMMAND_COUNT;
+    e.button = EDITOR_COMMAND_COUNT;
     lineless.push_back(e);
     for (const PLATFORM_EVENT& event : lineless) {
         char line[PLATFORM_REPLAY_LINE_MAX] = "x";
         EXPECT_FALSE(PlatformReplayLineWrite(5, event, line, sizeof line)) << "kind " << event.kind;
         EXPECT_STREQ(line, "") << "kind " << event.kind;
     }
+}
+
+// Each of the editor's commands goes out and comes back with its own field, by the editor's table.
+TEST_F(ReplayLines, EveryEditorCommandWritesAndReadsBackWithItsField) {
+    struct COMMAND_CASE {
+        EDITOR_COMMAND command;
+        int32_t x;
+        const char* text;
+        const char* line;
+    };
+    const COMMAND_CASE cases[] = {
+        {EDITOR_COMMAND_ADD, 0, "WELL 2", "7 editor add WELL%202\n"},
+        {EDITOR_COMMAND_MAP, 2, nullptr, "7 editor map 2\n"},
+        {EDITOR_COMMAND_BLOCK, 12, nullptr, "7 editor block 12\n"},
+        {EDITOR_COMMAND_OBJECT, 0, nullptr, "7 editor object 0\n"},
+        {EDITOR_COMMAND_MODE, 0, nullptr, "7 editor mode block\n"},
+        {EDITOR_COMMAND_MODE, 1, nullptr, "7 editor mode object\n"},
+        {EDITOR_COMMAND_VIEW_SIZE, 0, nullptr, "7 editor viewsize off\n"},
+        {EDITOR_COMMAND_VIEW_SIZE, 1, nullptr, "7 editor viewsize on\n"},
+        {EDITOR_COMMAND_CLOSE, 0, nullptr, "7 editor close\n"},
+    };
+    bool commandSeen[EDITOR_COMMAND_COUNT] = {};
+    for (const COMMAND_CASE& c : cases) {
+        PLATFORM_EVENT written = {};
+        written.kind = PLATFORM_EVENT_EDITOR;
+        written.button = c.command;
+        written.x = c.x;
+        written.text = c.text;
+        char line[PLATFORM_REPLAY_LINE_MAX];
+        ASSERT_TRUE(PlatformReplayLineWrite(7, written, line, sizeof line)) << c.line;
+        EXPECT_STREQ(line, c.line);
+        uint32_t frame = 0;
+        PLATFORM_EVENT read = {};
+        const char* reason = nullptr;
+        ASSERT_EQ(PlatformReplayLineRead(line, &frame, &read, &reason), 1) << c.line << (reason ? reason : "");
+        EXPECT_EQ(frame, 7u);
+        EXPECT_EQ(read.button, c.command) << c.line;
+        EXPECT_EQ(read.x, c.x) << c.line;
+        EXPECT_EQ(read.text != nullptr, c.text != nullptr) << c.line;
+        if (read.text && c.text) {
+            EXPECT_STREQ(read.text, c.text);
+        }
+        commandSeen[c.command] = true;
+    }
+    for (int command = 0; command < EDITOR_COMMAND_COUNT; command++) EXPECT_TRUE(commandSeen[command]) << command;
+}
+
+// A program that has not named the editor's commands refuses editor lines and writes none.
+TEST(ReplayLinesWithoutEditor, EditorLinesAreRefusedAndNotWritten) {
+    PlatformReplayCommandsSet(nullptr);
+    uint32_t frame = 0;
+    PLATFORM_EVENT read = {};
+    const char* reason = nullptr;
+    EXPECT_EQ(PlatformReplayLineRead("3 editor close", &frame, &read, &reason), -1);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_STRNE(reason, "");
+    // Lines of the platform's own kinds are read as ever.
+    EXPECT_EQ(PlatformReplayLineRead("3 msgbox ok", &frame, &read, &reason), 1);
+
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_EDITOR;
+    event.button = EDITOR_COMMAND_CLOSE;
+    char line[PLATFORM_REPLAY_LINE_MAX] = "x";
+    EXPECT_FALSE(PlatformReplayLineWrite(3, event, line, sizeof line));
+    EXPECT_STREQ(line, "");
 }
 
 }  // namespace

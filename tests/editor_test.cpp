@@ -492,7 +492,7 @@ TEST_F(EditorTest, AddStopsWhenTheMapListIsFull) {
 // Recorded control-window commands played back: each control takes the recorded state and acts as
 // a click on it would; an entry the list does not have is not chosen.
 TEST_F(EditorTest, ReplayedCommandsActAsTheClicksDid) {
-    auto command = [](PLATFORM_EDITOR_COMMAND which, int32_t x = 0, const char* text = nullptr) {
+    auto command = [](EDITOR_COMMAND which, int32_t x = 0, const char* text = nullptr) {
         PLATFORM_EVENT event = {};
         event.kind = PLATFORM_EVENT_EDITOR;
         event.button = which;
@@ -500,39 +500,39 @@ TEST_F(EditorTest, ReplayedCommandsActAsTheClicksDid) {
         event.text = text;
         EditorControlReplay(event);
     };
-    command(PLATFORM_EDITOR_ADD, 0, "REPLAYED");
+    command(EDITOR_COMMAND_ADD, 0, "REPLAYED");
     ASSERT_EQ(editor_controls.mapList.count, 2);
     EXPECT_STREQ(editor_controls.nameField, "REPLAYED");
-    command(PLATFORM_EDITOR_MAP, 1);
+    command(EDITOR_COMMAND_MAP, 1);
     ASSERT_NE(editor_current_map, nullptr);
     EXPECT_STREQ(editor_current_map->name, "REPLAYED");
-    command(PLATFORM_EDITOR_MAP, 2);  // no third map: the choice stays
+    command(EDITOR_COMMAND_MAP, 2);  // no third map: the choice stays
     EXPECT_EQ(editor_controls.mapList.selected, 1);
     EXPECT_STREQ(editor_current_map->name, "REPLAYED");
 
-    command(PLATFORM_EDITOR_BLOCK, 3);
+    command(EDITOR_COMMAND_BLOCK, 3);
     EXPECT_EQ(editor_block_type, BLOCK_TYPE_03);
-    command(PLATFORM_EDITOR_BLOCK, 0);  // the empty kind keeps the earlier one
+    command(EDITOR_COMMAND_BLOCK, 0);  // the empty kind keeps the earlier one
     EXPECT_EQ(editor_block_type, BLOCK_TYPE_03);
-    command(PLATFORM_EDITOR_BLOCK, BLOCK_TYPE_MAX);  // past the list
+    command(EDITOR_COMMAND_BLOCK, BLOCK_TYPE_MAX);  // past the list
     EXPECT_EQ(editor_block_type, BLOCK_TYPE_03);
-    command(PLATFORM_EDITOR_OBJECT, GAME_OBJECT_TYPE_PLAYER);
+    command(EDITOR_COMMAND_OBJECT, GAME_OBJECT_TYPE_PLAYER);
     EXPECT_EQ(editor_object_type, GAME_OBJECT_TYPE_PLAYER);
 
-    command(PLATFORM_EDITOR_MODE, 1);
+    command(EDITOR_COMMAND_MODE, 1);
     EXPECT_EQ(editor_mode, 1);
     EXPECT_TRUE(editor_controls.objectModeChecked);
     EXPECT_FALSE(editor_controls.blockModeChecked);
-    command(PLATFORM_EDITOR_MODE, 0);
+    command(EDITOR_COMMAND_MODE, 0);
     EXPECT_EQ(editor_mode, 0);
-    command(PLATFORM_EDITOR_VIEW_SIZE, 1);
+    command(EDITOR_COMMAND_VIEW_SIZE, 1);
     EXPECT_TRUE(editor_view_size);
     EXPECT_TRUE(editor_controls.viewSizeChecked);
-    command(PLATFORM_EDITOR_VIEW_SIZE, 0);
+    command(EDITOR_COMMAND_VIEW_SIZE, 0);
     EXPECT_FALSE(editor_view_size);
 
     // The close question's default is Cancel: the game goes on.
-    command(PLATFORM_EDITOR_CLOSE);
+    command(EDITOR_COMMAND_CLOSE);
     EXPECT_FALSE(PlatformQuitPending());
 }
 

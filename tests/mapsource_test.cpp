@@ -285,6 +285,19 @@ TEST(MapSource, NameTablesNameEveryValue) {
     }
 }
 
+// Maps are saved only where the working directory has a data/ folder: a file of that name is not one.
+TEST(MapSource, OnlyAWorkingDirectoryWithADataFolderIsASourceTree) {
+    ScratchFolder scratch("velmora_sourcetree");
+    ASSERT_TRUE(scratch.Enter());
+    EXPECT_FALSE(MapSourceTreePresent());
+    FileWriteAll("data", "");
+    EXPECT_FALSE(MapSourceTreePresent());
+    ASSERT_EQ(remove("data"), 0);
+    ASSERT_EQ(mkdir("data", 0755), 0);
+    EXPECT_TRUE(MapSourceTreePresent());
+    ASSERT_TRUE(scratch.Leave());
+}
+
 // Saving into a data/ folder of a scratch tree, through the game's own save path.
 class MapSourceSaveTest : public ::testing::Test {
 protected:

@@ -1,9 +1,12 @@
-// Where files are: finding rom/, the paths of rom/ files and of the player's files, the per-user folder.
+// Where files are (finding rom/, the paths of rom/ files and of the player's files, the per-user folder),
+// which files the game reads, the keys the game window keeps for itself, and where the pointer is.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -179,10 +182,167 @@ TEST_F(FilesTest, PathsThatDoNotFitAreRefusedWhole) {
     EXPECT_STREQ(small, "");
 }
 
-TEST_F(FilesTest, OnlyAWorkingDirectoryWithDataIsASourceTree) {
-    EXPECT_FALSE(FilesInSourceTree());
-    ASSERT_EQ(mkdir("data", 0755), 0);
-    EXPECT_TRUE(FilesInSourceTree());
+// Only a regular file within the caller's limit is read, by both readers, and the result is said in
+// the same words everywhere; anything else leaves the caller's buffer as it was. A pipe with no writer is refused at once instead of hanging the game;
+// Windows keeps no pipe in a folder, so there the device NUL, which every folder names, stands in.
+TEST_F(FilesTest, OnlyARegularFileWithinTheLimitIsRead) {
+    constexpr size_t LIMIT = 16;
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    FileWriteAll("empty", "");
+    FileWriteAll("full", std::string(LIMIT, 'f'));
+    FileWriteAll("over", std::string(LIMIT + 1, 'o'));
+#ifdef _WIN32
+    const char* const device = "NUL";
+#else
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(symlink("full", "link"), 0);
+    const char* const device = "pipe";
+#endif
+    struct READ_CASE {
+        const char* path;
+        PLATFORM_FILE_RESULT result;
+        size_t size;
+        const char* said;  // how a message puts the result after the path
+    } cases[] = {
+        {"missing", PLATFORM_FILE_MISSING, 0, "missing"},
+        {"missing/full", PLATFORM_FILE_MISSING, 0, "missing"},
+        {nullptr, PLATFORM_FILE_MISSING, 0, "missing"},
+        {"folder", PLATFORM_FILE_NOT_REGULAR, 0, "not a regular file"},
+        {device, PLATFORM_FILE_NOT_REGULAR, 0, "not a regular file"},
+        {"over", PLATFORM_FILE_TOO_LARGE, 0, "too large"},
+        {"empty", PLATFORM_FILE_OK, 0, "done"},
+        {"full", PLATFORM_FILE_OK, LIMIT, "done"},
+#ifndef _WIN32
+        {"dangling", PLATFORM_FILE_MISSING, 0, "missing"},
+        {"link", PLATFORM_FILE_OK, LIMIT, "done"},
+#endif
+    };
+    for (const READ_CASE& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(no path)");
+        char buffer[LIMIT];
+        memset(buffer, '-', sizeof buffer);
+        size_t size = 99;
+        const PLATFORM_FILE_RESULT result = PlatformFileRead(c.path, buffer, sizeof buffer, &size);
+        EXPECT_EQ(result, c.result);
+        EXPECT_STREQ(PlatformFileResultText(result), c.said);
+        EXPECT_EQ(size, c.size);
+        if (c.result != PLATFORM_FILE_OK) {
+            EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(LIMIT, '-'));
+        } else if (c.size > 0) {
+            EXPECT_EQ(std::string(buffer, c.size), std::string(LIMIT, 'f'));
+        }
+
+        uint8_t* data = nullptr;
+        size = 99;
+        EXPECT_EQ(PlatformFileReadAlloc(c.path, LIMIT, &data, &size), c.result);
+        EXPECT_EQ(size, c.size);
+        // A file read, even an empty one, comes in a block of its own; a refusal hands out none.
+        EXPECT_EQ(data != nullptr, c.result == PLATFORM_FILE_OK);
+        if (data && c.size > 0) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string(LIMIT, 'f'));
+        }
+        free(data);
+    }
+}
+
+// What F11 and F12 set going, seen through a backend and a game that only count.
+int window_keys_fullscreen_toggles;
+int window_keys_screenshots;
+std::string window_keys_screenshot_path;
+
+void WindowKeysFullscreenToggle() { window_keys_fullscreen_toggles += 1; }
+
+void WindowKeysScreenshotRequest(const char* path) {
+    window_keys_screenshots += 1;
+    window_keys_screenshot_path = path;
+}
+
+// F11 and F12 act once per press, whatever the backend; every report of them is kept from the game,
+// and any other key is left to it. A backend without fullscreen takes F11 and does nothing with it.
+TEST_F(FilesTest, F11AndF12ActOncePerPressAndNeverReachTheGame) {
+    PLATFORM_BACKEND windowed = platform_backend_headless;
+    windowed.fullscreenToggle = WindowKeysFullscreenToggle;
+    const PLATFORM_BACKEND* const savedBackend = platform_backend;
+    const PLATFORM_CALLBACKS savedCallbacks = platform_callbacks;
+    PLATFORM_CALLBACKS callbacks = platform_callbacks;
+    callbacks.screenshotRequest = WindowKeysScreenshotRequest;
+    PlatformCallbacksSet(callbacks);
+    window_keys_fullscreen_toggles = 0;
+    window_keys_screenshots = 0;
+
+    struct KEY_CASE {
+        const PLATFORM_BACKEND* backend;
+        int32_t vk;
+        bool down, repeat;
+        bool taken;
+        int toggles, screenshots;  // what the report set going
+    } cases[] = {
+        {&windowed, VK_F11, true, false, true, 1, 0},
+        {&windowed, VK_F11, true, true, true, 0, 0},
+        {&windowed, VK_F11, false, false, true, 0, 0},
+        {&windowed, VK_F12, true, false, true, 0, 1},
+        {&windowed, VK_F12, true, true, true, 0, 0},
+        {&windowed, VK_F12, false, false, true, 0, 0},
+        {&windowed, VK_F9, true, false, false, 0, 0},
+        {&windowed, 'A', true, false, false, 0, 0},
+        {&windowed, 0, true, false, false, 0, 0},
+        {&platform_backend_headless, VK_F11, true, false, true, 0, 0},
+    };
+    for (const KEY_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vk " << c.vk << (c.down ? " down" : " up") << (c.repeat ? " repeat" : ""));
+        platform_backend = c.backend;
+        const int togglesWere = window_keys_fullscreen_toggles, screenshotsWere = window_keys_screenshots;
+        EXPECT_EQ(PlatformWindowKeyTake(c.vk, c.down, c.repeat), c.taken);
+        EXPECT_EQ(window_keys_fullscreen_toggles - togglesWere, c.toggles);
+        EXPECT_EQ(window_keys_screenshots - screenshotsWere, c.screenshots);
+    }
+    platform_backend = savedBackend;
+    PlatformCallbacksSet(savedCallbacks);
+    // The picture goes among the player's files under a free number.
+    EXPECT_NE(window_keys_screenshot_path.find("screenshot_"), std::string::npos) << window_keys_screenshot_path;
+}
+
+// The picture as large as 16:9 allows, centred; a drawable one pixel wide has no room for it.
+void PointerTestLetterbox(int32_t dw, int32_t dh, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    *w = dw == 1 ? 0 : std::min(dw, dh * 16 / 9);
+    *h = *w * 9 / 16;
+    *x = (dw - *w) / 2;
+    *y = (dh - *h) / 2;
+}
+
+// Drawable pixels come back in client pixels through the letterbox, whatever the window's size; an
+// empty drawable or letterbox leaves the position to the backend.
+TEST(PointerToClient, DrawablePixelsComeBackInClientPixelsThroughTheLetterbox) {
+    const PLATFORM_CALLBACKS saved = platform_callbacks;
+    PLATFORM_CALLBACKS callbacks = platform_callbacks;
+    callbacks.letterbox = PointerTestLetterbox;
+    PlatformCallbacksSet(callbacks);
+    struct POINTER_CASE {
+        int64_t x, y;
+        int32_t dw, dh;
+        bool mapped;
+        int32_t cx, cy;
+    } cases[] = {
+        {100, 200, CLIENT_WIDTH, CLIENT_HEIGHT, true, 100, 200},
+        {2688, 1512, 2 * CLIENT_WIDTH, 2 * CLIENT_HEIGHT, true, CLIENT_WIDTH, CLIENT_HEIGHT},
+        // Bars left and right of a 1344 x 756 picture in a 1920 x 756 drawable.
+        {288, 0, 1920, 756, true, 0, 0},
+        {1000, 378, 1920, 756, true, 712, 378},
+        {1632, 756, 1920, 756, true, CLIENT_WIDTH, CLIENT_HEIGHT},
+        {100, 100, 1920, 756, true, -188, 100},
+        {5, 5, 0, 756, false, 0, 0},
+        {5, 5, 1344, 0, false, 0, 0},
+        {5, 5, 1, 756, false, 0, 0},
+    };
+    for (const POINTER_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " in " << c.dw << " x " << c.dh);
+        int32_t cx = -7, cy = -7;
+        EXPECT_EQ(PlatformPointerToClient(c.x, c.y, c.dw, c.dh, &cx, &cy), c.mapped);
+        EXPECT_EQ(cx, c.mapped ? c.cx : -7);
+        EXPECT_EQ(cy, c.mapped ? c.cy : -7);
+    }
+    PlatformCallbacksSet(saved);
 }
 
 }  // namespace

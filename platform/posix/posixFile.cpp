@@ -1,4 +1,4 @@
-// Files on POSIX systems: reads that cannot block, whole-file replacement, the swap of a folder of files, and
+// Files on POSIX systems: the calls a file is read with, whole-file replacement, the swap of a folder of files, and
 // the file calls the portable set save and output files are built on.
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filesOs.h"
 #include "platform/platform.h"
 
 // What the last failed call could not do, with the system's reason; empty when it recorded none.
@@ -318,95 +319,48 @@ PLATFORM_FILE_RESULT FileCheckReplaceable(const std::string& target) {
 
 }  // namespace
 
-const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
-    switch (result) {
-    case PLATFORM_FILE_OK: return "done";
-    case PLATFORM_FILE_MISSING: return "missing";
-    case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
-    case PLATFORM_FILE_TOO_LARGE: return "too large";
-    case PLATFORM_FILE_READ_ONLY: return "read-only";
-    default: return file_failure_text[0] ? file_failure_text : "cannot be read or written";
-    }
-}
+const char* FilesOsFailureText() { return file_failure_text; }
 
-// Opens for reading without blocking (a pipe or a device would wait for a writer or for data) and takes
-// only a regular file of at most `limit` bytes; *fd is open on success.
-static PLATFORM_FILE_RESULT FileOpenRead(const char* path, size_t limit, int* fd, size_t* length) {
-    if (!path) return PLATFORM_FILE_MISSING;
+// ---- The calls platform/fileRead.cpp reads a file with.
+void FilesOsFailureClear() { file_failure_text[0] = '\0'; }
+
+PLATFORM_FILE_RESULT FilesOsFailed(const char* doing) { return FileFailed(doing); }
+
+PLATFORM_FILE_RESULT FilesOsLook(const char* path) {
     struct stat info;
-    // Looked at before opening too, so that opening a device cannot set it going.
-    if (stat(path, &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : FileFailed("look at it");
+    if (stat(path, &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PLATFORM_FILE_MISSING : FileFailed("look at it");
+    return S_ISREG(info.st_mode) ? PLATFORM_FILE_OK : PLATFORM_FILE_NOT_REGULAR;
+}
+
+PLATFORM_FILE_RESULT FilesOsOpenRead(const char* path, FILES_OS_FILE* file) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? PLATFORM_FILE_MISSING : FileFailed("open it");
+    *file = fd;
+    return PLATFORM_FILE_OK;
+}
+
+PLATFORM_FILE_RESULT FilesOsOpenedLook(FILES_OS_FILE file, uint64_t* length) {
+    struct stat info;
+    if (fstat(static_cast<int>(file), &info) != 0) return FileFailed("look at it");
     if (!S_ISREG(info.st_mode)) return PLATFORM_FILE_NOT_REGULAR;
-    *fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (*fd < 0) return errno == ENOENT ? PLATFORM_FILE_MISSING : FileFailed("open it");
-    PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
-    if (fstat(*fd, &info) != 0) result = FileFailed("look at it");
-    else if (!S_ISREG(info.st_mode)) result = PLATFORM_FILE_NOT_REGULAR;
-    else if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > limit) result = PLATFORM_FILE_TOO_LARGE;
-    if (result != PLATFORM_FILE_OK) {
-        close(*fd);
-        *fd = -1;
-        return result;
-    }
-    *length = static_cast<size_t>(info.st_size);
+    // A negative length would be a broken file system; it is refused as over any limit.
+    *length = info.st_size < 0 ? UINT64_MAX : static_cast<uint64_t>(info.st_size);
     return PLATFORM_FILE_OK;
 }
 
-// Reads until `capacity` bytes are in or the file ends; false on a read error.
-static bool FileReadUpTo(int fd, uint8_t* buffer, size_t capacity, size_t* got) {
-    *got = 0;
-    while (*got < capacity) {
-        const ssize_t n = read(fd, buffer + *got, capacity - *got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+bool FilesOsRead(FILES_OS_FILE file, void* buffer, size_t size, size_t* got) {
+    for (;;) {
+        const ssize_t n = read(static_cast<int>(file), buffer, size);
+        if (n >= 0) {
+            *got = static_cast<size_t>(n);
+            return true;
         }
-        if (n == 0) break;
-        *got += static_cast<size_t>(n);
+        if (errno != EINTR) return false;
     }
-    return true;
 }
 
-PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t capacity, size_t* size) {
-    *size = 0;
-    file_failure_text[0] = '\0';
-    int fd = -1;
-    size_t length = 0;
-    PLATFORM_FILE_RESULT result = FileOpenRead(path, capacity, &fd, &length);
-    if (result != PLATFORM_FILE_OK) return result;
-    size_t got = 0;
-    if (!FileReadUpTo(fd, static_cast<uint8_t*>(buffer), capacity, &got)) result = FileFailed("read it");
-    // A file that grew past the limit since it was looked at is refused like one that was too large.
-    uint8_t more;
-    size_t extra = 0;
-    if (result == PLATFORM_FILE_OK && got == capacity && FileReadUpTo(fd, &more, 1, &extra) && extra > 0)
-        result = PLATFORM_FILE_TOO_LARGE;
-    close(fd);
-    if (result == PLATFORM_FILE_OK) *size = got;
-    return result;
-}
-
-PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8_t** data, size_t* size) {
-    *data = nullptr;
-    *size = 0;
-    file_failure_text[0] = '\0';
-    int fd = -1;
-    size_t length = 0;
-    PLATFORM_FILE_RESULT result = FileOpenRead(path, limit, &fd, &length);
-    if (result != PLATFORM_FILE_OK) return result;
-    // Sized by the file's length, which the limit bounds; a file that grows meanwhile is read as it was.
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length > 0 ? length : 1));
-    size_t got = 0;
-    if (!bytes || !FileReadUpTo(fd, bytes, length, &got)) result = PLATFORM_FILE_FAILED;
-    close(fd);
-    if (result != PLATFORM_FILE_OK) {
-        std::free(bytes);
-        return result;
-    }
-    *data = bytes;
-    *size = got;
-    return PLATFORM_FILE_OK;
-}
+void FilesOsClose(FILES_OS_FILE file) { close(static_cast<int>(file)); }
 
 bool PlatformFileSame(const char* a, const char* b) {
     struct stat first, second;

@@ -291,17 +291,20 @@ static void SdlMouseToClient(int wx, int wy, int32_t* cx, int32_t* cy) {
         *cy = wy;
         return;
     }
-    int64_t px = static_cast<int64_t>(wx) * dw / ww;
-    int64_t py = static_cast<int64_t>(wy) * dh / wh;
-    int32_t lx, ly, lw, lh;
-    platform_callbacks.letterbox(dw, dh, &lx, &ly, &lw, &lh);
-    if (lw <= 0 || lh <= 0) {
+    // Window points to drawable pixels first: they differ on a high-density screen.
+    const int64_t px = static_cast<int64_t>(wx) * dw / ww;
+    const int64_t py = static_cast<int64_t>(wy) * dh / wh;
+    if (!PlatformPointerToClient(px, py, dw, dh, cx, cy)) {
         *cx = wx;
         *cy = wy;
-        return;
     }
-    *cx = static_cast<int32_t>((px - lx) * CLIENT_WIDTH / lw);
-    *cy = static_cast<int32_t>((py - ly) * CLIENT_HEIGHT / lh);
+}
+
+// F11 and F12 are known by where they sit, whatever the layout puts on them.
+static int32_t SdlWindowKey(SDL_Scancode scan) {
+    if (scan == SDL_SCANCODE_F11) return VK_F11;
+    if (scan == SDL_SCANCODE_F12) return VK_F12;
+    return 0;
 }
 
 static void SdlFullscreenToggle() {
@@ -452,15 +455,7 @@ static void SdlGameWindowEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
-        // F11 and F12 belong to the window itself: fullscreen and a numbered screenshot.
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-            if (down && !e.key.repeat) SdlFullscreenToggle();
-            break;
-        }
-        if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
-            if (down && !e.key.repeat) PlatformScreenshotNumberedRequest();
-            break;
-        }
+        if (PlatformWindowKeyTake(SdlWindowKey(e.key.keysym.scancode), down, e.key.repeat != 0)) break;
         if (!live) break;
         event.kind = PLATFORM_EVENT_KEY;
         event.key = SdlKeyToVk(e.key.keysym);
@@ -648,5 +643,6 @@ const PLATFORM_BACKEND platform_backend_sdl = {
     .frameDone = SdlFrameDone,
     .shutdown = SdlShutdown,
     .pointerShow = SdlPointerShow,
+    .fullscreenToggle = SdlFullscreenToggle,
     .frameLoopRun = nullptr,
 };

@@ -17,8 +17,8 @@ void WebPersistSync();
 
 // The backends' frameLoopRun: the game's frames called from the browser's own loop, the animation
 // frames in a window (16 ms game frames, as many as have passed), back-to-back batches with
-// --headless; then the run's end. Never returns.
-void WebFrameLoopRun(bool (*step)(), int (*end)());
+// --headless; then the run's end. Does not come back.
+bool WebFrameLoopRun(bool (*step)(), int (*end)());
 
 // Whether the frame that runs now will be seen, so that the renderer draws only that one: the last of
 // those an animation frame runs, or any frame while a screenshot may be asked of it (--screenshot,

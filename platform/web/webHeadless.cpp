@@ -1,61 +1,29 @@
-// The headless backend in a page: no input of its own, a virtual clock, boxes answered with their
-// default button; the canvas is drawn into only when a screenshot is asked for.
-#include <cstring>
-
+// The hidden window of headless runs in a page: the canvas, drawn into only when a screenshot is asked
+// for, and the browser's loop the frames run in, back to back.
 #include "platform/platform.h"
 #include "platform/web/web.h"
 
-static uint32_t web_headless_clock;
+static bool web_headless_screenshots;
 
-static bool WebHeadlessInit() {
-    web_headless_clock = 0;
+static bool WebHeadlessInit(bool screenshots) {
+    web_headless_screenshots = screenshots;
     return true;
 }
 
-static bool WebHeadlessWindowsCreate() { return true; }
-
-static void WebHeadlessWindowShow(PLATFORM_WINDOW, bool) {}
+static bool WebHeadlessCreate() { return true; }
 
 // The renderer draws through WebGL only for --screenshot, as the desktop's hidden window does.
-static void* WebHeadlessWindowHandle(PLATFORM_WINDOW window) {
-    if (window != PLATFORM_WINDOW_GAME || run_options.screenshotCount <= 0) return nullptr;
-    return const_cast<char*>(WEB_CANVAS);
-}
-
-static bool WebHeadlessWindowIsForeground(PLATFORM_WINDOW window) {
-    return window == PLATFORM_WINDOW_GAME && platform_game_active;
-}
-
-static uint32_t WebHeadlessTicks() { return web_headless_clock += 16; }
-
-static void WebHeadlessWaitEvents(uint32_t) {}
+static void* WebHeadlessHandle() { return web_headless_screenshots ? const_cast<char*>(WEB_CANVAS) : nullptr; }
 
 static bool WebHeadlessPumpOne() { return false; }
 
-static void WebHeadlessPadRead(PAD_STATE* state) { memset(state, 0, sizeof(*state)); }
-
-static PLATFORM_MSGBOX_ANSWER WebHeadlessMessageBox(const char*, const char*, PLATFORM_MSGBOX_BUTTONS buttons) {
-    return PlatformMessageBoxDefault(buttons);
-}
-
-static void WebHeadlessFrameDone() {}
-
 static void WebHeadlessShutdown() {}
 
-const PLATFORM_BACKEND platform_backend_headless = {
-    .name = "headless",
+const PLATFORM_HEADLESS_WINDOW platform_headless_window = {
     .init = WebHeadlessInit,
-    .windowsCreate = WebHeadlessWindowsCreate,
-    .windowShow = WebHeadlessWindowShow,
-    .windowHandle = WebHeadlessWindowHandle,
-    .windowIsForeground = WebHeadlessWindowIsForeground,
-    .ticks = WebHeadlessTicks,
-    .waitEvents = WebHeadlessWaitEvents,
+    .create = WebHeadlessCreate,
+    .handle = WebHeadlessHandle,
     .pumpOne = WebHeadlessPumpOne,
-    .padRead = WebHeadlessPadRead,
-    .messageBox = WebHeadlessMessageBox,
-    .frameDone = WebHeadlessFrameDone,
     .shutdown = WebHeadlessShutdown,
-    .pointerShow = nullptr,
     .frameLoopRun = WebFrameLoopRun,
 };

@@ -71,7 +71,7 @@ void WebFrameOutOfTurn() {
     if (!web_step()) WebRunEnd();
 }
 
-void WebFrameLoopRun(bool (*step)(), int (*end)()) {
+bool WebFrameLoopRun(bool (*step)(), int (*end)()) {
     web_step = step;
     web_end = end;
     web_run_over = false;
@@ -85,4 +85,5 @@ void WebFrameLoopRun(bool (*step)(), int (*end)()) {
     }
     // Leaves main for the browser's loop; the page keeps the program running.
     emscripten_exit_with_live_runtime();
+    return true;
 }

@@ -80,23 +80,16 @@ static bool web_screenshot_offer;
 static EM_BOOL WebKeyEvent(int type, const EmscriptenKeyboardEvent* key, void*) {
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // F11 and F12 belong to the window itself: fullscreen and a numbered screenshot. Both are the
-    // browser's own keys otherwise, so the page keeps them.
-    if (strcmp(key->code, "F11") == 0) {
-        if (down && !key->repeat) WebFullscreenToggle();
-        return EM_TRUE;
+    // browser's own keys otherwise, so the page keeps them; F12's picture is offered as a download too.
+    const int32_t vk = WebKeyToVk(*key);
+    if (vk == VK_F12 && down && !key->repeat) {
+        WebPictureWanted();
+        web_screenshot_offer = true;
     }
-    if (strcmp(key->code, "F12") == 0) {
-        if (down && !key->repeat) {
-            PlatformScreenshotNumberedRequest();
-            WebPictureWanted();
-            web_screenshot_offer = true;
-        }
-        return EM_TRUE;
-    }
+    if (PlatformWindowKeyTake(vk, down, key->repeat)) return EM_TRUE;
     // The HTML panel of the editor takes its own typing.
     if (EM_ASM_INT({ var a = document.activeElement; return a && (a.tagName == "INPUT" || a.tagName == "SELECT" || a.tagName == "TEXTAREA") ? 1 : 0; }))
         return EM_FALSE;
-    const int32_t vk = WebKeyToVk(*key);
     if (vk <= 0) return EM_FALSE;
     if (WebLive()) {
         PLATFORM_EVENT event = {};
@@ -456,5 +449,6 @@ const PLATFORM_BACKEND platform_backend_web = {
     .frameDone = WebFrameDone,
     .shutdown = WebShutdown,
     .pointerShow = WebPointerShow,
+    .fullscreenToggle = WebFullscreenToggle,
     .frameLoopRun = WebFrameLoopRun,
 };

@@ -1,4 +1,4 @@
-// The file functions on Windows: reading only regular files within a limit, replacing files through a
+// The file functions on Windows: the calls a file is read with, replacing files through a
 // flushed temporary file and one replacing move, as the POSIX side does with rename, and the file calls
 // the portable set save and output files are built on.
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/filesOs.h"
 #include "platform/platform.h"
 #include "platform/win32/win32Native.h"
 
@@ -55,16 +56,7 @@ static PLATFORM_FILE_RESULT Win32Failed(const char* doing) {
     return PLATFORM_FILE_FAILED;
 }
 
-const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
-    switch (result) {
-    case PLATFORM_FILE_OK: return "done";
-    case PLATFORM_FILE_MISSING: return "missing";
-    case PLATFORM_FILE_NOT_REGULAR: return "not a regular file";
-    case PLATFORM_FILE_TOO_LARGE: return "too large";
-    case PLATFORM_FILE_READ_ONLY: return "read-only";
-    default: return win32_failure_text[0] ? win32_failure_text : "cannot be read or written";
-    }
-}
+const char* FilesOsFailureText() { return win32_failure_text; }
 
 static PLATFORM_FILE_RESULT Win32Missing() {
     const DWORD error = GetLastError();
@@ -72,82 +64,51 @@ static PLATFORM_FILE_RESULT Win32Missing() {
                                                                            : Win32Failed("open it");
 }
 
-// Only a regular disk file of at most limit bytes is opened; a folder or a device is refused.
-static PLATFORM_FILE_RESULT Win32OpenRead(const char* path, size_t limit, HANDLE* file, size_t* length) {
+// ---- The calls platform/fileRead.cpp reads a file with.
+void FilesOsFailureClear() { win32_failure_text[0] = '\0'; }
+
+PLATFORM_FILE_RESULT FilesOsFailed(const char* doing) { return Win32Failed(doing); }
+
+// A name that is no path here (not UTF-8, or too long) names nothing.
+PLATFORM_FILE_RESULT FilesOsLook(const char* path) {
     wchar_t wide[WIN32_PATH_MAX];
     if (!Win32Path(path, wide)) return PLATFORM_FILE_MISSING;
     const DWORD attributes = GetFileAttributesW(wide);
     if (attributes == INVALID_FILE_ATTRIBUTES) return Win32Missing();
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return PLATFORM_FILE_NOT_REGULAR;
-    *file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (*file == INVALID_HANDLE_VALUE) return Win32Missing();
-    PLATFORM_FILE_RESULT result = PLATFORM_FILE_OK;
-    LARGE_INTEGER size;
-    if (GetFileType(*file) != FILE_TYPE_DISK) result = PLATFORM_FILE_NOT_REGULAR;
-    else if (!GetFileSizeEx(*file, &size) || size.QuadPart < 0) result = Win32Failed("look at it");
-    else if (static_cast<uint64_t>(size.QuadPart) > limit) result = PLATFORM_FILE_TOO_LARGE;
-    if (result != PLATFORM_FILE_OK) {
-        CloseHandle(*file);
-        *file = INVALID_HANDLE_VALUE;
-        return result;
-    }
-    *length = static_cast<size_t>(size.QuadPart);
     return PLATFORM_FILE_OK;
 }
 
-static bool Win32ReadUpTo(HANDLE file, uint8_t* buffer, size_t capacity, size_t* got) {
-    *got = 0;
-    while (*got < capacity) {
-        const size_t left = capacity - *got;
-        DWORD n = 0;
-        if (!ReadFile(file, buffer + *got, left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left), &n, nullptr))
-            return false;
-        if (n == 0) break;
-        *got += n;
-    }
+// A handle opens without waiting for data, whatever it names.
+PLATFORM_FILE_RESULT FilesOsOpenRead(const char* path, FILES_OS_FILE* file) {
+    wchar_t wide[WIN32_PATH_MAX];
+    if (!Win32Path(path, wide)) return PLATFORM_FILE_MISSING;
+    const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Win32Missing();
+    *file = reinterpret_cast<FILES_OS_FILE>(handle);
+    return PLATFORM_FILE_OK;
+}
+
+PLATFORM_FILE_RESULT FilesOsOpenedLook(FILES_OS_FILE file, uint64_t* length) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(file);
+    LARGE_INTEGER size;
+    if (GetFileType(handle) != FILE_TYPE_DISK) return PLATFORM_FILE_NOT_REGULAR;
+    if (!GetFileSizeEx(handle, &size) || size.QuadPart < 0) return Win32Failed("look at it");
+    *length = static_cast<uint64_t>(size.QuadPart);
+    return PLATFORM_FILE_OK;
+}
+
+// ReadFile is asked for at most 1 GiB at a time; the caller asks again for the rest.
+bool FilesOsRead(FILES_OS_FILE file, void* buffer, size_t size, size_t* got) {
+    const DWORD piece = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD n = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(file), buffer, piece, &n, nullptr)) return false;
+    *got = n;
     return true;
 }
 
-PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t capacity, size_t* size) {
-    *size = 0;
-    win32_failure_text[0] = '\0';
-    HANDLE file = INVALID_HANDLE_VALUE;
-    size_t length = 0;
-    PLATFORM_FILE_RESULT result = Win32OpenRead(path, capacity, &file, &length);
-    if (result != PLATFORM_FILE_OK) return result;
-    size_t got = 0;
-    if (!Win32ReadUpTo(file, static_cast<uint8_t*>(buffer), capacity, &got)) result = Win32Failed("read it");
-    // A file that grew past the limit since it was looked at is refused like one that was too large.
-    uint8_t more;
-    size_t extra = 0;
-    if (result == PLATFORM_FILE_OK && got == capacity && Win32ReadUpTo(file, &more, 1, &extra) && extra > 0)
-        result = PLATFORM_FILE_TOO_LARGE;
-    CloseHandle(file);
-    if (result == PLATFORM_FILE_OK) *size = got;
-    return result;
-}
-
-PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8_t** data, size_t* size) {
-    *data = nullptr;
-    *size = 0;
-    win32_failure_text[0] = '\0';
-    HANDLE file = INVALID_HANDLE_VALUE;
-    size_t length = 0;
-    PLATFORM_FILE_RESULT result = Win32OpenRead(path, limit, &file, &length);
-    if (result != PLATFORM_FILE_OK) return result;
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length > 0 ? length : 1));
-    size_t got = 0;
-    if (!bytes || !Win32ReadUpTo(file, bytes, length, &got)) result = PLATFORM_FILE_FAILED;
-    CloseHandle(file);
-    if (result != PLATFORM_FILE_OK) {
-        std::free(bytes);
-        return result;
-    }
-    *data = bytes;
-    *size = got;
-    return PLATFORM_FILE_OK;
-}
+void FilesOsClose(FILES_OS_FILE file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 static bool Win32FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
     wchar_t wide[WIN32_PATH_MAX];

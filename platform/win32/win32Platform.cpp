@@ -39,8 +39,8 @@ static int32_t Win32SidedKey(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// Window pixels back to the 1344 x 756 client space through the renderer's letterbox, which the
-// picture fills exactly at 1344 x 756 and which differs once the window is resized or fullscreen.
+// The client area is the drawable: its pixels go back to the client space through the letterbox,
+// and stay as they are when it has none.
 static void Win32MouseToClient(LPARAM lParam, int32_t* cx, int32_t* cy) {
     const int32_t x = static_cast<int16_t>(LOWORD(lParam));
     const int32_t y = static_cast<int16_t>(HIWORD(lParam));
@@ -48,13 +48,7 @@ static void Win32MouseToClient(LPARAM lParam, int32_t* cx, int32_t* cy) {
     *cy = y;
     RECT client = {};
     if (!GetClientRect(win32_windows[PLATFORM_WINDOW_GAME], &client)) return;
-    const int32_t dw = client.right - client.left, dh = client.bottom - client.top;
-    if (dw <= 0 || dh <= 0) return;
-    int32_t lx, ly, lw, lh;
-    platform_callbacks.letterbox(dw, dh, &lx, &ly, &lw, &lh);
-    if (lw <= 0 || lh <= 0) return;
-    *cx = static_cast<int32_t>(static_cast<int64_t>(x - lx) * CLIENT_WIDTH / lw);
-    *cy = static_cast<int32_t>(static_cast<int64_t>(y - ly) * CLIENT_HEIGHT / lh);
+    PlatformPointerToClient(x, y, client.right - client.left, client.bottom - client.top, cx, cy);
 }
 
 static void Win32MouseEvent(LPARAM lParam) {
@@ -101,6 +95,12 @@ static void Win32FocusLeft(HWND to) {
         event.key = vk;
         PlatformEventDeliver(event);
     }
+}
+
+// F11: the game window goes fullscreen, or back to where it was.
+static void Win32FullscreenToggle() {
+    HWND window = win32_windows[PLATFORM_WINDOW_GAME];
+    Win32GameWindowFullscreenSet(window, !Win32GameWindowFullscreen(window));
 }
 
 // Native messages become the game's events, so --record writes them and the window procedure sees
@@ -162,15 +162,7 @@ static LRESULT CALLBACK Win32GameWindowProc(HWND window, UINT message, WPARAM wP
     case WM_SYSKEYUP: {
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool repeat = down && ((lParam >> 30) & 1);
-        // F11 and F12 belong to the window itself: fullscreen and a numbered screenshot.
-        if (wParam == VK_F11) {
-            if (down && !repeat) Win32GameWindowFullscreenSet(window, !Win32GameWindowFullscreen(window));
-            return 0;
-        }
-        if (wParam == VK_F12) {
-            if (down && !repeat) PlatformScreenshotNumberedRequest();
-            return 0;
-        }
+        if (wParam <= 0xFF && PlatformWindowKeyTake(static_cast<int32_t>(wParam), down, repeat)) return 0;
         if (live) {
             event.kind = PLATFORM_EVENT_KEY;
             event.key = Win32SidedKey(wParam, lParam);
@@ -402,5 +394,6 @@ const PLATFORM_BACKEND platform_backend_win32 = {
     .frameDone = Win32FrameDone,
     .shutdown = Win32Shutdown,
     .pointerShow = Win32PointerShow,
+    .fullscreenToggle = Win32FullscreenToggle,
     .frameLoopRun = nullptr,
 };

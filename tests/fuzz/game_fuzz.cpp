@@ -87,6 +87,7 @@ static void GameFuzzStartUp() {
     static bool started;
     if (started) return;
     started = true;
+    PlatformReplayCommandsSet(&editor_command_table);
     const char* argv[] = {"velmora", "--headless", "--frames", "1", nullptr};
     if (CommandLineParse(4, const_cast<char**>(argv)) >= 0) abort();
     if (!PlatformInit(app_platform_callbacks) || !PlatformWindowsCreate()) abort();
