@@ -23,6 +23,9 @@ ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 # the PNG header the Windows build compiles itself. `make test-deps` installs them too, so CI tests it.
 WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool nsis
 WIN_BUILD ?= build-win
+# The browser version: Debian's Emscripten builds it, Debian's Chromium runs its tests headless.
+WEB_DEPS = emscripten chromium
+WEB_BUILD ?= build-web
 
 # Installs the Debian packages named in $(1) that are missing: as root directly, else through sudo.
 # Without either it says in one line what to run, and stops.
@@ -46,7 +49,7 @@ TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 # writes $(BUILD)/velmora_VERSION_ARCH.deb and checks it with lintian.
 PREFIX ?= /usr/local
 
-.PHONY: deps test-deps build run test linux-test bench clean assets fuzz asan-test install package package-deps package-test \
+.PHONY: deps test-deps build run test linux-test web-test bench clean assets fuzz asan-test install package package-deps package-test \
         windows-deps windows windows-test windows-dist windows-shaders windows-installer windows-icon
 
 # `make deps` installs what `make run` needs; `make test-deps` everything `make test` needs, Wine and
@@ -55,7 +58,7 @@ deps:
 	$(call install_missing,$(RUN_DEPS))
 
 test-deps:
-	$(call install_missing,$(sort $(RUN_DEPS) $(TEST_DEPS) $(WINDOWS_DEPS)))
+	$(call install_missing,$(sort $(RUN_DEPS) $(TEST_DEPS) $(WINDOWS_DEPS) $(WEB_DEPS)))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -68,7 +71,7 @@ run: deps
 	./$(BUILD)/velmora
 
 # Every stage runs, whatever an earlier one did; the run fails at the end, naming the stages that failed.
-TEST_STAGES = linux-test windows-test asan-test fuzz package-test
+TEST_STAGES = linux-test windows-test web-test asan-test fuzz package-test
 test: test-deps
 	@start=$$(date +%s); failed=""; \
 	for stage in $(TEST_STAGES); do \
@@ -81,6 +84,12 @@ test: test-deps
 
 linux-test: build
 	cd $(BUILD) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The browser build in headless Chromium, against this Linux build: `make web` first, then the tests
+# labelled web, which an ordinary ctest skips.
+web-test: build web
+	cd $(BUILD) && VELMORA_WEB_TEST=1 VELMORA_WEB_DIR=$(abspath $(WEB_BUILD)) $(TEST_ENV) $(XVFB) \
+	  ctest --output-on-failure -j $(JOBS) -L web
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
