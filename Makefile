@@ -181,5 +181,26 @@ assets:
 	$(call install_missing,$(ASSET_DEPS))
 	python3 tools/assets/make_assets.py
 
+# ---- The browser version: build-web/ holds index.html, velmora.js, velmora.wasm and velmora.data, a
+# static folder any web server can serve. Emscripten's optimiser needs Debian's node modules first on
+# its path, whichever node runs it.
+WEB_BUILD ?= build-web
+WEB_DEPS = emscripten chromium cmake make python3
+WEB_PORT ?= 8000
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+.PHONY: web-deps web web-run
+
+web-deps:
+	$(call install_missing,$(WEB_DEPS))
+
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves build-web/ on this machine only, until interrupted.
+web-run: web
+	@echo "Velmora is served at http://127.0.0.1:$(WEB_PORT)/index.html (Ctrl-C stops it)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(WEB_BUILD)

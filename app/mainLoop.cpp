@@ -58,7 +58,10 @@ static bool WindowsCreate() {
     return true;
 }
 
-int AppRun() {
+// Frames run since the loop started, against the --frames limit.
+static int64_t app_frames_run;
+
+int AppStart() {
     // The game process answers terminal signals itself; programs that only drive frames (tests,
     // fuzzers) keep their own handling.
     PlatformSignalsInstall();
@@ -76,25 +79,26 @@ int AppRun() {
     InputClear();
     StartUp();
 
-    int64_t framesRun = 0;
-    if (FrameLimitReached(framesRun)) PlatformQuitPost(0);
-    uint32_t last = PlatformTicks();
-    while (!PlatformQuitPending() && !SignalQuit()) {
-        if (PlatformPumpOne()) continue;
-        if (run_options.headless) {
-            FrameRun(framesRun);
-            continue;
-        }
-        uint32_t now = PlatformTicks();
-        uint32_t elapsed = now - last;
-        if (elapsed >= FRAME_INTERVAL_MS) {
-            last = now;
-            FrameRun(framesRun);
-        } else {
-            PlatformWaitEvents(FRAME_INTERVAL_MS - elapsed);
-        }
-    }
+    app_frames_run = 0;
+    if (FrameLimitReached(app_frames_run)) PlatformQuitPost(0);
+    return -1;
+}
 
+// Takes every event waiting, one at a time; false once the run is over (a quit or a terminal signal).
+static bool AppEventsTake() {
+    while (!PlatformQuitPending() && !SignalQuit()) {
+        if (!PlatformPumpOne()) return true;
+    }
+    return false;
+}
+
+bool AppFrameStep() {
+    if (!AppEventsTake()) return false;
+    FrameRun(app_frames_run);
+    return !PlatformQuitPending();
+}
+
+int AppFinish() {
     int status = PlatformExitCode();
     if (run_options.stateOutPath && !StateSnapshotWrite(run_options.stateOutPath)) {
         fprintf(stderr, "velmora: cannot write the state snapshot %s\n", run_options.stateOutPath);
@@ -104,4 +108,23 @@ int AppRun() {
     SettingsSave();
     PlatformShutdown();
     return status;
+}
+
+int AppRun() {
+    const int started = AppStart();
+    if (started >= 0) return started;
+    uint32_t last = PlatformTicks();
+    while (AppEventsTake()) {
+        if (!run_options.headless) {
+            uint32_t now = PlatformTicks();
+            uint32_t elapsed = now - last;
+            if (elapsed < FRAME_INTERVAL_MS) {
+                PlatformWaitEvents(FRAME_INTERVAL_MS - elapsed);
+                continue;
+            }
+            last = now;
+        }
+        FrameRun(app_frames_run);
+    }
+    return AppFinish();
 }

@@ -159,6 +159,7 @@ struct AUDIO_BACKEND {
 
 extern const AUDIO_BACKEND audio_backend_sdl;
 extern const AUDIO_BACKEND audio_backend_xaudio2;
+extern const AUDIO_BACKEND audio_backend_web;
 extern const AUDIO_BACKEND audio_backend_null;
 extern const AUDIO_BACKEND* audio_backend;
 // The sound device of this build, registered by the backend folder the build compiles.

@@ -14,8 +14,8 @@ velmora_game(
   BACKEND_EXCLUDE platform/win32/win32Entry.cpp
   # The PNG writer is the GL backend's but portable: screenshots of both renderers go through it.
   BACKEND_EXTRA render/gl/glPng.cpp
-  # The SDL, OpenGL and POSIX backends stay on Linux.
-  OTHER_BACKENDS sdl gl headless posix)
+  # The SDL, OpenGL and POSIX backends stay on Linux, the browser's in its page.
+  OTHER_BACKENDS sdl gl headless posix web)
 # The PNG writer is a single header; only its folder is borrowed from the host, not its libraries.
 target_include_directories(velmora_backend SYSTEM PRIVATE ${VELMORA_STB_DIR})
 target_link_libraries(velmora_backend PUBLIC d3d11 dxgi d3dcompiler xinput1_4 ole32 winmm uuid user32 gdi32 shell32)

@@ -104,6 +104,7 @@ struct PLATFORM_BACKEND {
 
 extern const PLATFORM_BACKEND platform_backend_sdl;
 extern const PLATFORM_BACKEND platform_backend_win32;
+extern const PLATFORM_BACKEND platform_backend_web;
 extern const PLATFORM_BACKEND platform_backend_headless;
 extern const PLATFORM_BACKEND* platform_backend;
 // The windowed backend of this build, registered by the backend folder the build compiles.

@@ -1,17 +1,15 @@
-// The OpenGL 3.3 core backend: the 1920 x 1080 target, the sprite pipeline, batched quads, textures,
-// presentation into the window (letterboxed) and screenshots.
-#include <SDL.h>
-#include <epoxy/gl.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
+// The OpenGL 3.3 core (or ES 3.0) backend: the 1920 x 1080 target, the sprite pipeline, batched quads,
+// textures, presentation into the window (letterboxed) and screenshots.
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/platform.h"
+#include "render/gl/glApi.h"
 #include "render/gl/glRender.h"
 #include "render/renderBackend.h"
 
@@ -79,8 +77,8 @@ struct GL_BATCH {
     int32_t count;
 };
 
-static SDL_Window* gl_window;
-static SDL_GLContext gl_context;
+static void* gl_window;
+static GL_API_CONTEXT gl_context;
 static GLuint gl_target_texture, gl_target_fbo;
 // Where this frame is drawn: the off-screen target, or (0) the window's own back buffer when the
 // window shows the picture at one to one, which spares the copy into the window.
@@ -160,12 +158,9 @@ static GL_OPEN_RING gl_open_rings[GL_OPEN_RING_MAX];
 static int32_t gl_open_first, gl_open_count;
 
 static uint8_t gl_readback[LOGICAL_SCREEN_WIDTH * LOGICAL_SCREEN_HEIGHT * 3];
-static uint8_t gl_readback_row[LOGICAL_SCREEN_WIDTH * 3];
+static uint8_t gl_readback_row[LOGICAL_SCREEN_WIDTH * GL_API_READ_ROW_BYTES_PER_PIXEL];
 
-static void GLMakeCurrent() {
-    if (SDL_GL_GetCurrentContext() != gl_context || SDL_GL_GetCurrentWindow() != gl_window)
-        SDL_GL_MakeCurrent(gl_window, gl_context);
-}
+static void GLMakeCurrent() { GLApiMakeCurrent(gl_window, gl_context); }
 
 static void GLStateBind() {
     glBindFramebuffer(GL_FRAMEBUFFER, gl_draw_fbo);
@@ -175,7 +170,7 @@ static void GLStateBind() {
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    GLApiSrgbWriteOff();
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     // Colour: over; alpha: the source's own alpha replaces what was there.
@@ -192,6 +187,7 @@ static void GLStateBind() {
 // blending reads only the source's alpha, and the window and the screenshots show colour only. A
 // buffer that says it holds sRGB is written as it is, as the target is, with GL_FRAMEBUFFER_SRGB off.
 static bool GLWindowBufferFits() {
+    if (!GL_API_WINDOW_BUFFER) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLboolean doubled = GL_FALSE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
@@ -219,7 +215,7 @@ static bool GLWindowBufferFits() {
 // logical screen, else the target, copied into the window (scaled, letterboxed) at present.
 static void GLDrawTargetChoose() {
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(gl_window, &dw, &dh);
+    GLApiDrawableSize(gl_window, &dw, &dh);
     const bool direct = gl_window_direct_ok && dw == LOGICAL_SCREEN_WIDTH && dh == LOGICAL_SCREEN_HEIGHT;
     gl_draw_fbo = direct ? 0 : gl_target_fbo;
 }
@@ -240,7 +236,7 @@ static void GLHeapKeep() {
 bool GLDrawsIntoWindow() { return gl_context && gl_draw_fbo == 0; }
 
 // The call whose failure stopped GLDeviceInit, for the device failure message.
-static const char* gl_device_failed_call = "SDL_GL_CreateContext";
+static const char* gl_device_failed_call = GL_API_CONTEXT_CALL;
 
 static const char* GLDeviceFailedCall() { return gl_device_failed_call; }
 
@@ -249,30 +245,18 @@ static char gl_device_failed_reason[256];
 static const char* GLDeviceFailedReason() { return gl_device_failed_reason; }
 
 static bool GLDeviceInit(void* window) {
-    gl_window = static_cast<SDL_Window*>(window);
-    gl_device_failed_call = "SDL_GL_CreateContext";
+    gl_window = window;
+    gl_device_failed_call = GL_API_CONTEXT_CALL;
     gl_device_failed_reason[0] = '\0';
     GLHeapKeep();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    gl_context = SDL_GL_CreateContext(gl_window);
+    gl_context = GLApiContextCreate(gl_window, gl_device_failed_reason, sizeof gl_device_failed_reason);
     if (!gl_context) {
-        fprintf(stderr, "velmora: no OpenGL 3.3 context: %s\n", SDL_GetError());
-        snprintf(gl_device_failed_reason, sizeof gl_device_failed_reason, "no OpenGL 3.3 context: %s", SDL_GetError());
         gl_window = nullptr;
         return false;
     }
-    SDL_GL_MakeCurrent(gl_window, gl_context);
-    // Not supported under Xvfb; presenting without waiting is what the game wants anyway.
-    SDL_GL_SetSwapInterval(0);
-    if (epoxy_gl_version() < 33) {
-        fprintf(stderr, "velmora: OpenGL %d.%d is too old, 3.3 is needed\n", epoxy_gl_version() / 10,
-                epoxy_gl_version() % 10);
-        snprintf(gl_device_failed_reason, sizeof gl_device_failed_reason, "OpenGL %d.%d is too old, 3.3 is needed",
-                 epoxy_gl_version() / 10, epoxy_gl_version() % 10);
-        SDL_GL_DeleteContext(gl_context);
-        gl_context = nullptr;
+    if (!GLApiVersionEnough(gl_device_failed_reason, sizeof gl_device_failed_reason)) {
+        GLApiContextDelete(gl_window, gl_context);
+        gl_context = {};
         gl_window = nullptr;
         return false;
     }
@@ -293,8 +277,8 @@ static bool GLDeviceInit(void* window) {
         glDeleteFramebuffers(1, &gl_target_fbo);
         glDeleteTextures(1, &gl_target_texture);
         gl_target_fbo = gl_target_texture = 0;
-        SDL_GL_DeleteContext(gl_context);
-        gl_context = nullptr;
+        GLApiContextDelete(gl_window, gl_context);
+        gl_context = {};
         gl_window = nullptr;
         return false;
     }
@@ -307,8 +291,8 @@ static bool GLDeviceInit(void* window) {
     glSamplerParameteri(gl_sampler, GL_TEXTURE_WRAP_R, GL_REPEAT);
 
     gl_window_direct_ok = GLWindowBufferFits();
-    gl_base_instance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
-    gl_copy_image = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    gl_base_instance = GLApiBaseInstance();
+    gl_copy_image = GLApiCopyImage();
     gl_draw_fbo = gl_target_fbo;
 
     glGenVertexArrays(1, &gl_vao);
@@ -336,7 +320,7 @@ static GLuint GLShaderCompile(GLenum stage, const char* path, const char* failCa
         return 0;
     }
     const GLuint shader = glCreateShader(stage);
-    const char* text = source;
+    const char* text = GLApiShaderSource(source);
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -362,7 +346,7 @@ static GLuint GLPlainProgramBuild(GLuint vs) {
     memcpy(plain, gl_shader_source, head);
     snprintf(plain + head, sizeof plain - head, "#define SPRITE_PLAIN 1\n%s", gl_shader_source + head);
     const GLuint ps = glCreateShader(GL_FRAGMENT_SHADER);
-    const char* text = plain;
+    const char* text = GLApiShaderSource(plain);
     glShaderSource(ps, 1, &text, nullptr);
     glCompileShader(ps);
     GLint ok = GL_FALSE;
@@ -1008,7 +992,7 @@ static bool GLScreenshot(const char* path) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_draw_fbo);
     if (gl_draw_fbo == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, gl_readback);
+    GLApiReadRgb(LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, gl_readback, gl_readback_row);
     // GL hands the bottom row first; the file wants the top row first.
     const size_t row = LOGICAL_SCREEN_WIDTH * 3;
     for (int32_t y = 0; y < LOGICAL_SCREEN_HEIGHT / 2; y++) {
@@ -1030,11 +1014,11 @@ static void GLPresent() {
     GLMakeCurrent();
     if (gl_draw_fbo == 0) {
         // Drawn where the window shows it.
-        SDL_GL_SwapWindow(gl_window);
+        GLApiSwap(gl_window);
         return;
     }
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(gl_window, &dw, &dh);
+    GLApiDrawableSize(gl_window, &dw, &dh);
     int32_t x, y, w, h;
     RenderLetterbox(dw, dh, &x, &y, &w, &h);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1051,7 +1035,7 @@ static void GLPresent() {
     const bool same = w == LOGICAL_SCREEN_WIDTH && h == LOGICAL_SCREEN_HEIGHT;
     glBlitFramebuffer(0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(gl_window);
+    GLApiSwap(gl_window);
     glBindFramebuffer(GL_FRAMEBUFFER, gl_target_fbo);
 }
 
@@ -1105,9 +1089,8 @@ static void GLShutdown() {
     gl_base_instance = gl_copy_image = false;
     gl_textured_location = -1;
     gl_quad_ready = false;
-    SDL_GL_MakeCurrent(gl_window, nullptr);
-    SDL_GL_DeleteContext(gl_context);
-    gl_context = nullptr;
+    GLApiContextDelete(gl_window, gl_context);
+    gl_context = {};
     gl_window = nullptr;
 }
 
@@ -1118,7 +1101,7 @@ static uint32_t GLTextureSizeMax() {
     return maxSize > 0 && static_cast<uint32_t>(maxSize) < TGA_SIDE_MAX ? static_cast<uint32_t>(maxSize) : TGA_SIDE_MAX;
 }
 
-static void* GLContextGet() { return gl_context; }
+static void* GLContextGet() { return GLApiContextPointer(gl_context); }
 
 const RENDER_BACKEND render_gl_backend = {
     .deviceInit = GLDeviceInit,

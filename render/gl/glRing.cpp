@@ -1,11 +1,10 @@
 // Outline rings in one quad: recognising 32 silhouette copies of one sprite on a circle, the
 // dilated mask of a texture they are drawn from, and the small program that draws a ring with it.
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "render/gl/glApi.h"
 #include "render/gl/glRender.h"
 
 bool render_rings_merged = true;
@@ -108,6 +107,7 @@ void main() {
 
 GLuint ShaderBuild(GLenum stage, const char* text) {
     const GLuint shader = glCreateShader(stage);
+    text = GLApiShaderSource(text);
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -228,6 +228,7 @@ bool AtlasPlace(int32_t width, int32_t height, int32_t* x, int32_t* y) {
 // The texels of a texture up to MASK_TEXTURE_MAX a side into mask_texels, as it was given (first
 // row first, r g b a).
 bool TexelsRead(uint32_t handle, int32_t* width, int32_t* height) {
+    if (!GL_API_TEXTURE_READBACK) return false;
     GL_TEXTURE_PLACE place;
     if (!GLTexturePlace(handle, place)) return false;
     const int32_t w = place.width, h = place.height;

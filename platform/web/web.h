@@ -1,0 +1,23 @@
+// The browser platform's own calls beyond the backend table, shared by its units, in the order a run
+// uses them: the page's files, the frames driven by the page, and the end of the run.
+#pragma once
+
+#include <cstdint>
+
+// The canvas the game draws into, as the GL backend and the page name it.
+constexpr const char* WEB_CANVAS = "#canvas";
+
+// The folder kept in the browser's IndexedDB across reloads, and the player's files linked into the
+// working folder from it (the page mounts and loads it before the game starts).
+constexpr const char* WEB_PERSIST_FOLDER = "/persist";
+
+// Writes the kept folder back to IndexedDB; called after every file moved into it, so that a file the
+// game replaced whole is stored whole.
+void WebPersistSync();
+
+// Runs the game's frames from the browser's own loop, then ends the run: the animation frames (16 ms
+// game frames, as many as have passed) in a window, back-to-back batches with --headless.
+void WebRunLoop();
+
+// Tells the page that the run ended with `status`: its title becomes "velmora exit N".
+void WebRunEnded(int status);
