@@ -23,9 +23,6 @@ ASSET_DEPS = python3 python3-pil fonts-noto-cjk
 # the PNG header the Windows build compiles itself. `make test-deps` installs them too, so CI tests it.
 WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 fonts-noto-cjk zip libgtest-dev libstb-dev cmake make xvfb xauth xdotool nsis
 WIN_BUILD ?= build-win
-# The browser version: Debian's Emscripten builds it, Debian's Chromium runs its tests headless.
-WEB_DEPS = emscripten chromium
-WEB_BUILD ?= build-web
 
 # Installs the Debian packages named in $(1) that are missing: as root directly, else through sudo.
 # Without either it says in one line what to run, and stops.
