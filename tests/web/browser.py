@@ -237,6 +237,39 @@ class Browser:
                 raise WebTestError("chromium exited while waiting for %s" % what)
             time.sleep(0.05)
 
+    def wait_console(self, what, pattern, seconds=START_SECONDS):
+        """Waits for a console line matching the regular expression PATTERN (the game's standard
+        output shows there) and returns its match; fails naming WHAT."""
+        deadline = time.monotonic() + seconds
+        seen = 0
+        while True:
+            lines = self.console[:]
+            for line in lines[seen:]:
+                match = re.search(pattern, line)
+                if match:
+                    return match
+            seen = len(lines)
+            if time.monotonic() > deadline:
+                raise WebTestError("%s did not come within %d s%s" % (what, seconds, self.diagnosis()))
+            if self.closed:
+                raise WebTestError("chromium exited while waiting for %s" % what)
+            time.sleep(0.05)
+
+    def click(self, selector, button="left"):
+        """A press and release of BUTTON at the middle of the element SELECTOR, as the player's mouse."""
+        box = self.evaluate("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector))
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": box[0], "y": box[1],
+                                                   "button": "none" if kind == "mouseMoved" else button,
+                                                   "clickCount": 0 if kind == "mouseMoved" else 1})
+
+    def key(self, key, code, virtual_key):
+        """A press and release of one key, as the player's keyboard."""
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                 "windowsVirtualKeyCode": virtual_key}, timeout=RUN_SECONDS)
+
     def wait_exit(self, seconds=RUN_SECONDS):
         """Waits for the run's end (the title "velmora exit N") and returns N."""
         title = self.wait_for("the title 'velmora exit N'",

@@ -214,41 +214,52 @@ def group_highscores(ctx, page):
     compare_outputs(ctx, "highscores", folder, status, page, web_status, ["state.json"])
 
 
-# How the page is left: the window's focus goes elsewhere, or the tab is hidden.
+# How the page is left and come back to: the window's focus goes elsewhere, or the tab is hidden.
 LEAVINGS = [
-    ("focus_lost", "window.dispatchEvent(new FocusEvent('blur'))"),
-    ("tab_hidden", "Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
-                   "Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});"
-                   "document.dispatchEvent(new Event('visibilitychange'))"),
+    ("focus_lost", "window.dispatchEvent(new FocusEvent('blur'))", "window.dispatchEvent(new FocusEvent('focus'))"),
+    ("tab_hidden",
+     "Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
+     "Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});"
+     "document.dispatchEvent(new Event('visibilitychange'))",
+     "delete document.hidden; delete document.visibilityState;"
+     "document.dispatchEvent(new Event('visibilitychange'))"),
 ]
 
 
 def group_focus(ctx, page):
-    """A windowed game left during play pauses as the pause button does: the pause sound is traced
-    after the moment the page was left and the snapshot shows the game paused."""
+    """Live play in the windowed page, left during the game and come back to: the game pauses as
+    the pause button does and stays paused, and quitting from there keeps the paused state.
+    The trace goes to the game's standard output, which the page shows on its console, so the test
+    follows the run as it goes (a replay would stand in for live input, leaving changes included)."""
     # Headless Chromium gives no page the focus; the page starts focused as a player's does.
     page.call("Emulation.setFocusEmulationEnabled", {"enabled": True})
-    for name, leave in LEAVINGS:
-        words = ["--frames", "360", "--seed", "3", "--replay", "game_start.replay", "--screenshot", "150:progress.png",
-                 "--trace", "trace.txt", "--state-out", "state.json"]
+    words = ["--frames", "100000", "--seed", "3", "--trace", "/dev/stdout", "--state-out", "state.json"]
+    for name, leave, come_back in LEAVINGS:
         try:
-            page.open(browser.page_url(ctx.server.base, words))
-            # The picture of frame 150 says the game scene is running and its entry fade is over.
-            page.wait_for("the picture of frame 150 (the game under way)",
-                          "window.velmoraFileBase64 && window.velmoraFileBase64('progress.png') !== null")
+            page.open(browser.page_url(ctx.server.base, words), dialogs=[True])
+            page.wait_console("the title scene", r"^\d+ scene 0$")
+            # A right click on the title starts the game; clicked until the start sound says so.
+            for _ in range(100):
+                page.click("#canvas", "right")
+                if any(" sound play SE/start " in line for line in page.console):
+                    break
+            entered = int(page.wait_console("the game scene", r"^(\d+) scene 1$").group(1))
             page.evaluate(leave)
+            paused = int(page.wait_console("the pause sound after leaving the page",
+                                           r"^(\d+) sound play SE/spiral 0.4 0$").group(1))
+            page.evaluate(come_back)
+            page.key("Escape", "Escape", 27)
             web_status = page.wait_exit()
         except browser.WebTestError as e:
             ctx.fail("%s: %s" % (name, e))
             continue
-        trace = (web_file(page, "trace.txt") or b"").decode("utf-8", "replace")
         state = (web_file(page, "state.json") or b"").decode("utf-8", "replace")
-        pauses = [line for line in trace.splitlines() if " sound play SE/spiral " in line]
-        if web_status != 0 or not pauses or int(pauses[0].split()[0]) < 150 or '"game_paused": true' not in state:
-            ctx.fail("%s: leaving the page did not pause the game (exit %d, pause sounds %r, snapshot %s)" %
-                     (name, web_status, pauses, state[:200]))
+        resumes = [line for line in page.console if " sound play SE/spiralCancel " in line]
+        if web_status != 0 or paused <= entered or resumes or '"game_paused": true' not in state:
+            ctx.fail("%s: the game entered at frame %d, paused at %d, resumed %r, exit %d, snapshot %s" %
+                     (name, entered, paused, resumes, web_status, state[:240]))
         else:
-            print("paused %s at frame %s" % (name, pauses[0].split()[0]), flush=True)
+            print("paused %s: the game entered at frame %d, paused at %d" % (name, entered, paused), flush=True)
 
 
 GROUPS = {
