@@ -13,6 +13,8 @@ target_link_options(web_draw_bench PRIVATE
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/web/webFiles.js)
   target_link_options(web_draw_bench PRIVATE "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/webFiles.js")
 endif()
-add_custom_command(TARGET web_draw_bench POST_BUILD
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/web_draw_bench.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web_draw_bench.html ${CMAKE_BINARY_DIR}/web_draw_bench.html
-  VERBATIM)
+  DEPENDS ${CMAKE_SOURCE_DIR}/bench/web_draw_bench.html VERBATIM)
+add_custom_target(web_draw_bench_page DEPENDS ${CMAKE_BINARY_DIR}/web_draw_bench.html)
+add_dependencies(web_draw_bench web_draw_bench_page)

@@ -15,6 +15,9 @@
 #include "render/render.h"
 #include "scenes/scenes.h"
 
+// The page's title carries the figures (or why there are none) to whoever drives the page.
+EM_JS(void, BenchTitleSet, (const char* text), { document.title = UTF8ToString(text); });
+
 namespace {
 
 // The shipped well filled to the brim: 110 blocks of every colour, as draw_bench fills it.
@@ -70,15 +73,18 @@ void LateGameDraw() {
     RenderPresent();
 }
 
-// Milliseconds per frame: the first frame (programs, masks) left out, then frames until a second
-// has passed and at least 20 were drawn.
+// Milliseconds per frame: the first frames left out (programs, masks, and the software renderer's
+// code for each new drawing state, made on first use), then frames until a second has passed and at
+// least 5 were drawn.
 double FrameMilliseconds(void (*draw)()) {
-    draw();
-    glFinish();
+    for (int32_t warm = 0; warm < 3; ++warm) {
+        draw();
+        glFinish();
+    }
     const double start = emscripten_get_now();
     int32_t frames = 0;
     double now = start;
-    while (frames < 20 || now - start < 1000.0) {
+    while (frames < 5 || now - start < 1000.0) {
         draw();
         glFinish();
         frames += 1;
@@ -92,13 +98,13 @@ double FrameMilliseconds(void (*draw)()) {
 int main() {
     char message[2 * FILES_PATH_MAX + 128];
     if (!FilesLocate(message, sizeof message) || !PlatformInit(app_platform_callbacks) || !PlatformWindowsCreate()) {
-        EM_ASM({ document.title = "velmora bench failed: no rom or no canvas"; });
+        BenchTitleSet("velmora bench failed: no rom or no canvas");
         return 1;
     }
     RenderDeviceInit();
     RenderPipelineInit();
     if (!RenderDeviceActive()) {
-        EM_ASM({ document.title = "velmora bench failed: no WebGL 2"; });
+        BenchTitleSet("velmora bench failed: no WebGL 2");
         return 1;
     }
     TextureTableInit();
@@ -115,6 +121,6 @@ int main() {
 
     char title[160];
     std::snprintf(title, sizeof title, "velmora bench full_well %.3f late_game %.3f", full_well, late_game);
-    EM_ASM({ document.title = UTF8ToString($0); }, title);
+    BenchTitleSet(title);
     return 0;
 }

@@ -11,6 +11,7 @@ import gzip
 import json
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 
@@ -74,6 +75,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--web-build", default=os.path.join(ROOT, "build-web"))
+    parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
 
     rows = transfer_sizes(args.web_build)
@@ -82,12 +84,22 @@ def main():
         print("  %-16s %10d bytes  %10d gzipped" % (name, size, packed))
     print("  %-16s %10d bytes  %10d gzipped" % ("total", sum(r[1] for r in rows), sum(r[2] for r in rows)))
 
-    linux = linux_frames(args.build)
-    web = web_frames(args.web_build)
-    print("frame, ms (Linux GL on llvmpipe | browser WebGL 2 on SwiftShader | browser / Linux):")
+    # The two sides take turns, and each figure is the median of its rounds: a load that comes and
+    # goes on a shared machine then weighs on both alike.
+    linux_rounds, web_rounds = [], []
+    for _ in range(max(1, args.rounds)):
+        linux_rounds.append(linux_frames(args.build))
+        web_rounds.append(web_frames(args.web_build))
+    print("frame, ms, median of %d rounds (Linux GL on llvmpipe | browser WebGL 2 on SwiftShader | "
+          "browser / Linux):" % len(linux_rounds))
     for name in ("full_well", "late_game"):
-        if name in linux and name in web:
-            print("  %-10s %8.3f | %8.3f | %5.2f" % (name, linux[name], web[name], web[name] / linux[name]))
+        linux = [r[name] for r in linux_rounds if name in r]
+        web = [r[name] for r in web_rounds if name in r]
+        if linux and web:
+            ratios = [w / l for w, l in zip(web, linux)]
+            print("  %-10s %8.3f | %9.3f | %6.2f   (rounds: %s)" % (
+                name, statistics.median(linux), statistics.median(web), statistics.median(ratios),
+                " ".join("%.2f" % r for r in ratios)))
     return 0
 
 

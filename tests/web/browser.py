@@ -51,13 +51,19 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class _QuietServer(http.server.ThreadingHTTPServer):
+    # The browser drops connections it no longer needs (a page left mid-load): not the test's fault.
+    def handle_error(self, request, client_address):
+        pass
+
+
 class Server:
     """Serves WEB_DIR on 127.0.0.1 at an ephemeral port; add() puts an input file beside the page."""
 
     def __init__(self, web_dir):
         self.extras = {}
         handler = functools.partial(_Handler, directory=web_dir, extras=self.extras)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = _QuietServer(("127.0.0.1", 0), handler)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
         self.base = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
