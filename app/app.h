@@ -98,15 +98,9 @@ int64_t MainWindowProc(uint32_t message, uint64_t wParam, int64_t lParam);
 struct PLATFORM_CALLBACKS;
 extern const PLATFORM_CALLBACKS app_platform_callbacks;
 
-// Creates the windows, runs StartUp, the paced frame loop and ShutDown; returns the exit status.
+// Creates the windows, runs StartUp, the paced frame loop and ShutDown, then closes the run's files
+// (screenshots, trace, recording, replay); returns the exit status.
 int AppRun();
-// AppRun in its three parts, for a platform whose own loop calls the frames (the browser's animation
-// frames). AppStart makes the windows and runs StartUp: -1 to go on, else the exit status. AppFrameStep
-// takes the waiting events and runs one frame: false once the run is over. AppFinish writes the state
-// snapshot, runs ShutDown and returns the exit status.
-int AppStart();
-bool AppFrameStep();
-int AppFinish();
 // After each frame: the system pointer hides over the game window only while the crosshair stands for it.
 void PointerVisibilityUpdate();
 

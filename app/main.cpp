@@ -3,7 +3,6 @@
 
 #include "app/app.h"
 #include "platform/platform.h"
-#include "render/render.h"
 
 int main(int argc, char** argv) {
     int status = CommandLineParse(argc, argv);
@@ -26,17 +25,5 @@ int main(int argc, char** argv) {
         TraceAbandon();
         return 2;
     }
-    status = AppRun();
-    // An output that could not be written whole fails the run, as a missing state snapshot does.
-    if (!RenderScreenshotsReport()) status = 2;
-    if (!TraceClose()) {
-        fprintf(stderr, "velmora: cannot write the trace file %s\n", run_options.tracePath);
-        status = 2;
-    }
-    if (run_options.recordPath && !PlatformRecordClose()) {
-        fprintf(stderr, "velmora: cannot write the record file %s\n", run_options.recordPath);
-        status = 2;
-    }
-    ReplayUnload();
-    return status;
+    return AppRun();
 }

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "input/input.h"
 #include "platform/platform.h"
+#include "render/render.h"
 #include "scenes/scenes.h"
 
 // At most one frame per 16 ms, and after a stall the next frame is 16 ms after this one, not sooner.
@@ -61,7 +62,8 @@ static bool WindowsCreate() {
 // Frames run since the loop started, against the --frames limit.
 static int64_t app_frames_run;
 
-int AppStart() {
+// The windows and StartUp: -1 to go on to the frames, else the exit status.
+static int AppStart() {
     // The game process answers terminal signals itself; programs that only drive frames (tests,
     // fuzzers) keep their own handling.
     PlatformSignalsInstall();
@@ -92,13 +94,31 @@ static bool AppEventsTake() {
     return false;
 }
 
-bool AppFrameStep() {
+// The step every loop repeats: the waiting events, then one frame; false once the run is over.
+static bool AppFrameStep() {
     if (!AppEventsTake()) return false;
     FrameRun(app_frames_run);
     return !PlatformQuitPending();
 }
 
-int AppFinish() {
+// The run's files, closed once the process is done with them: a file that could not be written whole
+// fails the run, as a missing state snapshot does.
+static int AppFilesClose(int status) {
+    if (!RenderScreenshotsReport()) status = 2;
+    if (!TraceClose()) {
+        fprintf(stderr, "velmora: cannot write the trace file %s\n", run_options.tracePath);
+        status = 2;
+    }
+    if (run_options.recordPath && !PlatformRecordClose()) {
+        fprintf(stderr, "velmora: cannot write the record file %s\n", run_options.recordPath);
+        status = 2;
+    }
+    ReplayUnload();
+    return status;
+}
+
+// After the last frame: the state snapshot, ShutDown and the settings, then the run's files.
+static int AppFinish() {
     int status = PlatformExitCode();
     if (run_options.stateOutPath && !StateSnapshotWrite(run_options.stateOutPath)) {
         fprintf(stderr, "velmora: cannot write the state snapshot %s\n", run_options.stateOutPath);
@@ -107,12 +127,14 @@ int AppFinish() {
     ShutDown();
     SettingsSave();
     PlatformShutdown();
-    return status;
+    return AppFilesClose(status);
 }
 
 int AppRun() {
     const int started = AppStart();
-    if (started >= 0) return started;
+    if (started >= 0) return AppFilesClose(started);
+    // A platform with a loop of its own (the browser's) calls the frames from there, and the end.
+    if (PlatformFrameLoopRun(AppFrameStep, AppFinish)) return 0;
     uint32_t last = PlatformTicks();
     while (AppEventsTake()) {
         if (!run_options.headless) {

@@ -5,22 +5,23 @@
 
 include(cmake/velmoraGame.cmake)
 
-# The editor's control window is the page's HTML panel (editor/web/); until that folder has units the
-# editor runs without its controls.
-file(GLOB VELMORA_WEB_EDITOR CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/web/*.cpp)
-set(VELMORA_WEB_EXCLUDE platform/web/webEntry.cpp)
-if(VELMORA_WEB_EDITOR)
-  list(APPEND VELMORA_WEB_EXCLUDE platform/web/webEditorFallback.cpp)
-endif()
-
 velmora_game(
   BACKEND_DIRS platform/web render/gl audio/web editor/web
   # The process entry goes into the game alone, as on Windows.
-  BACKEND_EXCLUDE ${VELMORA_WEB_EXCLUDE}
+  BACKEND_EXCLUDE platform/web/webEntry.cpp
   # The desktop backends, and the Linux folders and signals a page has no use for: platform/web
   # answers those; the POSIX file calls work as they are on Emscripten's file system.
   OTHER_BACKENDS sdl headless win32 d3d11 xaudio2
   PORTABLE_EXCLUDE platform/posix/posixFolders.cpp platform/posix/posixSignals.cpp)
+# The editor's control window is the page's HTML panel (editor/web/); until that folder has units the
+# editor runs without its controls.
+file(GLOB VELMORA_WEB_EDITOR CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/web/*.cpp)
+if(NOT VELMORA_WEB_EDITOR)
+  file(WRITE ${CMAKE_BINARY_DIR}/editorWindowNone.cpp
+    "// The editor's control window where the page has none: the editor runs without its controls.\n"
+    "#include \"editor/editor.h\"\n\nvoid EditorWindowProcessEvent(const void*) {}\n\nvoid EditorWindowDraw() {}\n")
+  target_sources(velmora_backend PRIVATE ${CMAKE_BINARY_DIR}/editorWindowNone.cpp)
+endif()
 # The POSIX file calls take what Emscripten's C library lacks from one header of the web folder.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/posix/posixFile.cpp PROPERTIES
   COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/platform/web/webPosix.h")
@@ -29,7 +30,10 @@ target_compile_options(velmora_backend PRIVATE -Wno-dollar-in-identifier-extensi
 # The PNG writer is a single header; only its folder is borrowed from the host.
 target_include_directories(velmora_backend SYSTEM PRIVATE /usr/include/stb)
 
-add_executable(velmora platform/web/webEntry.cpp)
+# The game's main is called by the page's entry, which tells the page how a run ended that never
+# reached its frames (platform/web/webEntry.cpp).
+add_executable(velmora app/main.cpp platform/web/webEntry.cpp)
+set_source_files_properties(app/main.cpp PROPERTIES COMPILE_DEFINITIONS main=VelmoraMain)
 target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
 target_link_libraries(velmora PRIVATE velmora_core)
 set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")

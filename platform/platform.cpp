@@ -69,6 +69,12 @@ bool PlatformPumpOne() { return platform_backend->pumpOne(); }
 
 void PlatformFrameDone() { platform_backend->frameDone(); }
 
+bool PlatformFrameLoopRun(bool (*step)(), int (*end)()) {
+    if (!platform_backend->frameLoopRun) return false;
+    platform_backend->frameLoopRun(step, end);
+    return true;
+}
+
 void PlatformQuitPost(int32_t exitCode) {
     if (platform_quit_pending) return;
     platform_quit_pending = true;

@@ -100,6 +100,10 @@ struct PLATFORM_BACKEND {
     void (*shutdown)();
     // Shows or hides the system pointer over the game window; optional (headless has none).
     void (*pointerShow)(bool show);
+    // Takes the frames over where the system runs a loop of its own and gives the program its turns
+    // (the browser's animation frames): calls step until it returns false, then end, and never returns
+    // to the caller. Optional: without it the game runs its own paced loop.
+    void (*frameLoopRun)(bool (*step)(), int (*end)());
 };
 
 extern const PLATFORM_BACKEND platform_backend_sdl;
@@ -120,3 +124,6 @@ bool PlatformWindowsCreate();
 const char* PlatformWindowsCreateFailure();
 void PlatformWindowsCreateFailureSet(const char* reason);
 void PlatformShutdown();
+// Hands the frames to the backend's own loop (frameLoopRun); false when it has none and the caller
+// runs them. Where it has one, the process entry's caller is not returned to until the page closes.
+bool PlatformFrameLoopRun(bool (*step)(), int (*end)());

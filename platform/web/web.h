@@ -1,5 +1,5 @@
 // The browser platform's own calls beyond the backend table, shared by its units, in the order a run
-// uses them: the page's files, the frames driven by the page, and the end of the run.
+// uses them: the page's files, the frames called by the browser, and the end of the run.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,10 @@ constexpr const char* WEB_PERSIST_FOLDER = "/persist";
 // game replaced whole is stored whole.
 void WebPersistSync();
 
-// Runs the game's frames from the browser's own loop, then ends the run: the animation frames (16 ms
-// game frames, as many as have passed) in a window, back-to-back batches with --headless.
-void WebRunLoop();
+// The backends' frameLoopRun: the game's frames called from the browser's own loop, the animation
+// frames in a window (16 ms game frames, as many as have passed), back-to-back batches with
+// --headless; then the run's end. Never returns.
+void WebFrameLoopRun(bool (*step)(), int (*end)());
 
 // Tells the page that the run ended with `status`: its title becomes "velmora exit N".
 void WebRunEnded(int status);

@@ -57,4 +57,5 @@ const PLATFORM_BACKEND platform_backend_headless = {
     .frameDone = WebHeadlessFrameDone,
     .shutdown = WebHeadlessShutdown,
     .pointerShow = nullptr,
+    .frameLoopRun = WebFrameLoopRun,
 };

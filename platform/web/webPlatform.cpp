@@ -134,22 +134,43 @@ static void WebMouseMoveQueue(int32_t x, int32_t y) {
     WebEventQueue(event);
 }
 
-static EM_BOOL WebMouseEvent(int type, const EmscriptenMouseEvent* mouse, void*) {
+// The buttons pressed on the canvas: their releases count wherever they happen, as a window that
+// captured the mouse sees them.
+static uint32_t web_mouse_held;
+
+// DOM buttons: 0 left, 1 middle, 2 right.
+static int32_t WebMouseButton(unsigned short button) {
+    return button == 0 ? 0 : button == 2 ? 1 : button == 1 ? 2 : -1;
+}
+
+static void WebMouseButtonQueue(int32_t button, bool down) {
+    if (down) web_mouse_held |= 1u << button;
+    else web_mouse_held &= ~(1u << button);
+    PLATFORM_EVENT event = {};
+    event.kind = PLATFORM_EVENT_MOUSE_BUTTON;
+    event.button = button;
+    event.down = down;
+    WebEventQueue(event);
+}
+
+static EM_BOOL WebCanvasMouseEvent(int type, const EmscriptenMouseEvent* mouse, void*) {
     if (!WebLive()) return EM_FALSE;
     int32_t x = 0, y = 0;
     WebMouseToClient(mouse->targetX, mouse->targetY, &x, &y);
     // The press position arrives with the press, as Win32 packs it into the button message.
     WebMouseMoveQueue(x, y);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    // DOM buttons: 0 left, 1 middle, 2 right.
-    const int32_t button = mouse->button == 0 ? 0 : mouse->button == 2 ? 1 : mouse->button == 1 ? 2 : -1;
+    const int32_t button = WebMouseButton(mouse->button);
     if (button < 0) return EM_FALSE;
-    PLATFORM_EVENT event = {};
-    event.kind = PLATFORM_EVENT_MOUSE_BUTTON;
-    event.button = button;
-    event.down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-    WebEventQueue(event);
+    WebMouseButtonQueue(button, true);
     return EM_TRUE;
+}
+
+static EM_BOOL WebWindowMouseUp(int, const EmscriptenMouseEvent* mouse, void*) {
+    const int32_t button = WebMouseButton(mouse->button);
+    if (!WebLive() || button < 0 || !(web_mouse_held & (1u << button))) return EM_FALSE;
+    WebMouseButtonQueue(button, false);
+    return EM_FALSE;
 }
 
 // One notch is 120 and away from the player positive, as Win32 counts; the browser counts pixels,
@@ -182,6 +203,8 @@ static void WebActivationSettle() {
     const bool active = web_window_focused && web_page_visible;
     if (active == web_app_active) return;
     web_app_active = active;
+    // The delivered focus loss lets go of every button; releases after it are not the game's.
+    if (!active) web_mouse_held = 0;
     if (!WebLive()) return;
     PLATFORM_EVENT event = {};
     event.kind = PLATFORM_EVENT_FOCUS;
@@ -293,10 +316,9 @@ static void WebPadRead(PAD_STATE* state) {
 // ---- The backend table.
 static bool WebInit() {
     web_event_first = web_event_count = 0;
-    web_window_focused = EM_ASM_INT({ return document.hasFocus() ? 1 : 0; }) != 0;
-    web_page_visible = EM_ASM_INT({ return document.hidden ? 0 : 1; }) != 0;
-    // The game starts active, as a window just opened is; the first settle says otherwise if need be.
-    web_app_active = true;
+    // The game starts active, as a window just opened in front is, even in a page that has not been
+    // given the focus yet: only a focus or visibility change later says otherwise.
+    web_window_focused = web_page_visible = web_app_active = true;
     return true;
 }
 
@@ -304,22 +326,23 @@ static bool WebWindowsCreate() {
     static bool listening;
     if (listening) return true;
     listening = true;
+    // Bubbling, not capturing: the editor's panel stops its own events before they reach the window,
+    // and only the window's own focus changes count, not those of the elements inside it.
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, WebKeyEvent);
-    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, WebKeyEvent);
-    emscripten_set_mousedown_callback(WEB_CANVAS, nullptr, EM_TRUE, WebMouseEvent);
-    emscripten_set_mouseup_callback(WEB_CANVAS, nullptr, EM_TRUE, WebMouseEvent);
-    emscripten_set_mousemove_callback(WEB_CANVAS, nullptr, EM_TRUE, WebMouseEvent);
-    emscripten_set_wheel_callback(WEB_CANVAS, nullptr, EM_TRUE, WebWheelEvent);
-    emscripten_set_focus_callback(window, nullptr, EM_TRUE, WebFocusEvent);
-    emscripten_set_blur_callback(window, nullptr, EM_TRUE, WebFocusEvent);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, WebVisibilityEvent);
+    emscripten_set_keydown_callback(window, nullptr, EM_FALSE, WebKeyEvent);
+    emscripten_set_keyup_callback(window, nullptr, EM_FALSE, WebKeyEvent);
+    emscripten_set_mousedown_callback(WEB_CANVAS, nullptr, EM_FALSE, WebCanvasMouseEvent);
+    emscripten_set_mousemove_callback(WEB_CANVAS, nullptr, EM_FALSE, WebCanvasMouseEvent);
+    emscripten_set_mouseup_callback(window, nullptr, EM_FALSE, WebWindowMouseUp);
+    emscripten_set_wheel_callback(WEB_CANVAS, nullptr, EM_FALSE, WebWheelEvent);
+    emscripten_set_focus_callback(window, nullptr, EM_FALSE, WebFocusEvent);
+    emscripten_set_blur_callback(window, nullptr, EM_FALSE, WebFocusEvent);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, WebVisibilityEvent);
     // The right button is the game's, not the page's menu.
     EM_ASM({
         var canvas = document.querySelector(UTF8ToString($0));
         if (canvas) canvas.addEventListener("contextmenu", function(e) { e.preventDefault(); });
     }, WEB_CANVAS);
-    WebActivationSettle();
     return true;
 }
 
@@ -404,4 +427,5 @@ const PLATFORM_BACKEND platform_backend_web = {
     .frameDone = WebFrameDone,
     .shutdown = WebShutdown,
     .pointerShow = WebPointerShow,
+    .frameLoopRun = WebFrameLoopRun,
 };

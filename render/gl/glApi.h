@@ -30,6 +30,9 @@ constexpr bool GL_API_WINDOW_BUFFER = false;
 constexpr bool GL_API_TEXTURE_READBACK = false;
 // What a failed context is reported as.
 constexpr const char* GL_API_CONTEXT_CALL = "emscripten_webgl_create_context";
+// The outline rings' distance masks are sampled linearly: ES filters 32-bit float textures only with
+// an extension, 16-bit ones always (a distance beyond their range is far outside any ring).
+constexpr GLenum GL_API_MASK_FORMAT = GL_R16F;
 
 inline GL_API_CONTEXT GLApiContextCreate(void* window, char* reason, size_t size) {
     EmscriptenWebGLContextAttributes attributes;
@@ -127,6 +130,7 @@ typedef SDL_GLContext GL_API_CONTEXT;
 constexpr bool GL_API_WINDOW_BUFFER = true;
 constexpr bool GL_API_TEXTURE_READBACK = true;
 constexpr const char* GL_API_CONTEXT_CALL = "SDL_GL_CreateContext";
+constexpr GLenum GL_API_MASK_FORMAT = GL_R32F;
 
 inline GL_API_CONTEXT GLApiContextCreate(void* window, char* reason, size_t size) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

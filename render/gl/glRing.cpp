@@ -196,7 +196,7 @@ GLuint MaskTextureMake(int32_t width, int32_t height, const float* texels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, width, height, 0, GL_RED, GL_FLOAT, texels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_API_MASK_FORMAT, width, height, 0, GL_RED, GL_FLOAT, texels);
     return texture;
 }
 
