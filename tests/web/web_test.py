@@ -4,6 +4,7 @@
 # high scores outlive a reload; leaving the page pauses the game.
 # web_test.py GROUP --web-dir build-web --linux-exe build/velmora --pngdiff build/pngdiff --source SRC
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -28,7 +29,7 @@ class Context:
         # The replays the cases name, served beside the page and copied beside the Linux game under
         # the same flat names, so that both command lines are word for word the same.
         self.replays = {}
-        for folder in ("tests/e2e", "tests/web"):
+        for folder in ("tests/e2e", "tests/windows", "tests/web"):
             for name in sorted(os.listdir(os.path.join(self.source, folder))):
                 if name.endswith(".replay"):
                     self.replays[name] = os.path.join(self.source, folder, name)
@@ -103,13 +104,14 @@ def compare_outputs(ctx, name, folder, status, page, web_status, files):
             ctx.fail("%s: %s differs between the Linux and the browser build: %s" % (name, f, show_difference(linux, web)))
             same = False
     if same:
-        trace = read_bytes(os.path.join(folder, "trace.txt")) or b""
-        print("same %s (%d trace lines)" % (name, trace.count(b"\n")), flush=True)
+        trace = read_bytes(os.path.join(folder, "trace.txt"))
+        print("same %s%s" % (name, "" if trace is None else " (%d trace lines)" % trace.count(b"\n")), flush=True)
 
 
 # NAME | command line (after --headless) | files the run writes besides the trace and snapshot
 SEEDED_RUNS = [
-    ("game_over", "--frames 9000 --seed 1 --replay game_overflow.replay", ["highscore.dat"]),
+    ("game_over", "--frames 11500 --seed 1 --replay game_seeded.replay", ["highscore.dat"]),
+    ("overflow", "--frames 9000 --seed 1 --replay game_overflow.replay", ["highscore.dat"]),
     ("pause", "--frames 700 --seed 5 --replay game_pause.replay", []),
     ("quit_box", "--frames 40 --seed 2 --replay quit_cancel_accept.replay", []),
     ("editor_save", "--editor --frames 60 --seed 3 --replay editor_paint_save.replay",
@@ -196,22 +198,28 @@ def group_pictures(ctx, page):
 
 
 def group_highscores(ctx, page):
-    """A game over in the page, then the page loaded again: the scores it filed are read back from
-    IndexedDB, as the Linux build reads them back from its folder."""
-    first = ["--headless", "--frames", "9000", "--seed", "1", "--replay", "game_overflow.replay"]
-    second = ["--headless", "--frames", "5", "--state-out", "state.json"]
-    folder, status = ctx.linux_run("highscores", first)
-    folder, status = ctx.linux_run("highscores", second, folder)
-    linux_state = (read_bytes(os.path.join(folder, "state.json")) or b"").decode()
-    if '"highscores": [0,0,0,0,0]' in linux_state.replace(" ", ""):
-        ctx.fail("highscores: the Linux game over filed no score, so the reload shows nothing: %s" % linux_state)
+    """Two games to their result in the page, loaded afresh between them: the second result reads
+    the table the first one stored in IndexedDB and files its score beside the first, as the Linux
+    build does with its folder."""
+    words = ["--headless", "--frames", "11500", "--seed", "1", "--replay", "game_seeded.replay",
+             "--state-out", "state.json"]
+    folder, status = ctx.linux_run("highscores", words)
+    folder, status = ctx.linux_run("highscores", words, folder)
     try:
-        ctx.web_run(page, first)
-        web_status = ctx.web_run(page, second)
+        table = json.loads(read_bytes(os.path.join(folder, "state.json")))["highscores"]
+    except (TypeError, ValueError, KeyError):
+        table = []
+    # Without two scores in the table a lost first score would go unseen.
+    if len([score for score in table if score > 0]) < 2:
+        ctx.fail("highscores: the Linux runs filed fewer than two scores (%r): the check would prove nothing" % table)
+        return
+    try:
+        ctx.web_run(page, words)
+        web_status = ctx.web_run(page, words)
     except browser.WebTestError as e:
         ctx.fail("highscores: %s" % e)
         return
-    compare_outputs(ctx, "highscores", folder, status, page, web_status, ["state.json"])
+    compare_outputs(ctx, "highscores", folder, status, page, web_status, ["state.json", "highscore.dat"])
 
 
 # How the page is left and come back to: the window's focus goes elsewhere, or the tab is hidden.
