@@ -215,6 +215,10 @@ class Browser:
             raise WebTestError("%s threw: %s" % (expression, result["exceptionDetails"].get("text")))
         return result.get("result", {}).get("value")
 
+    def storage_clear(self, base):
+        """Forgets everything the pages of BASE stored (IndexedDB among it)."""
+        self.call("Storage.clearDataForOrigin", {"origin": base.rstrip("/"), "storageTypes": "all"})
+
     def open(self, url, dialogs=()):
         """Loads URL afresh (about:blank first, so a URL that differs only in its fragment loads
         again); DIALOGS are the answers (True OK, False Cancel) for the boxes the page will show."""

@@ -60,7 +60,11 @@ class Context:
                                     env=env, timeout=browser.RUN_SECONDS).returncode
         return folder, status
 
-    def web_run(self, page, words, dialogs=(), seconds=browser.RUN_SECONDS):
+    def web_run(self, page, words, dialogs=(), seconds=browser.RUN_SECONDS, fresh=True):
+        """Runs WORDS in the page; FRESH first forgets what earlier runs stored (IndexedDB), as each
+        Linux run starts in a folder of its own."""
+        if fresh:
+            page.storage_clear(self.server.base)
         page.open(browser.page_url(self.server.base, words), dialogs)
         return page.wait_exit(seconds)
 
@@ -215,7 +219,7 @@ def group_highscores(ctx, page):
         return
     try:
         ctx.web_run(page, words)
-        web_status = ctx.web_run(page, words)
+        web_status = ctx.web_run(page, words, fresh=False)
     except browser.WebTestError as e:
         ctx.fail("highscores: %s" % e)
         return
@@ -244,6 +248,7 @@ def group_focus(ctx, page):
     words = ["--frames", "100000", "--seed", "3", "--trace", "/dev/stdout", "--state-out", "state.json"]
     for name, leave, come_back in LEAVINGS:
         try:
+            page.storage_clear(ctx.server.base)
             page.open(browser.page_url(ctx.server.base, words), dialogs=[True])
             page.wait_console("the title scene", r"^\d+ scene 0$")
             # A right click on the title starts the game; clicked until the start sound says so.
