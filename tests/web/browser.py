@@ -191,7 +191,7 @@ class Browser:
                 left = deadline - time.monotonic()
                 if self.closed or left <= 0:
                     raise WebTestError("no answer from chromium to %s within %d s%s" %
-                                       (method, timeout, " (it exited)" if self.closed else ""))
+                                       (method, timeout, " (it exited: %s)" % self.log_tail() if self.closed else ""))
                 self.lock.wait(left)
             reply = self.replies.pop(ident)
         if "error" in reply:
@@ -293,6 +293,15 @@ class Browser:
     def file_bytes(self, name):
         value = self.evaluate("window.velmoraFileBase64 ? window.velmoraFileBase64(%s) : undefined" % json.dumps(name))
         return None if value is None else base64.b64decode(value)
+
+    def log_tail(self):
+        """The last lines Chromium wrote, for a browser that went away."""
+        try:
+            with open(os.path.join(self.profile, "chromium.log"), "rb") as f:
+                lines = f.read().decode("utf-8", "replace").strip().splitlines()
+        except OSError:
+            return "no log"
+        return " | ".join(lines[-5:]) or "nothing written"
 
     def diagnosis(self):
         parts = []
