@@ -48,7 +48,8 @@ target_link_options(velmora PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  # The page gives the command line and fetches the input files before main runs.
+  # main runs once the module and its files are loaded; the page has fetched the input files and set
+  # the command line before it loads the module.
   -sINVOKE_RUN=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
   "-sEXPORTED_FUNCTIONS=['_main','_AudioWebPull']"
@@ -57,8 +58,10 @@ target_link_options(velmora PRIVATE
   -Wl,--wrap=rename
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/webFiles.js"
   ${VELMORA_WEB_PRELOAD})
+# Linked again when the preloaded files change, so that velmora.data holds what rom/ and data/ hold.
+file(GLOB_RECURSE VELMORA_WEB_PRELOADED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/rom/* ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/web/webFiles.js)
+  ${CMAKE_SOURCE_DIR}/platform/web/webFiles.js ${VELMORA_WEB_PRELOADED})
 
 # The page and its script beside the game.
 file(GLOB VELMORA_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js

@@ -90,4 +90,5 @@ const PLATFORM_BACKEND platform_backend_headless = {
     .frameDone = HeadlessFrameDone,
     .shutdown = HeadlessShutdown,
     .pointerShow = nullptr,
+    .frameLoopRun = nullptr,
 };

@@ -648,4 +648,5 @@ const PLATFORM_BACKEND platform_backend_sdl = {
     .frameDone = SdlFrameDone,
     .shutdown = SdlShutdown,
     .pointerShow = SdlPointerShow,
+    .frameLoopRun = nullptr,
 };

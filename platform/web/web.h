@@ -20,5 +20,15 @@ void WebPersistSync();
 // --headless; then the run's end. Never returns.
 void WebFrameLoopRun(bool (*step)(), int (*end)());
 
+// Whether the frame that runs now will be seen, so that the renderer draws only that one: the last of
+// those an animation frame runs, or any frame while a screenshot may be asked of it (--screenshot,
+// or F12 pressed since the last frame drawn).
+bool WebFrameShown();
+void WebPictureWanted();
+
+// One frame now, outside the animation frames: the tab is being hidden, and the browser calls none
+// until it is shown again, so the game takes its focus loss (and pauses) at once, as on the desktop.
+void WebFrameOutOfTurn();
+
 // Tells the page that the run ended with `status`: its title becomes "velmora exit N".
 void WebRunEnded(int status);

@@ -16,6 +16,12 @@ static bool (*web_step)();
 static int (*web_end)();
 static double web_next_frame;
 static bool web_run_over;
+static bool web_frame_shown = true;
+static bool web_picture_wanted;
+
+bool WebFrameShown() { return web_frame_shown; }
+
+void WebPictureWanted() { web_picture_wanted = true; }
 
 EM_JS(void, WebRunEndedJs, (int status), {
     document.title = "velmora exit " + status;
@@ -37,7 +43,11 @@ static void WebAnimationFrame() {
     if (now - web_next_frame > behindMax) web_next_frame = now - behindMax;
     while (web_next_frame <= now) {
         web_next_frame += WEB_FRAME_MS;
-        if (!web_step()) {
+        web_frame_shown = web_next_frame > now || run_options.screenshotCount > 0 || web_picture_wanted;
+        if (web_frame_shown) web_picture_wanted = false;
+        const bool going = web_step();
+        web_frame_shown = true;
+        if (!going) {
             WebRunEnd();
             return;
         }
@@ -53,6 +63,12 @@ static void WebHeadlessBatch() {
             return;
         }
     } while (emscripten_get_now() < until);
+}
+
+void WebFrameOutOfTurn() {
+    if (web_run_over || !web_step || run_options.headless) return;
+    web_frame_shown = true;
+    if (!web_step()) WebRunEnd();
 }
 
 void WebFrameLoopRun(bool (*step)(), int (*end)()) {

@@ -73,6 +73,10 @@ static void WebFullscreenToggle() {
     });
 }
 
+// F12's picture is written into the page's own memory: once the frame is drawn it is offered to the
+// player as a download as well.
+static bool web_screenshot_offer;
+
 static EM_BOOL WebKeyEvent(int type, const EmscriptenKeyboardEvent* key, void*) {
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // F11 and F12 belong to the window itself: fullscreen and a numbered screenshot. Both are the
@@ -82,7 +86,11 @@ static EM_BOOL WebKeyEvent(int type, const EmscriptenKeyboardEvent* key, void*) 
         return EM_TRUE;
     }
     if (strcmp(key->code, "F12") == 0) {
-        if (down && !key->repeat) PlatformScreenshotNumberedRequest();
+        if (down && !key->repeat) {
+            PlatformScreenshotNumberedRequest();
+            WebPictureWanted();
+            web_screenshot_offer = true;
+        }
         return EM_TRUE;
     }
     // The HTML panel of the editor takes its own typing.
@@ -221,6 +229,7 @@ static EM_BOOL WebFocusEvent(int type, const EmscriptenFocusEvent*, void*) {
 static EM_BOOL WebVisibilityEvent(int, const EmscriptenVisibilityChangeEvent* visibility, void*) {
     web_page_visible = !visibility->hidden;
     WebActivationSettle();
+    if (!web_page_visible && WebLive()) WebFrameOutOfTurn();
     return EM_FALSE;
 }
 
@@ -395,7 +404,27 @@ static PLATFORM_MSGBOX_ANSWER WebMessageBox(const char* text, const char* captio
     return buttons == PLATFORM_MSGBOX_RETRYCANCEL ? PLATFORM_MSGBOX_ANSWER_RETRY : PLATFORM_MSGBOX_ANSWER_OK;
 }
 
-static void WebFrameDone() { platform_callbacks.editorWindowDraw(); }
+// The newest screenshot_NNNN.png of the working folder, handed to the browser's downloads.
+EM_JS(void, WebScreenshotOfferJs, (), {
+    var names = FS.readdir(FS.cwd()).filter(function(name) { return /^screenshot_[0-9]{4}[.]png$/.test(name); });
+    if (names.length == 0) return;
+    names.sort();
+    var name = names[names.length - 1];
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([FS.readFile(name)], { type: "image/png" }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+});
+
+static void WebFrameDone() {
+    platform_callbacks.editorWindowDraw();
+    if (!web_screenshot_offer) return;
+    web_screenshot_offer = false;
+    WebScreenshotOfferJs();
+}
 
 static void WebPointerShow(bool show) {
     static int shown = -1;

@@ -77,4 +77,5 @@ const PLATFORM_BACKEND platform_backend_headless = {
     .frameDone = HeadlessFrameDone,
     .shutdown = HeadlessShutdown,
     .pointerShow = nullptr,
+    .frameLoopRun = nullptr,
 };

@@ -402,4 +402,5 @@ const PLATFORM_BACKEND platform_backend_win32 = {
     .frameDone = Win32FrameDone,
     .shutdown = Win32Shutdown,
     .pointerShow = Win32PointerShow,
+    .frameLoopRun = nullptr,
 };

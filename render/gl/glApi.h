@@ -12,6 +12,8 @@
 #include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 
+#include "platform/web/web.h"
+
 // The window handle the browser's platform hands out is the canvas's CSS selector.
 typedef EMSCRIPTEN_WEBGL_CONTEXT_HANDLE GL_API_CONTEXT;
 
@@ -74,6 +76,10 @@ inline void GLApiContextDelete(void*, GL_API_CONTEXT context) { emscripten_webgl
 inline void* GLApiContextPointer(GL_API_CONTEXT context) {
     return reinterpret_cast<void*>(static_cast<intptr_t>(context));
 }
+
+// Whether the frame about to be drawn will be seen: of the frames an animation frame runs, only the
+// last is shown.
+inline bool GLApiFrameShown() { return WebFrameShown(); }
 
 // WebGL 2 is ES 3.0, which has everything the backend needs beyond its two optional calls.
 inline bool GLApiVersionEnough(char*, size_t) { return true; }
@@ -167,6 +173,8 @@ inline void GLApiContextDelete(void* window, GL_API_CONTEXT context) {
 }
 
 inline void* GLApiContextPointer(GL_API_CONTEXT context) { return context; }
+
+inline bool GLApiFrameShown() { return true; }
 
 inline bool GLApiVersionEnough(char* reason, size_t size) {
     if (epoxy_gl_version() >= 33) return true;

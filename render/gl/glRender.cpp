@@ -157,6 +157,8 @@ constexpr int32_t GL_OPEN_RING_LOOK = 8;
 static GL_OPEN_RING gl_open_rings[GL_OPEN_RING_MAX];
 static int32_t gl_open_first, gl_open_count;
 
+static bool gl_frame_unshown;
+
 static uint8_t gl_readback[LOGICAL_SCREEN_WIDTH * LOGICAL_SCREEN_HEIGHT * 3];
 static uint8_t gl_readback_row[LOGICAL_SCREEN_WIDTH * GL_API_READ_ROW_BYTES_PER_PIXEL];
 
@@ -780,6 +782,7 @@ static void GLHeldRelease() {
 }
 
 static void GLSpriteDraw(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
+    if (gl_frame_unshown) return;
     if (!GLRingCandidate(sprite)) {
         GLHeldRelease();
         GLQueueSprite(sprite, constants);
@@ -976,6 +979,10 @@ static void GLTargetDepthMake() {
 
 static void GLClear() {
     GLFlush();
+    // A frame that nobody will see (the browser shows only the last of the frames it runs at once) is
+    // not drawn at all.
+    gl_frame_unshown = !GLApiFrameShown();
+    if (gl_frame_unshown) return;
     GLMakeCurrent();
     GLDrawTargetChoose();
     if (render_hidden_skipped && gl_draw_fbo == gl_target_fbo) GLTargetDepthMake();
@@ -1010,6 +1017,7 @@ static bool GLScreenshot(const char* path) {
 }
 
 static void GLPresent() {
+    if (gl_frame_unshown) return;
     GLFlush();
     GLMakeCurrent();
     if (gl_draw_fbo == 0) {
