@@ -247,6 +247,18 @@ class Browser:
                 raise WebTestError("chromium exited while waiting for %s" % what)
             time.sleep(0.05)
 
+    def browser_call(self, method, params=None):
+        """A command to the browser itself rather than to the page."""
+        return self._send(method, params)
+
+    def wait_until(self, what, condition, seconds=START_SECONDS):
+        """Polls CONDITION (a function of the test's side) until it holds; fails naming WHAT."""
+        deadline = time.monotonic() + seconds
+        while not condition():
+            if time.monotonic() > deadline:
+                raise WebTestError("%s did not come within %d s%s" % (what, seconds, self.diagnosis()))
+            time.sleep(0.05)
+
     def wait_console(self, what, pattern, seconds=START_SECONDS):
         """Waits for a console line matching the regular expression PATTERN (the game's standard
         output shows there) and returns its match; fails naming WHAT."""

@@ -275,12 +275,54 @@ def group_focus(ctx, page):
             print("paused %s: the game entered at frame %d, paused at %d" % (name, entered, paused), flush=True)
 
 
+MAP_SOURCES = ["data/gameMap_dataFile.h", "data/gameMap_dataFile.cpp"]
+
+
+def group_editor_downloads(ctx, page):
+    """The editor in the windowed page, with its HTML panel: the replayed session's save writes the
+    two map sources into the page's working folder and offers both as downloads, each byte for byte
+    what the Linux editor writes for the same session."""
+    if not os.path.isdir(os.path.join(ctx.source, "editor", "web")):
+        print("skipped: this tree has no editor panel for the page (editor/web/)")
+        return SKIP
+    downloads = os.path.join(ctx.scratch, "downloads")
+    os.makedirs(downloads)
+    page.browser_call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    words = ["--editor", "--frames", "60", "--seed", "3", "--replay", "editor_paint_save.replay",
+             "--trace", "trace.txt", "--state-out", "state.json"]
+    folder, status = ctx.linux_run("editor_downloads", ["--headless"] + words)
+    try:
+        web_status = ctx.web_run(page, words)
+    except browser.WebTestError as e:
+        ctx.fail("editor_downloads: %s" % e)
+        return None
+    compare_outputs(ctx, "editor_downloads", folder, status, page, web_status, ["trace.txt", "state.json"] + MAP_SOURCES)
+    names = [os.path.basename(f) for f in MAP_SOURCES]
+    try:
+        page.wait_until("the two map sources among the downloads",
+                        lambda: all(os.path.exists(os.path.join(downloads, n)) for n in names) and
+                        not any(n.endswith(".crdownload") for n in os.listdir(downloads)))
+    except browser.WebTestError as e:
+        ctx.fail("editor_downloads: %s (downloaded: %r)" % (e, sorted(os.listdir(downloads))))
+        return None
+    for source, name in zip(MAP_SOURCES, names):
+        linux = read_bytes(os.path.join(folder, source))
+        offered = read_bytes(os.path.join(downloads, name))
+        if linux != offered:
+            ctx.fail("editor_downloads: the downloaded %s differs from the Linux editor's: %s" %
+                     (name, show_difference(linux, offered)))
+        else:
+            print("same download %s (%d bytes)" % (name, len(offered)), flush=True)
+    return None
+
+
 GROUPS = {
     "replays": group_replays,
     "quit_box": group_quit_box,
     "pictures": group_pictures,
     "highscores": group_highscores,
     "focus": group_focus,
+    "editor_downloads": group_editor_downloads,
 }
 
 
@@ -308,16 +350,19 @@ def main():
         return 1
     ctx = Context(args)
     page = None
+    outcome = None
     try:
         page = browser.Browser()
-        GROUPS[args.group](ctx, page)
+        outcome = GROUPS[args.group](ctx, page)
     except browser.WebTestError as e:
         ctx.fail(str(e))
     finally:
         if page:
             page.close()
         ctx.close()
-    return 1 if ctx.failures else 0
+    if ctx.failures:
+        return 1
+    return SKIP if outcome == SKIP else 0
 
 
 if __name__ == "__main__":
