@@ -46,7 +46,7 @@ TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 # writes $(BUILD)/velmora_VERSION_ARCH.deb and checks it with lintian.
 PREFIX ?= /usr/local
 
-.PHONY: deps test-deps build run test linux-test bench clean assets fuzz asan-test install package package-deps package-test \
+.PHONY: deps test-deps build run test linux-test web-test bench clean assets fuzz asan-test install package package-deps package-test \
         windows-deps windows windows-test windows-dist windows-shaders windows-installer windows-icon
 
 # `make deps` installs what `make run` needs; `make test-deps` everything `make test` needs, Wine and
@@ -55,7 +55,7 @@ deps:
 	$(call install_missing,$(RUN_DEPS))
 
 test-deps:
-	$(call install_missing,$(sort $(RUN_DEPS) $(TEST_DEPS) $(WINDOWS_DEPS)))
+	$(call install_missing,$(sort $(RUN_DEPS) $(TEST_DEPS) $(WINDOWS_DEPS) $(WEB_DEPS)))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -68,7 +68,7 @@ run: deps
 	./$(BUILD)/velmora
 
 # Every stage runs, whatever an earlier one did; the run fails at the end, naming the stages that failed.
-TEST_STAGES = linux-test windows-test asan-test fuzz package-test
+TEST_STAGES = linux-test windows-test web-test asan-test fuzz package-test
 test: test-deps
 	@start=$$(date +%s); failed=""; \
 	for stage in $(TEST_STAGES); do \
@@ -81,6 +81,12 @@ test: test-deps
 
 linux-test: build
 	cd $(BUILD) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The browser build in headless Chromium, against this Linux build: `make web` first, then the tests
+# labelled web, which an ordinary ctest skips.
+web-test: build web
+	cd $(BUILD) && VELMORA_WEB_TEST=1 VELMORA_WEB_DIR=$(abspath $(WEB_BUILD)) $(TEST_ENV) $(XVFB) \
+	  ctest --output-on-failure -j $(JOBS) -L web
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
