@@ -1,6 +1,7 @@
 // Audio: the sound table, playback through one voice per sound, start-up and shut-down.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The sounds in id order: name and file under rom/ (without ".wav"); DOSUN is a block's thud, CMAX the
@@ -76,6 +77,9 @@ extern SOUND_VOICE sound_voices[SOUND_VOICE_COUNT];
 // The WAV reader (portable). WavParse reads a file image held in memory; WavLoadFile reads a file and
 // hands back its sample bytes in a block the caller frees with free().
 bool WavParse(const uint8_t* bytes, uint64_t size, WAV_INFO* info);
+// The largest sound file read: the whole "data" chunk is held in memory unless it streams, and 256 MiB
+// is over 20 minutes of 48 kHz 16-bit stereo.
+constexpr size_t WAV_FILE_BYTES_MAX = 256u << 20;
 // The same from the first headSize bytes of a file of fileSize bytes, for a sound played while it is
 // read: refused, as WavParse would, or because its format lies beyond the head.
 bool WavParseHead(const uint8_t* head, uint64_t headSize, uint64_t fileSize, WAV_INFO* info);

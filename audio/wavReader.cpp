@@ -136,9 +136,6 @@ bool WavParseHead(const uint8_t* bytes, uint64_t headSize, uint64_t size, WAV_IN
     return Refuse(info, "no \"data\" chunk after the \"fmt \" chunk");
 }
 
-// The whole "data" chunk is held in memory: 256 MiB is over 20 minutes of 48 kHz 16-bit stereo.
-constexpr size_t WAV_FILE_BYTES_MAX = 256u << 20;
-
 bool WavLoadFile(const char* path, WAV_INFO* info, uint8_t** samples) {
     *samples = nullptr;
     std::memset(info, 0, sizeof *info);

@@ -19,7 +19,7 @@ const char* PlatformFileResultText(PLATFORM_FILE_RESULT result) {
 }
 
 // Looked at before opening and again once open: a name can be swapped for a pipe or a device in between.
-static PLATFORM_FILE_RESULT FileOpenRead(const char* path, size_t limit, FILES_OS_FILE* file, size_t* length) {
+static PLATFORM_FILE_RESULT FileOpenRead(const char* path, uint64_t limit, FILES_OS_FILE* file, uint64_t* length) {
     *file = FILES_OS_NONE;
     if (!path) return PLATFORM_FILE_MISSING;
     PLATFORM_FILE_RESULT result = FilesOsLook(path);
@@ -34,7 +34,7 @@ static PLATFORM_FILE_RESULT FileOpenRead(const char* path, size_t limit, FILES_O
         *file = FILES_OS_NONE;
         return result;
     }
-    *length = static_cast<size_t>(size);
+    *length = size;
     return PLATFORM_FILE_OK;
 }
 
@@ -54,7 +54,7 @@ PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t cap
     *size = 0;
     FilesOsFailureClear();
     FILES_OS_FILE file = FILES_OS_NONE;
-    size_t length = 0;
+    uint64_t length = 0;
     PLATFORM_FILE_RESULT result = FileOpenRead(path, capacity, &file, &length);
     if (result != PLATFORM_FILE_OK) return result;
     size_t got = 0;
@@ -74,13 +74,13 @@ PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8
     *size = 0;
     FilesOsFailureClear();
     FILES_OS_FILE file = FILES_OS_NONE;
-    size_t length = 0;
+    uint64_t length = 0;
     PLATFORM_FILE_RESULT result = FileOpenRead(path, limit, &file, &length);
     if (result != PLATFORM_FILE_OK) return result;
     // Sized by the file's length, which the limit bounds; a file that grows meanwhile is read as it was.
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length > 0 ? length : 1));
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length > 0 ? static_cast<size_t>(length) : 1));
     size_t got = 0;
-    if (!bytes || !FileReadUpTo(file, bytes, length, &got)) result = PLATFORM_FILE_FAILED;
+    if (!bytes || !FileReadUpTo(file, bytes, static_cast<size_t>(length), &got)) result = PLATFORM_FILE_FAILED;
     FilesOsClose(file);
     if (result != PLATFORM_FILE_OK) {
         std::free(bytes);
@@ -89,4 +89,34 @@ PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8
     *data = bytes;
     *size = got;
     return PLATFORM_FILE_OK;
+}
+
+PLATFORM_FILE_RESULT PlatformFileOpen(const char* path, uint64_t limit, PLATFORM_FILE_OPEN* open) {
+    open->file = PLATFORM_FILE_CLOSED;
+    open->length = 0;
+    FilesOsFailureClear();
+    FILES_OS_FILE file = FILES_OS_NONE;
+    uint64_t length = 0;
+    const PLATFORM_FILE_RESULT result = FileOpenRead(path, limit, &file, &length);
+    if (result != PLATFORM_FILE_OK) return result;
+    open->file = file;
+    open->length = length;
+    return PLATFORM_FILE_OK;
+}
+
+size_t PlatformFileReadAt(const PLATFORM_FILE_OPEN* open, uint64_t offset, void* buffer, size_t size) {
+    if (open->file == PLATFORM_FILE_CLOSED) return 0;
+    uint8_t* into = static_cast<uint8_t*>(buffer);
+    size_t got = 0;
+    while (got < size) {
+        size_t n = 0;
+        if (!FilesOsReadAt(open->file, offset + got, into + got, size - got, &n) || n == 0) break;
+        got += n;
+    }
+    return got;
+}
+
+void PlatformFileClose(PLATFORM_FILE_OPEN* open) {
+    if (open->file != PLATFORM_FILE_CLOSED) FilesOsClose(open->file);
+    open->file = PLATFORM_FILE_CLOSED;
 }

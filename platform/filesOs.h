@@ -44,4 +44,7 @@ PLATFORM_FILE_RESULT FilesOsOpenRead(const char* path, FILES_OS_FILE* file);
 PLATFORM_FILE_RESULT FilesOsOpenedLook(FILES_OS_FILE file, uint64_t* length);
 // One read of at most `size` bytes into buffer; *got is 0 at the end. False on a read error.
 bool FilesOsRead(FILES_OS_FILE file, void* buffer, size_t size, size_t* got);
+// One read of at most `size` bytes from `offset` on, leaving no position behind: the sound device's
+// thread reads while the game's may read the same file. *got is 0 past the end. False on a read error.
+bool FilesOsReadAt(FILES_OS_FILE file, uint64_t offset, void* buffer, size_t size, size_t* got);
 void FilesOsClose(FILES_OS_FILE file);

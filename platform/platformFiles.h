@@ -30,6 +30,19 @@ PLATFORM_FILE_RESULT PlatformFileRead(const char* path, void* buffer, size_t cap
 // The same into a new malloc block (of at least one byte) that the caller frees; nullptr on failure.
 PLATFORM_FILE_RESULT PlatformFileReadAlloc(const char* path, size_t limit, uint8_t** data, size_t* size);
 
+// A file kept open to be read a piece at a time (the music as it plays), opened by the same rule as
+// every read: a regular file of at most `limit` bytes, an open that never blocks.
+struct PLATFORM_FILE_OPEN {
+    intptr_t file;    // PLATFORM_FILE_CLOSED when none is open
+    uint64_t length;  // as it was when opened
+};
+constexpr intptr_t PLATFORM_FILE_CLOSED = -1;
+PLATFORM_FILE_RESULT PlatformFileOpen(const char* path, uint64_t limit, PLATFORM_FILE_OPEN* open);
+// Up to `size` bytes from `offset` on into buffer: how many came, fewer where the file ends or a read
+// fails. Safe on the sound device's thread: nothing is allocated.
+size_t PlatformFileReadAt(const PLATFORM_FILE_OPEN* open, uint64_t offset, void* buffer, size_t size);
+void PlatformFileClose(PLATFORM_FILE_OPEN* open);
+
 // True when both paths exist and name one file (links followed): the same device and inode.
 bool PlatformFileSame(const char* a, const char* b);
 

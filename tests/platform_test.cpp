@@ -182,7 +182,7 @@ TEST_F(FilesTest, PathsThatDoNotFitAreRefusedWhole) {
     EXPECT_STREQ(small, "");
 }
 
-// Only a regular file within the caller's limit is read, by both readers, and the result is said in
+// Only a regular file within the caller's limit is read, by all three readers, and the result is said in
 // the same words everywhere; anything else leaves the caller's buffer as it was. A pipe with no writer is refused at once instead of hanging the game;
 // Windows keeps no pipe in a folder, so there the device NUL, which every folder names, stands in.
 TEST_F(FilesTest, OnlyARegularFileWithinTheLimitIsRead) {
@@ -243,7 +243,38 @@ TEST_F(FilesTest, OnlyARegularFileWithinTheLimitIsRead) {
             EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string(LIMIT, 'f'));
         }
         free(data);
+
+        // Kept open and read by pieces, as the music is: the same refusals, and nothing read from a
+        // file that was refused.
+        PLATFORM_FILE_OPEN open;
+        EXPECT_EQ(PlatformFileOpen(c.path, LIMIT, &open), c.result);
+        EXPECT_EQ(open.file != PLATFORM_FILE_CLOSED, c.result == PLATFORM_FILE_OK);
+        EXPECT_EQ(open.length, c.size);
+        memset(buffer, '-', sizeof buffer);
+        EXPECT_EQ(PlatformFileReadAt(&open, 2, buffer, sizeof buffer), c.size > 2 ? c.size - 2 : 0);
+        PlatformFileClose(&open);
+        EXPECT_EQ(open.file, PLATFORM_FILE_CLOSED);
+        EXPECT_EQ(PlatformFileReadAt(&open, 0, buffer, sizeof buffer), 0u);
     }
+}
+
+// A kept-open file is read at the offsets asked, each read on its own, and short where the file ends.
+TEST_F(FilesTest, AKeptOpenFileIsReadAtTheOffsetsAsked) {
+    const std::string digits = "0123456789abcdef";
+    FileWriteAll("digits", digits);
+    PLATFORM_FILE_OPEN open;
+    ASSERT_EQ(PlatformFileOpen("digits", digits.size(), &open), PLATFORM_FILE_OK);
+    struct {
+        uint64_t offset;
+        size_t size;
+        const char* read;
+    } pieces[] = {{10, 4, "abcd"}, {0, 3, "012"}, {14, 8, "ef"}, {16, 4, ""}, {1000, 4, ""}, {5, 1, "5"}};
+    for (const auto& piece : pieces) {
+        char buffer[8] = {};
+        const size_t got = PlatformFileReadAt(&open, piece.offset, buffer, piece.size);
+        EXPECT_EQ(std::string(buffer, got), piece.read) << "at " << piece.offset;
+    }
+    PlatformFileClose(&open);
 }
 
 // What F11 and F12 set going, seen through a backend and a game that only count.

@@ -1,13 +1,7 @@
 // The SDL backend's streamed voices: a long 16-bit sound played from its file a piece at a time.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "audio/audio.h"
 #include "audio/sdl/audioSdl.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -21,7 +15,7 @@ constexpr int32_t SDL_STREAM_MAX = 4;
 struct SDL_STREAM {
     bool used;
     int32_t slot;  // the voice it plays
-    int fd;
+    PLATFORM_FILE_OPEN file;
     uint64_t dataOffset;
     uint32_t frameCount;
     uint16_t blockAlign;
@@ -39,24 +33,12 @@ SDL_STREAM* SdlStreamOf(int32_t slot) {
     return nullptr;
 }
 
-// Reads until `size` bytes are in, the file ends or a read fails; how many came.
-size_t SdlStreamReadAt(int fd, uint8_t* into, size_t size, uint64_t offset) {
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = pread(fd, into + got, size - got, (off_t)(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += (size_t)n;
-    }
-    return got;
-}
-
 // The window filled from frame `first` on; false when nothing could be read there.
 bool SdlStreamFill(SDL_STREAM& stream, uint32_t first) {
     uint32_t want = stream.frameCount - first;
     if (want > SDL_STREAM_WINDOW_FRAMES) want = SDL_STREAM_WINDOW_FRAMES;
-    const size_t got = SdlStreamReadAt(stream.fd, stream.window, (size_t)want * stream.blockAlign,
-                                       stream.dataOffset + (uint64_t)first * stream.blockAlign);
+    const size_t got = PlatformFileReadAt(&stream.file, stream.dataOffset + (uint64_t)first * stream.blockAlign,
+                                          stream.window, (size_t)want * stream.blockAlign);
     stream.windowFirst = first;
     stream.windowCount = (uint32_t)(got / stream.blockAlign);
     return stream.windowCount > 0;
@@ -64,28 +46,27 @@ bool SdlStreamFill(SDL_STREAM& stream, uint32_t first) {
 
 }  // namespace
 
-// Opened like every file the game reads: only a regular file, and opening it never waits.
+// Opened like every file the game reads: only a regular file within the sounds' limit, and opening it
+// never waits.
 bool SdlStreamOpen(int32_t slot, const char* path, uint64_t bytesMin, WAV_INFO* info) {
     SDL_STREAM* stream = nullptr;
     for (SDL_STREAM& s : sdl_streams)
         if (!s.used) stream = &s;
     if (!stream || !path || SdlStreamOf(slot)) return false;
-    struct stat status;
-    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode) || (uint64_t)status.st_size < bytesMin) return false;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (uint64_t)status.st_size >= bytesMin;
+    PLATFORM_FILE_OPEN file;
+    if (PlatformFileOpen(path, WAV_FILE_BYTES_MAX, &file) != PLATFORM_FILE_OK) return false;
+    bool ok = file.length >= bytesMin;
     if (ok) {
-        const size_t head = SdlStreamReadAt(fd, sdl_stream_head, sizeof sdl_stream_head, 0);
-        ok = WavParseHead(sdl_stream_head, head, (uint64_t)status.st_size, info) && info->frameCount > 0;
+        const size_t head = PlatformFileReadAt(&file, 0, sdl_stream_head, sizeof sdl_stream_head);
+        ok = WavParseHead(sdl_stream_head, head, file.length, info) && info->frameCount > 0;
     }
     if (!ok) {
-        close(fd);
+        PlatformFileClose(&file);
         return false;
     }
     stream->used = true;
     stream->slot = slot;
-    stream->fd = fd;
+    stream->file = file;
     stream->dataOffset = info->dataOffset;
     stream->frameCount = info->frameCount;
     stream->blockAlign = info->format.blockAlign;
@@ -118,8 +99,7 @@ bool SdlStreamHas(int32_t slot) { return SdlStreamOf(slot) != nullptr; }
 void SdlStreamClose(int32_t slot) {
     SDL_STREAM* stream = SdlStreamOf(slot);
     if (!stream) return;
-    close(stream->fd);
+    PlatformFileClose(&stream->file);
     stream->used = false;
-    stream->fd = -1;
     stream->windowCount = 0;
 }

@@ -360,6 +360,17 @@ bool FilesOsRead(FILES_OS_FILE file, void* buffer, size_t size, size_t* got) {
     }
 }
 
+bool FilesOsReadAt(FILES_OS_FILE file, uint64_t offset, void* buffer, size_t size, size_t* got) {
+    for (;;) {
+        const ssize_t n = pread(static_cast<int>(file), buffer, size, static_cast<off_t>(offset));
+        if (n >= 0) {
+            *got = static_cast<size_t>(n);
+            return true;
+        }
+        if (errno != EINTR) return false;
+    }
+}
+
 void FilesOsClose(FILES_OS_FILE file) { close(static_cast<int>(file)); }
 
 bool PlatformFileSame(const char* a, const char* b) {

@@ -108,6 +108,21 @@ bool FilesOsRead(FILES_OS_FILE file, void* buffer, size_t size, size_t* got) {
     return true;
 }
 
+// A read at an offset of its own moves the handle's position too, but nothing here reads by position.
+bool FilesOsReadAt(FILES_OS_FILE file, uint64_t offset, void* buffer, size_t size, size_t* got) {
+    const DWORD piece = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(file), buffer, piece, &n, &at)) {
+        *got = 0;
+        return GetLastError() == ERROR_HANDLE_EOF;
+    }
+    *got = n;
+    return true;
+}
+
 void FilesOsClose(FILES_OS_FILE file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 static bool Win32FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
