@@ -185,7 +185,7 @@ WEB_BUILD ?= build-web
 WEB_DEPS = emscripten chromium cmake make python3
 WEB_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs
-.PHONY: web-deps web web-run
+.PHONY: web-deps web web-run web-bench
 
 web-deps:
 	$(call install_missing,$(WEB_DEPS))
@@ -193,6 +193,10 @@ web-deps:
 web: web-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page's download size and its frame cost in Chromium against the Linux build's, in one run.
+web-bench: build web
+	$(TEST_ENV) python3 bench/web_bench.py --build $(BUILD) --web-build $(WEB_BUILD)
 
 # Serves build-web/ on this machine only, until interrupted.
 web-run: web
