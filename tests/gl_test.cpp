@@ -786,7 +786,7 @@ TEST(GlRenderer, ATextureHeldAsItsBoxDrawsAsTheWholeImage) {
         {"middle.tga", 300, 200, {100, 60, 161, 121}, true, 63, 63},
         {"corner.tga", 300, 200, {200, 120, 300, 200}, true, 101, 81},
         {"small.tga", 128, 128, {40, 40, 60, 60}, false, 128, 128},
-        {"full.tga", 300, 200, {10, 5, 290, 195}, false, 300, 200},
+        {"full.tga", 300, 200, {4, 3, 296, 197}, false, 300, 200},
     };
     int32_t slots[4];
     for (int k = 0; k < 4; ++k) {

@@ -37,7 +37,7 @@ struct GL_TEXTURE_ARRAY {
     uint32_t used;  // a bit per layer
 };
 // A texture larger than GL_BOX_SIDE_MIN a side whose texels that are not wholly transparent lie in a
-// box at least a quarter smaller than the image is held as that box, with one wholly transparent
+// box at least a sixteenth smaller than the image is held as that box, with one wholly transparent
 // texel around it where the image has one: the sprite's texture coordinates are carried into the box,
 // and a sample beyond it is clamped onto that transparent surround, so every sample is the texel the
 // whole image gives there or a wholly transparent one (both draw modes multiply its alpha in).
@@ -971,7 +971,7 @@ static void GLTextureBoxFind(const TGA_IMAGE& image, int32_t box[4]) {
     y0 = y0 > 0 ? y0 - 1 : 0;
     x1 = x1 < w ? x1 + 1 : w;
     y1 = y1 < h ? y1 + 1 : h;
-    if (static_cast<int64_t>(x1 - x0) * (y1 - y0) * 4 > static_cast<int64_t>(w) * h * 3) return;
+    if (static_cast<int64_t>(x1 - x0) * (y1 - y0) * 16 > static_cast<int64_t>(w) * h * 15) return;
     box[0] = x0;
     box[1] = y0;
     box[2] = x1;
