@@ -827,3 +827,38 @@ TEST(GlRenderer, ATextureHeldAsItsBoxDrawsAsTheWholeImage) {
     EXPECT_LT(d.mean, 0.02);
     GameDrawingStop();
 }
+
+// The rings the game draws (around the blocks', the effects' and the cursor's textures, of up to
+// 128 x 128) all take their masks from one atlas, so that a frame's rings go in one batch; a larger
+// texture gets no mask, and its rings are left to their copies.
+TEST(GlRenderer, EveryRingOfTheGamesSmallTexturesSharesOneMaskAtlas) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    auto ring = [](int32_t slot) {
+        SPRITE_OUTLINE outline = {};
+        outline.sprite.world = SpriteMatrixIdentity();
+        // At three quarters of its size, as the well shows a block.
+        const TEXTURE_SLOT& texture = texture_slots[slot];
+        SpriteMatrixApply(outline.sprite.world, 0, 0, 0, 0.75f * texture.width, 0.75f * texture.height);
+        outline.sprite.color = COLOR4{1, 1, 1, 1};
+        outline.sprite.drawMode = SPRITE_DRAW_MODE_ALT;
+        outline.sprite.textureSlot = slot;
+        outline.sprite.uvScale = FLOAT2{1, 1};
+        outline.across = FLOAT2{3, 0};
+        outline.down = FLOAT2{0, 3};
+        return outline;
+    };
+    uint32_t atlas = 0;
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; ++id) {
+        const TEXTURE_RECORD& record = texture_records[id];
+        SCOPED_TRACE(record.path);
+        const TEXTURE_SLOT& slot = texture_slots[record.slot];
+        GL_RING built;
+        const bool small = slot.width <= 128 && slot.height <= 128;
+        ASSERT_EQ(GLRingBuild(ring(record.slot), built), small);
+        if (!small) continue;
+        if (atlas == 0) atlas = built.mask;
+        EXPECT_EQ(built.mask, atlas);
+    }
+    GameDrawingStop();
+}
