@@ -714,3 +714,151 @@ TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
     EXPECT_EQ(d.worst, 0);
     GameDrawingStop();
 }
+
+namespace {
+
+// A w x h picture whose texels not wholly transparent lie in x0 ... x1 - 1, y0 ... y1 - 1: a pattern
+// of its own colour per texel, half transparent along its left column; the transparent texels
+// around it are white, so that a sample of them shows wherever their colour leaked in.
+std::string WriteFigureTga(const std::string& dir, const char* name, int w, int h, const int box[4]) {
+    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &bgra[(static_cast<size_t>(y) * w + x) * 4];
+            const bool inside = x >= box[0] && x < box[2] && y >= box[1] && y < box[3];
+            p[0] = inside ? static_cast<uint8_t>(x * 29) : 255;
+            p[1] = inside ? static_cast<uint8_t>(y * 53) : 255;
+            p[2] = inside ? static_cast<uint8_t>((x + y) * 7) : 255;
+            p[3] = !inside ? 0 : x == box[0] ? 128 : 255;
+        }
+    }
+    const std::string path = dir + "/" + name;
+    const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                                static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8), 32, 0x28};
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return "";
+    fwrite(header, 1, sizeof header, file);
+    fwrite(bgra.data(), 1, bgra.size(), file);
+    fclose(file);
+    return path.substr(0, 3) + "_" + path.substr(3);
+}
+
+int32_t figure_slots[2];
+
+// The figures over a grey ground, whole, magnified, shrunk, turned, as an atlas cell and as a
+// silhouette: every way the game samples a texture.
+void FiguresDraw() {
+    RenderClear();
+    const FLOAT2 o = {0, 0}, one = {1, 1};
+    SpriteDraw(0, 0, 1920, 1080, 0, COLOR4{0.4f, 0.4f, 0.4f, 1}, texture_records[TEXTURE_ID_GRAY].slot, o, one);
+    for (int k = 0; k < 2; ++k) {
+        const int32_t slot = figure_slots[k];
+        const float y = k == 0 ? -270.0f : 270.0f;
+        SpriteDraw(-800, y, 300, 200, 0, COLOR4{1, 1, 1, 1}, slot, o, one);
+        SpriteDraw(-350, y, 900, 600, 0, COLOR4{1, 1, 1, 1}, slot, o, one);
+        SpriteDraw(100, y, 97, 61, 0, COLOR4{1, 1, 1, 0.8f}, slot, o, one);
+        SpriteDraw(350, y, 330, 220, 30, COLOR4{1, 1, 1, 1}, slot, o, one);
+        SpriteDraw(600, y, 300, 400, 0, COLOR4{1, 1, 1, 1}, slot, FLOAT2{0.25f, 0.0f}, FLOAT2{0.5f, 1.0f});
+        SPRITE_MATRIX m = SpriteMatrixIdentity();
+        SpriteMatrixApply(m, 800, y, 15, 450, 300);
+        SpriteDrawMatrix(m, COLOR4{1, 0.5f, 0, 1}, slot, o, one, SPRITE_DRAW_MODE_ALT);
+    }
+}
+
+}  // namespace
+
+// A larger texture whose border is wholly transparent is held as the box of its figure and one
+// transparent texel around it (the figure in the middle, and one reaching the image's right and
+// bottom edges), and samples as the whole image does in every way it is drawn; small textures, and
+// those whose figure fills nearly all of them, stay whole.
+TEST(GlRenderer, ATextureHeldAsItsBoxDrawsAsTheWholeImage) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    struct FIGURE {
+        const char* name;
+        int w, h, box[4];
+        bool boxed;
+        int heldWidth, heldHeight;
+    };
+    const FIGURE figures[] = {
+        {"middle.tga", 300, 200, {100, 60, 161, 121}, true, 63, 63},
+        {"corner.tga", 300, 200, {200, 120, 300, 200}, true, 101, 81},
+        {"small.tga", 128, 128, {40, 40, 60, 60}, false, 128, 128},
+        {"full.tga", 300, 200, {4, 3, 296, 197}, false, 300, 200},
+    };
+    int32_t slots[4];
+    for (int k = 0; k < 4; ++k) {
+        const FIGURE& f = figures[k];
+        SCOPED_TRACE(f.name);
+        slots[k] = TextureLoad(WriteFigureTga(folder.path, f.name, f.w, f.h, f.box).c_str());
+        ASSERT_GT(slots[k], 0);
+        GL_TEXTURE_PLACE place;
+        ASSERT_TRUE(GLTexturePlace(texture_slots[slots[k]].handle, place));
+        EXPECT_EQ(place.boxed, f.boxed);
+        EXPECT_EQ(place.width, f.heldWidth);
+        EXPECT_EQ(place.height, f.heldHeight);
+        // The box has an array of its own, sampled clamped, that no whole texture shares.
+        if (f.boxed) {
+            EXPECT_EQ(place.layers, 1);
+        }
+    }
+    figure_slots[0] = slots[0];
+    figure_slots[1] = slots[1];
+    CameraReset();
+    const std::vector<unsigned char> boxed = FrameShot(folder, "boxed.png", FiguresDraw);
+    gl_textures_boxed = false;
+    for (int k = 0; k < 2; ++k) {
+        figure_slots[k] = TextureLoad(WriteFigureTga(folder.path, figures[k].name, 300, 200, figures[k].box).c_str());
+        GL_TEXTURE_PLACE place;
+        ASSERT_TRUE(GLTexturePlace(texture_slots[figure_slots[k]].handle, place));
+        EXPECT_FALSE(place.boxed);
+    }
+    gl_textures_boxed = true;
+    const std::vector<unsigned char> whole = FrameShot(folder, "whole.png", FiguresDraw);
+    ASSERT_FALSE(boxed.empty());
+    ASSERT_EQ(boxed.size(), whole.size());
+    const PICTURE_DIFFERENCE d = Compare(whole, boxed);
+    printf("boxed against whole: %zu pixels off by more than 8, worst %d, mean %.5f\n", d.off, d.worst, d.mean);
+    // Point sampling may take the neighbouring texel where a pixel centre falls on a texel's edge,
+    // as the box's coordinates round differently; no more than that.
+    EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.0005) << d.off << " off by more than 8";
+    EXPECT_LT(d.mean, 0.02);
+    GameDrawingStop();
+}
+
+// The rings the game draws (around the blocks', the effects' and the cursor's textures, of up to
+// 128 x 128) all take their masks from one atlas, so that a frame's rings go in one batch; a larger
+// texture gets no mask, and its rings are left to their copies.
+TEST(GlRenderer, EveryRingOfTheGamesSmallTexturesSharesOneMaskAtlas) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    auto ring = [](int32_t slot) {
+        SPRITE_OUTLINE outline = {};
+        outline.sprite.world = SpriteMatrixIdentity();
+        // At three quarters of its size, as the well shows a block.
+        const TEXTURE_SLOT& texture = texture_slots[slot];
+        SpriteMatrixApply(outline.sprite.world, 0, 0, 0, 0.75f * texture.width, 0.75f * texture.height);
+        outline.sprite.color = COLOR4{1, 1, 1, 1};
+        outline.sprite.drawMode = SPRITE_DRAW_MODE_ALT;
+        outline.sprite.textureSlot = slot;
+        outline.sprite.uvScale = FLOAT2{1, 1};
+        outline.across = FLOAT2{3, 0};
+        outline.down = FLOAT2{0, 3};
+        return outline;
+    };
+    uint32_t atlas = 0;
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; ++id) {
+        const TEXTURE_RECORD& record = texture_records[id];
+        SCOPED_TRACE(record.path);
+        const TEXTURE_SLOT& slot = texture_slots[record.slot];
+        GL_RING built;
+        const bool small = slot.width <= 128 && slot.height <= 128;
+        ASSERT_EQ(GLRingBuild(ring(record.slot), built), small);
+        if (!small) continue;
+        if (atlas == 0) atlas = built.mask;
+        EXPECT_EQ(built.mask, atlas);
+    }
+    GameDrawingStop();
+}

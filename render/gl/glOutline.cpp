@@ -19,7 +19,14 @@ struct RING_MASK {
 // place: shelves of masks, filled left to right, one texel apart. A mask that no longer fits gets a
 // texture of its own. Places are not handed out again before shut-down (masks are few, and made once
 // per texture, as the game's textures are made once).
+// 1024 x 768 holds the masks of all the game's textures of up to GL_RING_MASK_IMAGE_MAX a side (the
+// blocks', the effects' and the cursor's: five to a shelf), so that a frame's rings are one batch.
 constexpr int32_t ATLAS_SIDE = 1024;
+constexpr int32_t ATLAS_HEIGHT = 768;
+// Only textures as small as those the game draws rings around (the blocks', 128 x 128) get a mask: a
+// ring around a larger one (the game has none) is drawn as its copies. A 256 x 256 texture's mask
+// would hold 288 kilobytes.
+constexpr uint32_t GL_RING_MASK_IMAGE_MAX = 128;
 constexpr int32_t ATLAS_SHELVES_MAX = 64;
 struct ATLAS_SHELF {
     int32_t y, height, used;
@@ -148,20 +155,20 @@ GLuint MaskTextureMake(int32_t width, int32_t height, const uint16_t* texels) {
 // A place of width x height texels in the atlas (made on first use); false when none is left.
 bool AtlasPlace(int32_t width, int32_t height, int32_t* x, int32_t* y) {
     const int32_t w = width + 1, h = height + 1;  // one texel apart
-    if (w > ATLAS_SIDE || h > ATLAS_SIDE) return false;
+    if (w > ATLAS_SIDE || h > ATLAS_HEIGHT) return false;
     ATLAS_SHELF* shelf = nullptr;
     for (int32_t i = 0; i < atlas_shelf_count && !shelf; ++i) {
         ATLAS_SHELF& s = atlas_shelves[i];
         if (s.height >= h && s.height <= h + h / 4 && s.used + w <= ATLAS_SIDE) shelf = &s;
     }
     if (!shelf) {
-        if (atlas_shelf_count == ATLAS_SHELVES_MAX || atlas_top + h > ATLAS_SIDE) return false;
+        if (atlas_shelf_count == ATLAS_SHELVES_MAX || atlas_top + h > ATLAS_HEIGHT) return false;
         shelf = &atlas_shelves[atlas_shelf_count++];
         *shelf = ATLAS_SHELF{atlas_top, h, 0};
         atlas_top += h;
     }
     if (!atlas_texture) {
-        atlas_texture = MaskTextureMake(ATLAS_SIDE, ATLAS_SIDE, nullptr);
+        atlas_texture = MaskTextureMake(ATLAS_SIDE, ATLAS_HEIGHT, nullptr);
         if (!atlas_texture) return false;
     }
     *x = shelf->used;
@@ -184,7 +191,7 @@ void MaskMake(RING_MASK& mask, const TGA_IMAGE& image) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, mw, mh, GL_RED, GL_HALF_FLOAT, built.distance);
         mask.texture = atlas_texture;
         mask.inAtlas = true;
-        mask.place = OUTLINE_MASK_PLACE{x, y, ATLAS_SIDE, ATLAS_SIDE};
+        mask.place = OUTLINE_MASK_PLACE{x, y, ATLAS_SIDE, ATLAS_HEIGHT};
     } else {
         mask.texture = MaskTextureMake(mw, mh, built.distance);
         mask.place = OUTLINE_MASK_PLACE{0, 0, mw, mh};
@@ -288,7 +295,9 @@ void GLOutlineTextureMade(uint32_t handle, const TGA_IMAGE& image) {
         core.read = true;
         core.none = !CoreFind(core, image);
     }
-    MaskMake(ring_masks[handle - 1], image);
+    if (image.width <= GL_RING_MASK_IMAGE_MAX && image.height <= GL_RING_MASK_IMAGE_MAX) {
+        MaskMake(ring_masks[handle - 1], image);
+    }
 }
 
 bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring) {

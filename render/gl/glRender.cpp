@@ -32,21 +32,44 @@ struct GL_TEXTURE_ARRAY {
     GLuint name;  // 0: free
     int32_t width, height;
     bool srgb;
+    bool boxed;   // the one layer of a texture held as its box, sampled clamped at its edges
     int32_t layers;
     uint32_t used;  // a bit per layer
 };
+// A texture larger than GL_BOX_SIDE_MIN a side whose texels that are not wholly transparent lie in a
+// box at least a sixteenth smaller than the image is held as that box, with one wholly transparent
+// texel around it where the image has one: the sprite's texture coordinates are carried into the box,
+// and a sample beyond it is clamped onto that transparent surround, so every sample is the texel the
+// whole image gives there or a wholly transparent one (both draw modes multiply its alpha in).
+// Textures of up to 128 x 128 stay whole: the blocks', the effects' and the cursor's share one array,
+// and so one batch, and their boxes would save little.
+constexpr uint32_t GL_BOX_SIDE_MIN = 128;
+bool gl_textures_boxed = true;
 struct GL_TEXTURE_ENTRY {
     int32_t array;  // -1: free
     int32_t layer;
     bool opaque;    // every texel wholly opaque
+    bool boxed;
+    // The whole image's texture coordinate u is u * boxScale + boxOffset in the box.
+    float boxScale[2], boxOffset[2];
 };
 static GL_TEXTURE_ARRAY gl_arrays[GL_TEXTURE_ENTRIES];
 static GL_TEXTURE_ENTRY gl_textures[GL_TEXTURE_ENTRIES];
 static bool gl_textures_ready;
+// Textures of one size and format the table is about to make: the first of them held whole makes an
+// array for as many as are still to come, so that none is grown.
+struct GL_TEXTURE_RESERVE {
+    uint32_t width, height;
+    bool srgb;
+    int32_t count;
+};
+static GL_TEXTURE_RESERVE gl_reserves[GL_TEXTURE_ENTRIES];
+static int32_t gl_reserve_count;
 
 static void GLTexturesReset() {
     for (GL_TEXTURE_ARRAY& array : gl_arrays) array = GL_TEXTURE_ARRAY{};
-    for (GL_TEXTURE_ENTRY& entry : gl_textures) entry = GL_TEXTURE_ENTRY{-1, 0, false};
+    for (GL_TEXTURE_ENTRY& entry : gl_textures) entry = GL_TEXTURE_ENTRY{-1, 0, false, false, {1.0f, 1.0f}, {}};
+    gl_reserve_count = 0;
     gl_textures_ready = true;
 }
 
@@ -60,7 +83,7 @@ bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place) {
     const GL_TEXTURE_ENTRY* entry = GLTextureEntry(handle);
     if (!entry) return false;
     const GL_TEXTURE_ARRAY& array = gl_arrays[entry->array];
-    place = GL_TEXTURE_PLACE{array.name, entry->layer, array.width, array.height, array.layers};
+    place = GL_TEXTURE_PLACE{array.name, entry->layer, array.width, array.height, array.layers, array.boxed};
     return true;
 }
 
@@ -72,6 +95,7 @@ constexpr int32_t GL_SPRITE_CAPACITY = 2048;
 
 struct GL_BATCH {
     GLuint array;  // the sprites' texture array; 0: none bound
+    GLuint sampler;  // how that array is sampled
     uint32_t ringMask;  // not 0: merged outline rings drawn with this mask
     bool plain;         // textured sprites in the normal mode, drawn by gl_plain_program
     bool opaque;        // plain sprites of a wholly opaque texture at full alpha: drawn without
@@ -88,6 +112,8 @@ static GLuint gl_target_texture, gl_target_fbo;
 static GLuint gl_draw_fbo;
 static bool gl_window_direct_ok;
 static GLuint gl_sampler;
+// Point sampling clamped at the edges, for the textures held as their boxes.
+static GLuint gl_sampler_edge;
 static GLuint gl_program;
 static GLint gl_textured_location = -1;
 // The same pixel shader built with SPRITE_PLAIN defined: textured sprites in the normal mode only,
@@ -123,6 +149,7 @@ bool render_hidden_skipped = false;
 // a batch is a run of them in one texture array, `first` its lowest record.
 struct GL_CORE_BATCH {
     GLuint array;
+    GLuint sampler;
     uint32_t ringMask;  // not 0: opaque parts of outline rings, drawn by the ring program with this mask
     int32_t first;
     int32_t count;
@@ -286,6 +313,12 @@ static bool GLDeviceInit(void* window) {
     glSamplerParameteri(gl_sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(gl_sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glSamplerParameteri(gl_sampler, GL_TEXTURE_WRAP_R, GL_REPEAT);
+    glGenSamplers(1, &gl_sampler_edge);
+    glSamplerParameteri(gl_sampler_edge, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(gl_sampler_edge, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(gl_sampler_edge, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(gl_sampler_edge, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(gl_sampler_edge, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 
     gl_window_direct_ok = GLWindowBufferFits();
     gl_base_instance = GLApiBaseInstance();
@@ -480,12 +513,14 @@ static void GLCoresDraw() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     bool ring = true;  // so that the first batch of sprites picks its program
+    GLuint sampler = 0;
     for (int32_t b = gl_core_batch_count - 1; b >= 0; b--) {
         const GL_CORE_BATCH& batch = gl_core_batches[b];
         if (batch.ringMask != 0) {
             if (!ring) {
                 GLRingProgramBind();
                 glBindSampler(0, 0);
+                sampler = 0;
             }
             ring = true;
             glBindTexture(GL_TEXTURE_2D, batch.ringMask);
@@ -493,8 +528,9 @@ static void GLCoresDraw() {
             if (ring) {
                 glUseProgram(gl_plain_program);
                 if (gl_plain_program == gl_program) glUniform1i(gl_textured_location, 1);
-                glBindSampler(0, gl_sampler);
             }
+            if (sampler != batch.sampler) glBindSampler(0, batch.sampler);
+            sampler = batch.sampler;
             ring = false;
             glBindTexture(GL_TEXTURE_2D_ARRAY, batch.array);
         }
@@ -549,6 +585,7 @@ static void GLDrawQueued() {
     // GLStateBind left the full sprite program in use, blending on.
     enum { PROGRAM_FULL, PROGRAM_PLAIN, PROGRAM_RING } program = PROGRAM_FULL;
     int32_t textured = -1;  // what the full program's spriteTextured holds, -1: not known
+    GLuint sampler = gl_sampler;  // as GLStateBind left it
     bool blending = true;
     for (int32_t b = 0; b < gl_batch_count; b++) {
         const GL_BATCH& batch = gl_batches[b];
@@ -562,11 +599,13 @@ static void GLDrawQueued() {
                 GLRingProgramBind();
                 // The mask's own filtering: linear, clamped at its padded border.
                 glBindSampler(0, 0);
+                sampler = 0;
                 program = PROGRAM_RING;
             }
             glBindTexture(GL_TEXTURE_2D, batch.ringMask);
         } else {
-            if (program == PROGRAM_RING) glBindSampler(0, gl_sampler);
+            if (sampler != batch.sampler) glBindSampler(0, batch.sampler);
+            sampler = batch.sampler;
             if (batch.plain) {
                 if (program != PROGRAM_PLAIN) glUseProgram(gl_plain_program);
                 program = PROGRAM_PLAIN;
@@ -597,7 +636,7 @@ static void GLDrawQueued() {
         }
     }
     if (!blending) glEnable(GL_BLEND);
-    if (program == PROGRAM_RING) glBindSampler(0, gl_sampler);
+    if (sampler != gl_sampler) glBindSampler(0, gl_sampler);
     if (program != PROGRAM_FULL) glUseProgram(gl_program);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
@@ -652,8 +691,8 @@ static void GLRecordNarrow(SPRITE_CONSTANTS& record, const float quad[4]) {
 }
 
 // A ring's opaque part is its quad narrowed, drawn whole: its hole put in a corner, where it is empty.
-static void GLCoreQueue(const SPRITE_CONSTANTS& constants, GLuint array, uint32_t ringMask, float layer, float z,
-                        const float* quad) {
+static void GLCoreQueue(const SPRITE_CONSTANTS& constants, GLuint array, GLuint sampler, uint32_t ringMask,
+                        float layer, float z, const float* quad) {
     const int32_t at = GL_SPRITE_CAPACITY - 1 - gl_core_count;
     SPRITE_CONSTANTS& record = gl_sprites[at];
     record = constants;
@@ -666,7 +705,7 @@ static void GLCoreQueue(const SPRITE_CONSTANTS& constants, GLuint array, uint32_
     GLDepthSet(record, z);
     const GL_CORE_BATCH* last = gl_core_batch_count > 0 ? &gl_core_batches[gl_core_batch_count - 1] : nullptr;
     if (!last || last->array != array || last->ringMask != ringMask)
-        gl_core_batches[gl_core_batch_count++] = GL_CORE_BATCH{array, ringMask, at, 0};
+        gl_core_batches[gl_core_batch_count++] = GL_CORE_BATCH{array, sampler, ringMask, at, 0};
     GL_CORE_BATCH& batch = gl_core_batches[gl_core_batch_count - 1];
     batch.first = at;
     batch.count++;
@@ -685,11 +724,12 @@ static bool GLQuadOffScreen(const SPRITE_MATRIX& world) {
     return t[0] + hx < -halfW || t[0] - hx > halfW || t[1] + hy < -halfH || t[1] - hy > halfH;
 }
 
-static void GLQueue(const SPRITE_CONSTANTS& constants, GLuint array, uint32_t ringMask, bool plain, bool opaque) {
+static void GLQueue(const SPRITE_CONSTANTS& constants, GLuint array, GLuint sampler, uint32_t ringMask, bool plain,
+                    bool opaque) {
     if (gl_sprite_count + gl_core_count == GL_SPRITE_CAPACITY) GLDrawQueued();
     const GL_BATCH* last = gl_batch_count > 0 ? &gl_batches[gl_batch_count - 1] : nullptr;
     if (!last || last->array != array || last->ringMask != ringMask || last->plain != plain || last->opaque != opaque) {
-        gl_batches[gl_batch_count++] = GL_BATCH{array, ringMask, plain, opaque, gl_sprite_count, 0};
+        gl_batches[gl_batch_count++] = GL_BATCH{array, sampler, ringMask, plain, opaque, gl_sprite_count, 0};
     }
     gl_sprites[gl_sprite_count++] = constants;
     gl_batches[gl_batch_count - 1].count++;
@@ -711,12 +751,21 @@ static void GLOpenRingsClose(const RECORDED_SPRITE& sprite) {
     }
 }
 
-static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& constants) {
+static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS& given) {
     if (GLQuadOffScreen(sprite.world)) return;
     const GL_TEXTURE_ENTRY* texture = sprite.textureSlot >= 0 && sprite.textureSlot < TEXTURE_SLOT_COUNT &&
                                               texture_slots[sprite.textureSlot].used
                                           ? GLTextureEntry(texture_slots[sprite.textureSlot].handle)
                                           : nullptr;
+    // A texture held as its box is sampled there: the same texels at the same places of the sprite.
+    SPRITE_CONSTANTS constants = given;
+    if (texture && texture->boxed) {
+        for (int32_t i = 0; i < 2; i++) {
+            constants.uvScale[i] *= texture->boxScale[i];
+            constants.uvOffset[i] = constants.uvOffset[i] * texture->boxScale[i] + texture->boxOffset[i];
+        }
+    }
+    const GLuint sampler = texture && texture->boxed ? gl_sampler_edge : gl_sampler;
     // The vertex shader's own test for the silhouette: a second colour other than all -1.
     const float* second = constants.secondColor;
     const bool plain = texture && second[0] == -1.0f && second[1] == -1.0f && second[2] == -1.0f && second[3] == -1.0f;
@@ -727,9 +776,9 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
     const float z = GLDepthTake();
     if (gl_depth_on && opaque) {
         // Wholly opaque: drawn with the opaque parts only.
-        GLCoreQueue(constants, array, 0, layer, z, nullptr);
+        GLCoreQueue(constants, array, sampler, 0, layer, z, nullptr);
     } else {
-        GLQueue(constants, array, 0, plain, opaque);
+        GLQueue(constants, array, sampler, 0, plain, opaque);
         SPRITE_CONSTANTS& record = gl_sprites[gl_sprite_count - 1];
         record.reserved[0] = layer;
         // What it leaves wholly transparent is not drawn (either draw mode multiplies the texel's alpha
@@ -738,7 +787,7 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
         if (texture && GLMarkedQuad(sprite, quad)) GLRecordNarrow(record, quad);
         if (gl_depth_on) {
             GLDepthSet(record, z);
-            if (plain && GLOpaqueCoreQuad(sprite, quad)) GLCoreQueue(constants, array, 0, layer, z, quad);
+            if (plain && GLOpaqueCoreQuad(sprite, quad)) GLCoreQueue(constants, array, sampler, 0, layer, z, quad);
         }
     }
     if (gl_open_count > 0 && texture) GLOpenRingsClose(sprite);
@@ -747,10 +796,10 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
 static void GLQueueRing(const GL_RING& ring) {
     if (GLQuadOffScreen(ring.world)) return;
     const float z = GLDepthTake();
-    GLQueue(ring.constants, 0, ring.mask, false, false);
+    GLQueue(ring.constants, 0, 0, ring.mask, false, false);
     if (gl_depth_on) {
         GLDepthSet(gl_sprites[gl_sprite_count - 1], z);
-        for (int32_t k = 0; k < ring.coreCount; k++) GLCoreQueue(ring.constants, 0, ring.mask, 0.0f, z, ring.cores[k]);
+        for (int32_t k = 0; k < ring.coreCount; k++) GLCoreQueue(ring.constants, 0, 0, ring.mask, 0.0f, z, ring.cores[k]);
     }
     // A flush on the way emptied the list; the ring is the record just queued either way.
     if (gl_open_first + gl_open_count == GL_OPEN_RING_MAX) {
@@ -800,11 +849,14 @@ static GLuint GLArrayMake(uint32_t width, uint32_t height, bool srgb, int32_t la
     return name;
 }
 
-// A free layer of an array of the image's size and format. A full array grows to twice its layers
-// (its texels copied over; sprites queued with the old one are drawn first), up to
-// GLArrayLayersMax; past that, or without glCopyImageSubData, a new array of one layer is made.
-// False when the driver cannot make one.
-static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, int32_t* arrayIndex, int32_t* layer) {
+// A free layer of an array of this size and format. Without one, the first texture of a reserved
+// size makes an array for the `reserved` textures of that size still to come (this one among them);
+// else a full array grows to twice its layers (its texels copied over; sprites queued with the old one
+// are drawn first), up to GLArrayLayersMax; past that, or without glCopyImageSubData, a new array of
+// one layer is made. A texture held as its box always gets an array of its own. False when the driver
+// cannot make one.
+static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, bool boxed, int32_t reserved,
+                             int32_t* arrayIndex, int32_t* layer) {
     int32_t freeIndex = -1, grow = -1;
     const int32_t most = GLArrayLayersMax(width, height);
     for (int32_t a = 0; a < GL_TEXTURE_ENTRIES; a++) {
@@ -813,8 +865,8 @@ static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, int32_t
             if (freeIndex < 0) freeIndex = a;
             continue;
         }
-        if (array.width != static_cast<int32_t>(width) || array.height != static_cast<int32_t>(height) ||
-            array.srgb != srgb) {
+        if (boxed || array.boxed || array.width != static_cast<int32_t>(width) ||
+            array.height != static_cast<int32_t>(height) || array.srgb != srgb) {
             continue;
         }
         for (int32_t l = 0; l < array.layers; l++) {
@@ -826,7 +878,8 @@ static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, int32_t
         }
         if (grow < 0 && array.layers < most) grow = a;
     }
-    if (grow >= 0 && gl_copy_image) {
+    if (reserved < 1 || boxed) reserved = 1;
+    if (reserved == 1 && grow >= 0 && gl_copy_image) {
         GL_TEXTURE_ARRAY& array = gl_arrays[grow];
         const int32_t layers = array.layers * 2 < most ? array.layers * 2 : most;
         const GLuint name = GLArrayMake(width, height, srgb, layers);
@@ -844,38 +897,43 @@ static bool GLArrayLayerTake(uint32_t width, uint32_t height, bool srgb, int32_t
         }
     }
     if (freeIndex < 0) return false;
-    const GLuint name = GLArrayMake(width, height, srgb, 1);
+    const int32_t layers = reserved < most ? reserved : most;
+    const GLuint name = GLArrayMake(width, height, srgb, layers);
     if (!name) return false;
-    gl_arrays[freeIndex] = GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, 1, 1u};
+    gl_arrays[freeIndex] =
+        GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, boxed, layers, 1u};
     *arrayIndex = freeIndex;
     *layer = 0;
     return true;
 }
 
-// Arrays for `count` textures of one size and format made up front, each as full as it may be, so
-// that none is grown (each growth is a new array the driver clears, and a copy) nor left with room
-// it does not use.
+// Textures of one size and format about to be made, `count` of them: their arrays are made as the
+// first of them held whole comes, each as full as it may be, so that none is grown (each growth is a
+// new array the driver clears, and a copy) nor left with room it does not use.
 static void GLTextureReserve(uint32_t width, uint32_t height, bool srgb, int32_t count) {
-    GLMakeCurrent();
     if (!gl_textures_ready) GLTexturesReset();
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (width == 0 || height == 0 || width > static_cast<uint32_t>(maxSize) || height > static_cast<uint32_t>(maxSize))
-        return;
-    const int32_t most = GLArrayLayersMax(width, height);
-    int32_t a = 0;
-    while (count > 0) {
-        while (a < GL_TEXTURE_ENTRIES && gl_arrays[a].name) a++;
-        if (a == GL_TEXTURE_ENTRIES) return;
-        const int32_t layers = count < most ? count : most;
-        while (glGetError() != GL_NO_ERROR) {
+    if (width == 0 || height == 0 || count < 1) return;
+    for (int32_t r = 0; r < gl_reserve_count; r++) {
+        GL_TEXTURE_RESERVE& reserve = gl_reserves[r];
+        if (reserve.width == width && reserve.height == height && reserve.srgb == srgb) {
+            reserve.count += count;
+            return;
         }
-        const GLuint name = GLArrayMake(width, height, srgb, layers);
-        if (!name) return;
-        gl_arrays[a] =
-            GL_TEXTURE_ARRAY{name, static_cast<int32_t>(width), static_cast<int32_t>(height), srgb, layers, 0u};
-        count -= layers;
     }
+    if (gl_reserve_count < GL_TEXTURE_ENTRIES) gl_reserves[gl_reserve_count++] = GL_TEXTURE_RESERVE{width, height, srgb, count};
+}
+
+// The reserved textures of the image's size and format still to come, this one among them, counted
+// down by one; 0 when none were reserved.
+static int32_t GLReserveTake(const TGA_IMAGE& image) {
+    for (int32_t r = 0; r < gl_reserve_count; r++) {
+        GL_TEXTURE_RESERVE& reserve = gl_reserves[r];
+        if (reserve.width == image.width && reserve.height == image.height && reserve.srgb == image.srgb &&
+            reserve.count > 0) {
+            return reserve.count--;
+        }
+    }
+    return 0;
 }
 
 static void GLArrayLayerGive(int32_t arrayIndex, int32_t layer) {
@@ -885,6 +943,39 @@ static void GLArrayLayerGive(int32_t arrayIndex, int32_t layer) {
         glDeleteTextures(1, &array.name);
         array = GL_TEXTURE_ARRAY{};
     }
+}
+
+// The rectangle of the image a texture holds (x0, y0, x1, y1, texels x0 ... x1 - 1): its texels not
+// wholly transparent and one more on each side where the image has one; the whole image for one
+// that is small, wholly transparent or not worth boxing (see GL_BOX_SIDE_MIN).
+static void GLTextureBoxFind(const TGA_IMAGE& image, int32_t box[4]) {
+    const int32_t w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
+    box[0] = box[1] = 0;
+    box[2] = w;
+    box[3] = h;
+    if (!gl_textures_boxed || !image.pixels || (image.width <= GL_BOX_SIDE_MIN && image.height <= GL_BOX_SIDE_MIN))
+        return;
+    int32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int32_t y = 0; y < h; y++) {
+        const uint8_t* row = image.pixels + static_cast<size_t>(y) * w * 4;
+        for (int32_t x = 0; x < w; x++) {
+            if (row[x * 4 + 3] == 0) continue;
+            x0 = x < x0 ? x : x0;
+            x1 = x + 1 > x1 ? x + 1 : x1;
+            y0 = y < y0 ? y : y0;
+            y1 = y + 1;
+        }
+    }
+    if (x0 >= x1) return;
+    x0 = x0 > 0 ? x0 - 1 : 0;
+    y0 = y0 > 0 ? y0 - 1 : 0;
+    x1 = x1 < w ? x1 + 1 : w;
+    y1 = y1 < h ? y1 + 1 : h;
+    if (static_cast<int64_t>(x1 - x0) * (y1 - y0) * 16 > static_cast<int64_t>(w) * h * 15) return;
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = x1;
+    box[3] = y1;
 }
 
 static bool GLTextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
@@ -900,12 +991,21 @@ static bool GLTextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
     if (entryIndex < 0) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
+    int32_t box[4];
+    GLTextureBoxFind(image, box);
+    const uint32_t boxWidth = static_cast<uint32_t>(box[2] - box[0]), boxHeight = static_cast<uint32_t>(box[3] - box[1]);
+    const bool boxed = boxWidth != image.width || boxHeight != image.height;
+    const int32_t reserved = GLReserveTake(image);
     int32_t arrayIndex = -1, layer = 0;
-    if (!GLArrayLayerTake(image.width, image.height, image.srgb, &arrayIndex, &layer)) return false;
+    if (!GLArrayLayerTake(boxWidth, boxHeight, image.srgb, boxed, reserved, &arrayIndex, &layer)) return false;
     glBindTexture(GL_TEXTURE_2D_ARRAY, gl_arrays[arrayIndex].name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, static_cast<GLsizei>(image.width),
-                    static_cast<GLsizei>(image.height), 1, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(image.width));
+    const uint8_t* first =
+        image.pixels ? image.pixels + (static_cast<size_t>(box[1]) * image.width + static_cast<size_t>(box[0])) * 4 : nullptr;
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, static_cast<GLsizei>(boxWidth), static_cast<GLsizei>(boxHeight),
+                    1, GL_RGBA, GL_UNSIGNED_BYTE, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (glGetError() != GL_NO_ERROR) {
         GLArrayLayerGive(arrayIndex, layer);
         return false;
@@ -913,7 +1013,14 @@ static bool GLTextureCreate(const TGA_IMAGE& image, uint32_t* handle) {
     bool opaque = image.pixels != nullptr;
     const size_t texels = static_cast<size_t>(image.width) * image.height;
     for (size_t i = 0; opaque && i < texels; i++) opaque = image.pixels[i * 4 + 3] == 255;
-    gl_textures[entryIndex] = GL_TEXTURE_ENTRY{arrayIndex, layer, opaque};
+    GL_TEXTURE_ENTRY entry{arrayIndex, layer, opaque, boxed, {1.0f, 1.0f}, {0.0f, 0.0f}};
+    if (boxed) {
+        entry.boxScale[0] = static_cast<float>(image.width) / static_cast<float>(boxWidth);
+        entry.boxScale[1] = static_cast<float>(image.height) / static_cast<float>(boxHeight);
+        entry.boxOffset[0] = -static_cast<float>(box[0]) / static_cast<float>(boxWidth);
+        entry.boxOffset[1] = -static_cast<float>(box[1]) / static_cast<float>(boxHeight);
+    }
+    gl_textures[entryIndex] = entry;
     *handle = static_cast<uint32_t>(entryIndex + 1);
     GLOutlineTextureMade(*handle, image);
     return true;
@@ -927,7 +1034,7 @@ static void GLTextureRelease(uint32_t handle) {
     if (!GLTextureEntry(handle)) return;
     GL_TEXTURE_ENTRY& entry = gl_textures[handle - 1];
     GLArrayLayerGive(entry.array, entry.layer);
-    entry = GL_TEXTURE_ENTRY{-1, 0, false};
+    entry = GL_TEXTURE_ENTRY{-1, 0, false, false, {1.0f, 1.0f}, {0.0f, 0.0f}};
 }
 
 // The target's depth buffer, made the first time a frame drawn into the target leaves covered pixels
@@ -1061,12 +1168,13 @@ static void GLShutdown() {
     gl_plain_program = 0;
     if (gl_vao) glDeleteVertexArrays(1, &gl_vao);
     if (gl_sampler) glDeleteSamplers(1, &gl_sampler);
+    if (gl_sampler_edge) glDeleteSamplers(1, &gl_sampler_edge);
     if (gl_target_fbo) glDeleteFramebuffers(1, &gl_target_fbo);
     if (gl_target_depth) glDeleteRenderbuffers(1, &gl_target_depth);
     gl_target_depth = 0;
     gl_target_depth_tried = false;
     if (gl_target_texture) glDeleteTextures(1, &gl_target_texture);
-    gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_target_fbo = gl_target_texture = 0;
+    gl_quad_buffer = gl_program = gl_vao = gl_sampler = gl_sampler_edge = gl_target_fbo = gl_target_texture = 0;
     gl_draw_fbo = 0;
     gl_window_direct_ok = false;
     gl_base_instance = gl_copy_image = false;

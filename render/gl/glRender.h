@@ -10,12 +10,16 @@
 // logical screen's size), rather than into the target that is copied into the window at present.
 bool GLDrawsIntoWindow();
 
-// Where a texture (by its handle) lives: a layer of a 2D array texture of `layers` layers.
+// Where a texture (by its handle) lives: a layer of a 2D array texture of `layers` layers, the
+// image whole or (`boxed`) the box of it that is not wholly transparent.
 struct GL_TEXTURE_PLACE {
     uint32_t array;
     int32_t layer;
     int32_t width, height, layers;
+    bool boxed;
 };
+// Whether textures made from now on may be held as their boxes (on unless a test compares).
+extern bool gl_textures_boxed;
 bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place);
 
 // Writes rows of packed RGB, top row first; false when the file cannot be written.
