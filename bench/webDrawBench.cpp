@@ -1,6 +1,7 @@
 // Cost of a frame drawn through WebGL 2 in the browser: the full well over its background, and a late
 // game drawn whole, the scenes draw_bench builds on Linux, so that bench/web_bench.py can set one
-// against the other. Each timed frame ends with a pixel read back, so the software renderer's work is counted.
+// against the other. Each timed frame ends with a pixel read back, so the software renderer's work
+// is counted.
 // Results go to the page as its title "velmora bench NAME MS NAME MS ..." (milliseconds per frame).
 #include <GLES3/gl3.h>
 #include <emscripten.h>
