@@ -153,6 +153,9 @@ bool BenchFrame() {
     bench_frame += 1;
     if (bench_frame >= 5 && now - bench_start >= 1000.0) {
         BenchCallsShow(scene.name, bench_frame);
+        // What the page's loop reached: frames per second of wall time, waits for animation frames in.
+        std::printf("%s: %.1f frames per second in the page's loop\n", scene.name,
+                    1000.0 * bench_frame / (now - bench_start));
         scene.milliseconds = bench_drawing / bench_frame;
         bench_scene_at += 1;
         bench_frame = -BENCH_WARM_FRAMES;

@@ -63,7 +63,7 @@ def web_frames(web_build, page_args=""):
         title = page.wait_for("the draw benchmark's result in the title",
                               "document.title.startsWith('velmora bench') && document.title", browser.RUN_SECONDS)
         for line in page.console:
-            if "calls per frame" in line:
+            if "calls per frame" in line or "frames per second" in line:
                 print("  " + line)
     finally:
         page.close()
