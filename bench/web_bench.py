@@ -52,16 +52,19 @@ def linux_frames(build):
     return times
 
 
-def web_frames(web_build):
+def web_frames(web_build, page_args=""):
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
     subprocess.run(["cmake", "--build", web_build, "--target", BENCH_TARGET], check=True, env=env,
                    stdout=subprocess.DEVNULL)
     server = browser.Server(web_build)
     page = browser.Browser()
     try:
-        page.open(server.base + BENCH_TARGET + ".html")
+        page.open(server.base + BENCH_TARGET + ".html" + ("?" + page_args if page_args else ""))
         title = page.wait_for("the draw benchmark's result in the title",
                               "document.title.startsWith('velmora bench') && document.title", browser.RUN_SECONDS)
+        for line in page.console:
+            if "calls per frame" in line or "frames per second" in line:
+                print("  " + line)
     finally:
         page.close()
         server.close()
@@ -76,6 +79,9 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--web-build", default=os.path.join(ROOT, "build-web"))
     parser.add_argument("--rounds", type=int, default=3)
+    # To look into the page's frame: "count" (WebGL calls per frame), "layers=N" (the late game's
+    # layers drawn), "effects=N", "blocks=0", "no-yield", "late-first", joined by "&".
+    parser.add_argument("--page-args", default="")
     args = parser.parse_args()
 
     rows = transfer_sizes(args.web_build)
@@ -89,7 +95,7 @@ def main():
     linux_rounds, web_rounds = [], []
     for _ in range(max(1, args.rounds)):
         linux_rounds.append(linux_frames(args.build))
-        web_rounds.append(web_frames(args.web_build))
+        web_rounds.append(web_frames(args.web_build, args.page_args))
     print("frame, ms, median of %d rounds (Linux GL on llvmpipe | browser WebGL 2 on SwiftShader | "
           "browser / Linux):" % len(linux_rounds))
     for name in ("full_well", "late_game"):
