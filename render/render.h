@@ -6,52 +6,60 @@
 
 #include "core/types.h"
 
+// Every image of the game, in id order: its id's name and its file. The ids, the paths and the
+// loader all come from this one list, so a new image is one row here.
+#define TEXTURE_TABLE(X) \
+    X(GRAY, "rom:/texture/gray.tga")                                      \
+    X(PAUSE_TEXT, "rom:/texture/ui/pause_text.tga")                       \
+    X(NUMBER, "rom:/texture/ui/number.tga")                               \
+    X(SCORE_TEXT, "rom:/texture/ui/score_text.tga")                       \
+    X(SCORE_TEXT2, "rom:/texture/ui/score_text2.tga")                     \
+    X(TITLE, "rom:/texture/ui/title.tga")                                 \
+    X(TITLE_START, "rom:/texture/ui/title_start.tga")                     \
+    X(TITLE_START_2, "rom:/texture/ui/title_start_2.tga")                 \
+    X(TITLE_HOWTOPLAY, "rom:/texture/ui/title_howtoplay.tga")             \
+    X(TITLE_HOWTOPLAY_2, "rom:/texture/ui/title_howtoplay_2.tga")         \
+    X(TITLE_HOWTOPLAYEND, "rom:/texture/ui/title_howtoplayend.tga")       \
+    X(TITLE_HOWTOPLAYEND_2, "rom:/texture/ui/title_howtoplayend_2.tga")   \
+    X(GAME_HELP, "rom:/texture/ui/game_help.tga")                         \
+    X(GAME_HELP_2, "rom:/texture/ui/game_help_2.tga")                     \
+    X(GAME_RULE, "rom:/texture/ui/game_rule.tga")                         \
+    X(GAME_RULE_2, "rom:/texture/ui/game_rule_2.tga")                     \
+    X(GAME_LV, "rom:/texture/ui/game_lv.tga")                             \
+    X(GAME_NEXT, "rom:/texture/ui/game_next.tga")                         \
+    X(R_HIGHSCORE, "rom:/texture/ui/r_highscore.tga")                     \
+    X(R_TITLE, "rom:/texture/ui/r_title.tga")                             \
+    X(R_TITLE_2, "rom:/texture/ui/r_title_2.tga")                         \
+    X(NOTICE, "rom:/texture/ui/notice.tga")                               \
+    X(T_MODE_MOUSE, "rom:/texture/ui/t_mode_mouse.tga")                   \
+    X(T_MODE_KEYBOARD, "rom:/texture/ui/t_mode_keyboard.tga")             \
+    X(CURSOR, "rom:/texture/player/cursor.tga")                           \
+    X(BLOCK_GENERAL, "rom:/texture/block/general.tga")                    \
+    X(BLOCK_RED, "rom:/texture/block/block_red.tga")                      \
+    X(BLOCK_YELLOW, "rom:/texture/block/block_yellow.tga")                \
+    X(BLOCK_GREEN, "rom:/texture/block/block_green.tga")                  \
+    X(BLOCK_BLUE, "rom:/texture/block/block_blue.tga")                    \
+    X(BLOCK_PURPLE, "rom:/texture/block/block_purple.tga")                \
+    X(BLOCK_WALL, "rom:/texture/block/block_wall.tga")                    \
+    X(BLOCK_SUPER, "rom:/texture/block/block_super.tga")                  \
+    X(BLOCK_BOMB, "rom:/texture/block/block_bomb.tga")                    \
+    X(BG_TITLE, "rom:/texture/bg/test_title.tga")                         \
+    X(BG_GAME, "rom:/texture/bg/test_n.tga")                              \
+    X(BG_RESULT, "rom:/texture/bg/test_result.tga")                       \
+    X(FLASH_GENERAL, "rom:/texture/effect/flashGeneral.tga")              \
+    X(FLASH_RING, "rom:/texture/effect/flashRing.tga")                    \
+    X(FLASH_GENERAL_ENEM, "rom:/texture/effect/flashGeneral_enem.tga")    \
+    X(FLASH_RING_ENEM, "rom:/texture/effect/flashRing_enem.tga")          \
+    X(TWINKLE, "rom:/texture/effect/twinkle.tga")                         \
+    X(SPARK, "rom:/texture/effect/spark.tga")
+
 enum TEXTURE_ID : int32_t {
-    TEXTURE_ID_GRAY = 0,
-    TEXTURE_ID_PAUSE_TEXT,
-    TEXTURE_ID_NUMBER,
-    TEXTURE_ID_SCORE_TEXT,
-    TEXTURE_ID_SCORE_TEXT2,
-    TEXTURE_ID_TITLE,
-    TEXTURE_ID_TITLE_START,
-    TEXTURE_ID_TITLE_START_2,
-    TEXTURE_ID_TITLE_HOWTOPLAY,
-    TEXTURE_ID_TITLE_HOWTOPLAY_2,
-    TEXTURE_ID_TITLE_HOWTOPLAYEND,
-    TEXTURE_ID_TITLE_HOWTOPLAYEND_2,
-    TEXTURE_ID_GAME_HELP,
-    TEXTURE_ID_GAME_HELP_2,
-    TEXTURE_ID_GAME_RULE,
-    TEXTURE_ID_GAME_RULE_2,
-    TEXTURE_ID_GAME_LV,
-    TEXTURE_ID_GAME_NEXT,
-    TEXTURE_ID_R_HIGHSCORE,
-    TEXTURE_ID_R_TITLE,
-    TEXTURE_ID_R_TITLE_2,
-    TEXTURE_ID_NOTICE,
-    TEXTURE_ID_T_MODE_MOUSE,
-    TEXTURE_ID_T_MODE_KEYBOARD,
-    TEXTURE_ID_CURSOR,
-    TEXTURE_ID_BLOCK_GENERAL,
-    TEXTURE_ID_BLOCK_RED,
-    TEXTURE_ID_BLOCK_YELLOW,
-    TEXTURE_ID_BLOCK_GREEN,
-    TEXTURE_ID_BLOCK_BLUE,
-    TEXTURE_ID_BLOCK_PURPLE,
-    TEXTURE_ID_BLOCK_WALL,
-    TEXTURE_ID_BLOCK_SUPER,
-    TEXTURE_ID_BLOCK_BOMB,
-    TEXTURE_ID_BG_TITLE,
-    TEXTURE_ID_BG_GAME,
-    TEXTURE_ID_BG_RESULT,
-    TEXTURE_ID_FLASH_GENERAL,
-    TEXTURE_ID_FLASH_RING,
-    TEXTURE_ID_FLASH_GENERAL_ENEM,
-    TEXTURE_ID_FLASH_RING_ENEM,
-    TEXTURE_ID_TWINKLE,
-    TEXTURE_ID_SPARK,
+#define TEXTURE_ID_OF(name, path) TEXTURE_ID_##name,
+    TEXTURE_TABLE(TEXTURE_ID_OF)
+#undef TEXTURE_ID_OF
     TEXTURE_ID_MAX,
 };
+static_assert(TEXTURE_ID_GRAY == 0, "the gray texture is the first, the one a failed load falls back to");
 
 // The handle of one image as the game uses it; copied whole into scenes and templates.
 struct TEXTURE_RECORD {

@@ -1,4 +1,4 @@
-// The texture table: the 43 image files of the game, their records, the slot table and the loader.
+// The texture table: the image files of the game (TEXTURE_TABLE in render.h), their records, the slot table and the loader.
 #include <cstdio>
 #include <cstring>
 
@@ -6,49 +6,9 @@
 #include "render/renderBackend.h"
 
 const char* const texture_paths[TEXTURE_ID_MAX] = {
-    "rom:/texture/gray.tga",
-    "rom:/texture/ui/pause_text.tga",
-    "rom:/texture/ui/number.tga",
-    "rom:/texture/ui/score_text.tga",
-    "rom:/texture/ui/score_text2.tga",
-    "rom:/texture/ui/title.tga",
-    "rom:/texture/ui/title_start.tga",
-    "rom:/texture/ui/title_start_2.tga",
-    "rom:/texture/ui/title_howtoplay.tga",
-    "rom:/texture/ui/title_howtoplay_2.tga",
-    "rom:/texture/ui/title_howtoplayend.tga",
-    "rom:/texture/ui/title_howtoplayend_2.tga",
-    "rom:/texture/ui/game_help.tga",
-    "rom:/texture/ui/game_help_2.tga",
-    "rom:/texture/ui/game_rule.tga",
-    "rom:/texture/ui/game_rule_2.tga",
-    "rom:/texture/ui/game_lv.tga",
-    "rom:/texture/ui/game_next.tga",
-    "rom:/texture/ui/r_highscore.tga",
-    "rom:/texture/ui/r_title.tga",
-    "rom:/texture/ui/r_title_2.tga",
-    "rom:/texture/ui/notice.tga",
-    "rom:/texture/ui/t_mode_mouse.tga",
-    "rom:/texture/ui/t_mode_keyboard.tga",
-    "rom:/texture/player/cursor.tga",
-    "rom:/texture/block/general.tga",
-    "rom:/texture/block/block_red.tga",
-    "rom:/texture/block/block_yellow.tga",
-    "rom:/texture/block/block_green.tga",
-    "rom:/texture/block/block_blue.tga",
-    "rom:/texture/block/block_purple.tga",
-    "rom:/texture/block/block_wall.tga",
-    "rom:/texture/block/block_super.tga",
-    "rom:/texture/block/block_bomb.tga",
-    "rom:/texture/bg/test_title.tga",
-    "rom:/texture/bg/test_n.tga",
-    "rom:/texture/bg/test_result.tga",
-    "rom:/texture/effect/flashGeneral.tga",
-    "rom:/texture/effect/flashRing.tga",
-    "rom:/texture/effect/flashGeneral_enem.tga",
-    "rom:/texture/effect/flashRing_enem.tga",
-    "rom:/texture/effect/twinkle.tga",
-    "rom:/texture/effect/spark.tga",
+#define TEXTURE_PATH_OF(name, path) path,
+    TEXTURE_TABLE(TEXTURE_PATH_OF)
+#undef TEXTURE_PATH_OF
 };
 
 TEXTURE_RECORD texture_records[TEXTURE_ID_MAX];
