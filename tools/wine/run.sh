@@ -17,13 +17,15 @@ if [ ! -e "$WINEPREFIX/.velmora-ready" ]; then
     # Tests run in parallel: the first one makes the prefix, the others wait for it.
     ( flock 9; [ -e "$WINEPREFIX/.velmora-ready" ] || "$here/tools/wine/prefix.sh" "$WINEPREFIX" ) 9>"$WINEPREFIX.lock"
 fi
-started=$(date +%s%N)
-timeout -k 5 "${VELMORA_WINE_TIMEOUT:-240}" wine "$@"
-status=$?
-# A failure faster than Wine can start a program is Wine's own (its server, its loader): say so, since
-# with WINEDEBUG=-all nothing else would.
-elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-if [ $status -ne 0 ] && [ $elapsed_ms -lt 300 ]; then
-    echo "run.sh: wine ended with status $status after $elapsed_ms ms, before $1 could run" >&2
-fi
+# A failure faster than Wine can start any program (a legitimate quick exit takes 150 ms or more here)
+# is Wine's own, its server or loader: the program never ran, so it is started again, up to twice.
+# With WINEDEBUG=-all nothing else would say so, hence the message.
+for attempt in 1 2 3; do
+    started=$(date +%s%N)
+    timeout -k 5 "${VELMORA_WINE_TIMEOUT:-240}" wine "$@"
+    status=$?
+    elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+    if [ $status -eq 0 ] || [ $elapsed_ms -ge 100 ]; then break; fi
+    echo "run.sh: wine ended with status $status after $elapsed_ms ms, before $1 could run (attempt $attempt of 3)" >&2
+done
 exit $status
