@@ -181,6 +181,11 @@ struct TEXTURE_SLOT {
 
 extern TEXTURE_SLOT texture_slots[TEXTURE_SLOT_COUNT];
 
+// Makes the device texture a slot waits for (an image the backend leaves to its first draw, see
+// RENDER_BACKEND::textureLateTexels); called by every draw ahead of the backend, and at once
+// returning for any other slot.
+void TextureSlotReady(int32_t slot);
+
 // The per-sprite constant block the shaders read: nine 4-float vectors, 144 bytes.
 struct SPRITE_CONSTANTS {
     float matrix[4][4];  // transpose of World x View x Projection
@@ -291,6 +296,8 @@ constexpr uint32_t TGA_SIDE_MAX = 16384;
 bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason,
                uint32_t sideMax = TGA_SIDE_MAX);
 bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason, uint32_t sideMax = TGA_SIDE_MAX);
-// The size and format a file's header and footer give, without its pixels (which may yet be refused).
-bool TgaDescribeFile(const char* path, TGA_IMAGE& image);
+// The size and format a file's header and footer give, without its pixels (which may yet be refused);
+// false, with TgaDecodeFile's reason, for a file it would refuse before reading a pixel.
+bool TgaDescribeFile(const char* path, TGA_IMAGE& image, const char** reason = nullptr,
+                     uint32_t sideMax = TGA_SIDE_MAX);
 void TgaImageFree(TGA_IMAGE& image);

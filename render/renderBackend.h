@@ -48,6 +48,10 @@ struct RENDER_BACKEND {
     // The system's own words for that failure ("" when it gave none), added to the message in English;
     // optional.
     const char* (*deviceFailedReason)();
+    // Images of the texture table of at least this many texels are decoded and made when first drawn,
+    // not at start, so that a page seldom shown takes no memory until it is; their files are still
+    // checked at start. 0 makes every image at start.
+    uint32_t textureLateTexels;
 };
 
 extern const RENDER_BACKEND render_null_backend;

@@ -88,6 +88,7 @@ void SpriteConstantsBuild(const SPRITE_MATRIX& world, const COLOR4& color, FLOAT
 
 void SpriteDrawMatrix(const SPRITE_MATRIX& world, const COLOR4& color, int32_t textureSlot, FLOAT2 uvOffset,
                       FLOAT2 uvScale, int32_t drawMode) {
+    TextureSlotReady(textureSlot);
     SPRITE_CONSTANTS constants;
     SpriteConstantsBuild(world, color, uvOffset, uvScale, drawMode, constants);
     const RECORDED_SPRITE sprite = {world, color, textureSlot, uvOffset, uvScale, drawMode};
@@ -155,6 +156,7 @@ constexpr double SPRITE_OUTLINE_STEP = 0.19634375;
 
 void SpriteDrawOutline(const SPRITE_DRAW_PARAM& param, bool mirrorX, float radius) {
     if (render_rings_merged && render_backend->outlineDraw) {
+        TextureSlotReady(param.textureSlot);
         SPRITE_OUTLINE outline;
         outline.sprite = RECORDED_SPRITE{SpriteWorldMatrix(param, mirrorX), param.color, param.textureSlot,
                                          param.uvOffset, param.uvScale, param.drawMode};

@@ -39,6 +39,12 @@ static bool TextureFileName(const char* path, char* file, size_t size) {
     return ok;
 }
 
+// The message of an image that cannot be had, on stderr and in a box.
+static void TextureFailureShow(const char* file, const char* reason) {
+    fprintf(stderr, "velmora: texture %s: %s\n", file, reason ? reason : "bad path");
+    PlatformMessageBox("テクスチャが読み込めなかった", file, PLATFORM_MSGBOX_OK);
+}
+
 // One load of a decoded image (`decoded` false: it could not be, for `reason`) into a device
 // texture and a slot; the failure message and slot 0 when either cannot be had.
 static int32_t TextureSlotMake(const char* file, bool decoded, const TGA_IMAGE& image, const char* reason) {
@@ -49,8 +55,7 @@ static int32_t TextureSlotMake(const char* file, bool decoded, const TGA_IMAGE& 
         if (!ok) reason = "the graphics device refused the texture";
     }
     if (!ok) {
-        fprintf(stderr, "velmora: texture %s: %s\n", file, reason ? reason : "bad path");
-        PlatformMessageBox("テクスチャが読み込めなかった", file, PLATFORM_MSGBOX_OK);
+        TextureFailureShow(file, reason);
         return 0;
     }
     const int32_t width = static_cast<int32_t>(image.width), height = static_cast<int32_t>(image.height);
@@ -62,6 +67,26 @@ static int32_t TextureSlotMake(const char* file, bool decoded, const TGA_IMAGE& 
     }
     // The table is full: the texture is not kept.
     render_backend->textureRelease(handle);
+    return 0;
+}
+
+// Per slot, the record whose image it waits for, plus one (0: none): a slot taken at start for an
+// image made on its first draw. The count of such slots lets a draw check one number while none wait.
+static int32_t texture_late_records[TEXTURE_SLOT_COUNT];
+static int32_t texture_late_count;
+
+// A slot for record `id`'s image, whose file's header was read into `header`: held now, with no
+// device texture until its first draw. 0 when the table is full.
+static int32_t TextureSlotHold(const TGA_IMAGE& header, int32_t id) {
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; i++) {
+        if (!texture_slots[i].used) {
+            texture_slots[i] =
+                TEXTURE_SLOT{true, 0, static_cast<int32_t>(header.width), static_cast<int32_t>(header.height)};
+            texture_late_records[i] = id + 1;
+            texture_late_count++;
+            return i;
+        }
+    }
     return 0;
 }
 
@@ -81,11 +106,14 @@ int32_t TextureLoad(const char* path) {
     return slot;
 }
 
-// A second slot on the device texture of `slot`: the same pixels, held once. 0 when the table is full.
+// A second slot on the device texture of `slot` (or waiting for the same image): the same pixels,
+// held once. 0 when the table is full.
 static int32_t TextureSlotShare(int32_t slot) {
     for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; i++) {
         if (!texture_slots[i].used) {
             texture_slots[i] = texture_slots[slot];
+            texture_late_records[i] = texture_late_records[slot];
+            if (texture_late_records[i] != 0) texture_late_count++;
             return i;
         }
     }
@@ -113,6 +141,9 @@ static void TextureTableReserve() {
             !TgaDescribeFile(file, header)) {
             continue;
         }
+        // An image made on its first draw comes after the arrays are made.
+        const uint32_t late = render_backend->textureLateTexels;
+        if (late > 0 && static_cast<uint64_t>(header.width) * header.height >= late) continue;
         int32_t g = 0;
         while (g < groupCount && !(groups[g].width == header.width && groups[g].height == header.height &&
                                    groups[g].srgb == header.srgb)) {
@@ -126,6 +157,15 @@ static void TextureTableReserve() {
     }
 }
 
+// The backend makes images this large on their first draw; true, with the file and its header, for
+// one whose header it takes. Any other, broken ones among them, is loaded at start as before.
+static bool TextureLateChoose(const char* path, char* file, size_t size, TGA_IMAGE& header) {
+    const uint32_t late = render_backend->textureLateTexels;
+    return late > 0 && TextureFileName(path, file, size) &&
+           TgaDescribeFile(file, header, nullptr, render_backend->textureSizeMax()) &&
+           static_cast<uint64_t>(header.width) * header.height >= late;
+}
+
 void TextureTableInit() {
     if (render_backend->textureReserve) TextureTableReserve();
     TextureLoad(texture_paths[TEXTURE_ID_GRAY]);
@@ -135,6 +175,11 @@ void TextureTableInit() {
         snprintf(record.path, sizeof record.path, "%s", texture_paths[id]);
         char file[FILES_PATH_MAX];
         TGA_IMAGE image;
+        if (TextureLateChoose(record.path, file, sizeof file, image)) {
+            record.slot = TextureSlotHold(image, id);
+            record.altSlot = record.slot > 0 ? TextureSlotShare(record.slot) : 0;
+            continue;
+        }
         const char* reason;
         const bool decoded = TextureDecode(record.path, file, sizeof file, image, &reason);
         record.slot = TextureSlotMake(file, decoded, image, reason);
@@ -146,11 +191,43 @@ void TextureTableInit() {
     number_texture = texture_records[TEXTURE_ID_NUMBER];
 }
 
+void TextureSlotReady(int32_t slot) {
+    if (texture_late_count == 0 || slot < 0 || slot >= TEXTURE_SLOT_COUNT || texture_late_records[slot] == 0) return;
+    const int32_t waited = texture_late_records[slot];
+    char file[FILES_PATH_MAX];
+    TGA_IMAGE image;
+    const char* reason;
+    const bool decoded = TextureDecode(texture_records[waited - 1].path, file, sizeof file, image, &reason);
+    uint32_t handle = 0;
+    const bool made = decoded && render_backend->textureCreate(image, &handle);
+    TgaImageFree(image);
+    // Once, as a failed load at start would have shown it; the slots then draw as slot 0 does.
+    if (!made) TextureFailureShow(file, decoded ? "the graphics device refused the texture" : reason);
+    TEXTURE_SLOT fallback = texture_slots[0];
+    fallback.used = true;
+    for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; i++) {
+        if (texture_late_records[i] != waited) continue;
+        texture_late_records[i] = 0;
+        texture_late_count--;
+        if (made) {
+            texture_slots[i].handle = handle;
+        } else {
+            texture_slots[i] = fallback;
+        }
+    }
+}
+
 // A device texture shared by two slots is released with the last of them.
 static void TextureSlotRelease(int32_t slot) {
     if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || !texture_slots[slot].used) return;
     const uint32_t handle = texture_slots[slot].handle;
     texture_slots[slot] = TEXTURE_SLOT{};
+    // One still waiting for its first draw has no device texture.
+    if (texture_late_records[slot] != 0) {
+        texture_late_records[slot] = 0;
+        texture_late_count--;
+        return;
+    }
     for (const TEXTURE_SLOT& other : texture_slots) {
         if (other.used && other.handle == handle) return;
     }

@@ -111,7 +111,10 @@ constexpr uint64_t TGA_DECODED_BYTES_MAX = 256ull << 20;
 // the header, image ID, colour map, extension area and footer.
 constexpr size_t TGA_FILE_BYTES_MAX = static_cast<size_t>(TGA_DECODED_BYTES_MAX / 4 * 5) + (1u << 20);
 
-bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason, uint32_t sideMax) {
+// The checks of the header and of the file's length, then (with `pixels`) the decoding; without it
+// the image is only described, and nothing is allocated.
+static bool TgaRead(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason, uint32_t sideMax,
+                    bool pixels) {
     image = TGA_IMAGE{};
     image.alphaMode = -1;
     if (!data || size < 18) return TgaRefuse(image, reason, "shorter than the 18-byte TGA header");
@@ -191,6 +194,14 @@ bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** 
     if (static_cast<uint64_t>(width) * height * 4 > TGA_DECODED_BYTES_MAX)
         return TgaRefuse(image, reason, "image larger than a texture can be (over 256 MiB decoded)");
 
+    if (!pixels) {
+        image.width = width;
+        image.height = height;
+        image.imageType = imageType;
+        image.bitsPerPixel = static_cast<int32_t>(bits);
+        if (reason) *reason = nullptr;
+        return true;
+    }
     const int32_t alphaMode = image.alphaMode;
     const bool srgb = image.srgb;
     image.pixels = static_cast<uint8_t*>(malloc(static_cast<size_t>(width) * height * 4));
@@ -254,40 +265,41 @@ bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** 
     return true;
 }
 
+bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason, uint32_t sideMax) {
+    return TgaRead(data, size, image, reason, sideMax, true);
+}
+
+// The whole file, or false with the reason it cannot be had.
+static bool TgaFileRead(const char* path, uint8_t** data, size_t* size, const char** reason) {
+    const PLATFORM_FILE_RESULT read = PlatformFileReadAlloc(path, TGA_FILE_BYTES_MAX, data, size);
+    if (read == PLATFORM_FILE_OK) return true;
+    if (reason) {
+        *reason = read == PLATFORM_FILE_MISSING       ? "cannot open the file"
+                  : read == PLATFORM_FILE_NOT_REGULAR ? "not a regular file"
+                  : read == PLATFORM_FILE_TOO_LARGE   ? "file larger than any texture needs"
+                                                      : "cannot read the file";
+    }
+    return false;
+}
+
 bool TgaDecodeFile(const char* path, TGA_IMAGE& image, const char** reason, uint32_t sideMax) {
     image = TGA_IMAGE{};
     image.alphaMode = -1;
     uint8_t* data = nullptr;
     size_t size = 0;
-    const PLATFORM_FILE_RESULT read = PlatformFileReadAlloc(path, TGA_FILE_BYTES_MAX, &data, &size);
-    if (read != PLATFORM_FILE_OK) {
-        if (reason) {
-            *reason = read == PLATFORM_FILE_MISSING       ? "cannot open the file"
-                      : read == PLATFORM_FILE_NOT_REGULAR ? "not a regular file"
-                      : read == PLATFORM_FILE_TOO_LARGE   ? "file larger than any texture needs"
-                                                          : "cannot read the file";
-        }
-        return false;
-    }
+    if (!TgaFileRead(path, &data, &size, reason)) return false;
     const bool ok = TgaDecode(data, size, image, reason, sideMax);
     free(data);
     return ok;
 }
 
-bool TgaDescribeFile(const char* path, TGA_IMAGE& image) {
+bool TgaDescribeFile(const char* path, TGA_IMAGE& image, const char** reason, uint32_t sideMax) {
     image = TGA_IMAGE{};
     image.alphaMode = -1;
     uint8_t* data = nullptr;
     size_t size = 0;
-    if (PlatformFileReadAlloc(path, TGA_FILE_BYTES_MAX, &data, &size) != PLATFORM_FILE_OK) return false;
-    const bool ok = size >= 18 && TgaRead16(data + 12) != 0 && TgaRead16(data + 14) != 0;
-    if (ok) {
-        image.width = TgaRead16(data + 12);
-        image.height = TgaRead16(data + 14);
-        image.imageType = data[2];
-        image.bitsPerPixel = data[16];
-        TgaExtensionRead(data, size, image);
-    }
+    if (!TgaFileRead(path, &data, &size, reason)) return false;
+    const bool ok = TgaRead(data, size, image, reason, sideMax, false);
     free(data);
     return ok;
 }

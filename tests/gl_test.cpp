@@ -496,6 +496,8 @@ TEST(GlRenderer, TheTextureTableFillsArraysMadeAtTheirFinalSize) {
         ASSERT_GT(record.slot, 0);
         ASSERT_GT(record.altSlot, 0);
         EXPECT_NE(record.slot, record.altSlot);
+        // A rule page is made on its first draw, as here.
+        TextureSlotReady(record.slot);
         EXPECT_EQ(texture_slots[record.slot].handle, texture_slots[record.altSlot].handle);
         GL_TEXTURE_PLACE place;
         ASSERT_TRUE(GLTexturePlace(texture_slots[record.slot].handle, place));

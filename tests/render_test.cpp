@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -319,6 +320,187 @@ TEST_F(TextureTable, LoadPathDropsTheFourthCharacterAndAFullTableKeepsNothing) {
     for (int32_t i = 2; i < TEXTURE_SLOT_COUNT; i++) ASSERT_EQ(TextureLoad("rom:/texture/one.tga"), i);
     EXPECT_EQ(TextureLoad("rom:/texture/one.tga"), 0);
     EXPECT_EQ(UsedSlots(), TEXTURE_SLOT_COUNT);
+}
+
+// The texture table behind a backend that leaves images of 16 texels or more to their first draw
+// (0: none), noting each texture it makes; the rule page is written as a 4 x 4 image, the rest 1 x 1.
+class LateTextureTable : public TextureTable {
+protected:
+    struct MADE {
+        uint32_t handle;
+        uint32_t width, height;
+        std::vector<uint8_t> pixels;
+    };
+    static std::vector<MADE> made;
+    static std::vector<uint32_t> released;
+    static bool refuse4x4;
+
+    static bool Create(const TGA_IMAGE& image, uint32_t* handle) {
+        if (refuse4x4 && image.width == 4) return false;
+        *handle = static_cast<uint32_t>(made.size()) + 1;
+        made.push_back(MADE{*handle, image.width, image.height,
+                            std::vector<uint8_t>(image.pixels, image.pixels + image.width * image.height * 4)});
+        return true;
+    }
+    static void Release(uint32_t handle) { released.push_back(handle); }
+
+    void SetUp() override {
+        TextureTable::SetUp();
+        saved_ = render_backend;
+        table_ = render_null_backend;
+        table_.textureCreate = Create;
+        table_.textureRelease = Release;
+        render_backend = &table_;
+        Late(16);
+    }
+    void TearDown() override {
+        TextureTable::TearDown();
+        render_backend = saved_;
+    }
+    void Late(uint32_t texels) {
+        table_.textureLateTexels = texels;
+        made.clear();
+        released.clear();
+        refuse4x4 = false;
+    }
+
+    static const char* RulePath() { return texture_paths[TEXTURE_ID_GAME_RULE] + 4; }
+    static void WriteBytes(const char* path, const std::vector<uint8_t>& bytes) {
+        FILE* file = fopen((std::string("rom") + path).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    // A 4 x 4 true-colour image, top row first, each pixel's blue its index.
+    static std::vector<uint8_t> Rule4x4() {
+        std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20};
+        for (uint8_t i = 0; i < 16; i++) tga.insert(tga.end(), {i, 100, 200});
+        return tga;
+    }
+    static std::vector<RECORDED_SPRITE> DrawBoth(const TEXTURE_RECORD& record) {
+        RenderRecordStart();
+        SpriteDraw(0, 0, 100, 100, 0, kWhite, record.altSlot, FLOAT2{0, 0}, FLOAT2{1, 1});
+        SpriteDraw(0, 0, 100, 100, 0, kWhite, record.slot, FLOAT2{0, 0}, FLOAT2{1, 1});
+        RenderRecordStop();
+        return std::vector<RECORDED_SPRITE>(RenderRecorded(0), RenderRecorded(0) + RenderRecordedCount());
+    }
+
+    RENDER_BACKEND table_;
+    const RENDER_BACKEND* saved_;
+};
+std::vector<LateTextureTable::MADE> LateTextureTable::made;
+std::vector<uint32_t> LateTextureTable::released;
+bool LateTextureTable::refuse4x4;
+
+// Left to its first draw, the rule page keeps the slots it has when made at start, is made once with
+// the same pixels when either slot is first drawn, shares one texture between its slots, and draws
+// as it would have; its texture goes with the table, and one never drawn has none to let go.
+TEST_F(LateTextureTable, AnImageMadeOnItsFirstDrawKeepsItsSlotsAndDrawsAsOneMadeAtStart) {
+    WriteAll(-1);
+    WriteBytes(RulePath(), Rule4x4());
+    Late(0);
+    TextureTableInit();
+    const TEXTURE_RECORD atStart = texture_records[TEXTURE_ID_GAME_RULE];
+    const std::vector<MADE> madeAtStart = made;
+    const std::vector<RECORDED_SPRITE> drawnAtStart = DrawBoth(atStart);
+    TextureTableRelease();
+
+    Late(16);
+    TextureTableInit();
+    const TEXTURE_RECORD& rule = texture_records[TEXTURE_ID_GAME_RULE];
+    EXPECT_EQ(rule.slot, atStart.slot);
+    EXPECT_EQ(rule.altSlot, atStart.altSlot);
+    EXPECT_EQ(texture_records[TEXTURE_ID_SPARK].altSlot, 86);
+    EXPECT_EQ(UsedSlots(), 87);
+    ASSERT_EQ(made.size(), madeAtStart.size() - 1);
+    for (const MADE& m : made) EXPECT_EQ(m.width, 1u);
+    EXPECT_EQ(texture_slots[rule.slot].width, 4);
+    EXPECT_EQ(texture_slots[rule.slot].height, 4);
+
+    const std::vector<RECORDED_SPRITE> drawn = DrawBoth(rule);
+    ASSERT_EQ(made.size(), madeAtStart.size());
+    const MADE& page = made.back();
+    const auto pageAtStart = std::find_if(madeAtStart.begin(), madeAtStart.end(), [](const MADE& m) { return m.width == 4; });
+    ASSERT_NE(pageAtStart, madeAtStart.end());
+    EXPECT_EQ(page.height, 4u);
+    EXPECT_EQ(page.pixels, pageAtStart->pixels);
+    EXPECT_EQ(texture_slots[rule.slot].handle, page.handle);
+    EXPECT_EQ(texture_slots[rule.altSlot].handle, page.handle);
+    ASSERT_EQ(drawn.size(), drawnAtStart.size());
+    EXPECT_EQ(memcmp(drawn.data(), drawnAtStart.data(), sizeof(RECORDED_SPRITE) * drawn.size()), 0);
+    DrawBoth(rule);
+    EXPECT_EQ(made.size(), madeAtStart.size());
+
+    TextureTableRelease();
+    EXPECT_EQ(std::count(released.begin(), released.end(), page.handle), 1);
+    EXPECT_EQ(UsedSlots(), 0);
+
+    // Released before its first draw: nothing of the device's is let go for it.
+    Late(16);
+    TextureTableInit();
+    TextureTableRelease();
+    EXPECT_EQ(released.size(), made.size());
+    EXPECT_EQ(UsedSlots(), 0);
+}
+
+// A large file that cannot be had, or whose header is refused, is reported at start, as before, and
+// its record falls back to gray; one refused only in its pixels, or by the device, is reported once,
+// at its first draw, after which its slots draw as slot 0 does.
+TEST_F(LateTextureTable, ABrokenLargeFileIsReportedAtStartOrOnceAtItsFirstDraw) {
+    std::vector<uint8_t> badType = Rule4x4();
+    badType[2] = 0;
+    // Run-length encoded, with a first packet of 8 pixels in a row of 4.
+    std::vector<uint8_t> badRun = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20, 0x87, 1, 2, 3};
+    badRun.resize(badRun.size() + 16, 0);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;  // empty: no file
+        bool refused, atStart;
+    } cases[] = {
+        {"missing", {}, false, true},
+        {"header refused", badType, false, true},
+        {"pixels refused", badRun, false, false},
+        {"device refuses", Rule4x4(), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(c.bytes.empty() ? TEXTURE_ID_GAME_RULE : -1);
+        if (c.bytes.empty()) {
+            unlink((std::string("rom") + RulePath()).c_str());
+        } else {
+            WriteBytes(RulePath(), c.bytes);
+        }
+        Late(16);
+        refuse4x4 = c.refused;
+        testing::internal::CaptureStderr();
+        TextureTableInit();
+        const std::string startErrors = testing::internal::GetCapturedStderr();
+        const TEXTURE_RECORD& rule = texture_records[TEXTURE_ID_GAME_RULE];
+        size_t mentions = 0;
+        for (size_t at = startErrors.find(RulePath() + 1); at != std::string::npos; at = startErrors.find(RulePath() + 1, at + 1))
+            mentions++;
+        if (c.atStart) {
+            EXPECT_EQ(mentions, 2u) << startErrors;
+            EXPECT_EQ(rule.slot, 0);
+            EXPECT_EQ(rule.altSlot, 0);
+            EXPECT_EQ(UsedSlots(), 85);
+        } else {
+            EXPECT_EQ(mentions, 0u) << startErrors;
+            EXPECT_EQ(rule.slot, 2 * TEXTURE_ID_GAME_RULE + 1);
+            testing::internal::CaptureStderr();
+            DrawBoth(rule);
+            DrawBoth(rule);
+            const std::string drawErrors = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(drawErrors.find(RulePath() + 1), drawErrors.rfind(RulePath() + 1)) << drawErrors;
+            EXPECT_NE(drawErrors.find(c.refused ? "refused" : "run-length packet"), std::string::npos) << drawErrors;
+            EXPECT_EQ(texture_slots[rule.slot].handle, texture_slots[0].handle);
+            EXPECT_EQ(texture_slots[rule.altSlot].handle, texture_slots[0].handle);
+            EXPECT_TRUE(texture_slots[rule.slot].used);
+            EXPECT_EQ(UsedSlots(), 87);
+        }
+        TextureTableRelease();
+        EXPECT_EQ(UsedSlots(), 0);
+    }
 }
 
 // Objects in the pool drawn by the draw pass; each test fills a few records and clears them after.

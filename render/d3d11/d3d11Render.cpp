@@ -880,6 +880,7 @@ const RENDER_BACKEND render_d3d11_backend = {
     // The device message names D3D11CreateDeviceAndSwapChain, the call this backend makes.
     .deviceFailedCall = nullptr,
     .deviceFailedReason = nullptr,
+    .textureLateTexels = 0,
 };
 
 ID3D11DeviceContext* D3D11ContextGetForTests() { return d3d11_context; }

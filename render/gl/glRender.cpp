@@ -1194,6 +1194,10 @@ static uint32_t GLTextureSizeMax() {
 
 static void* GLContextGet() { return GLApiContextPointer(gl_context); }
 
+// The two rule pages (1024 x 1024, some 4 megabytes each in the driver) are seldom opened; the title
+// (960 x 540) and everything smaller is drawn soon after start and is made at start.
+constexpr uint32_t GL_TEXTURE_LATE_TEXELS = 1024 * 1024;
+
 const RENDER_BACKEND render_gl_backend = {
     .deviceInit = GLDeviceInit,
     .pipelineInit = GLPipelineInit,

@@ -70,4 +70,5 @@ const RENDER_BACKEND render_null_backend = {
     .textureReserve = nullptr,
     .deviceFailedCall = nullptr,
     .deviceFailedReason = nullptr,
+    .textureLateTexels = 0,
 };
