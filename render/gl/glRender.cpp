@@ -1217,4 +1217,5 @@ const RENDER_BACKEND render_gl_backend = {
     .textureReserve = GLTextureReserve,
     .deviceFailedCall = GLDeviceFailedCall,
     .deviceFailedReason = GLDeviceFailedReason,
+    .textureLateTexels = GL_TEXTURE_LATE_TEXELS,
 };
