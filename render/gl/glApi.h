@@ -81,6 +81,8 @@ inline bool GLApiVersionEnough(char*, size_t) { return true; }
 inline bool GLApiBaseInstance() { return false; }
 inline bool GLApiCopyImage() { return false; }
 inline void GLApiSrgbWriteOff() {}
+// The browser keeps its compiler to itself.
+inline void GLApiShaderCompilerRelease() {}
 
 // Never called: the flags above keep the backend from these where ES has none.
 inline void glDrawArraysInstancedBaseInstance(GLenum, GLint, GLsizei, GLsizei, GLuint) {}
@@ -180,6 +182,11 @@ inline bool GLApiVersionEnough(char* reason, size_t size) {
 inline bool GLApiBaseInstance() { return epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"); }
 inline bool GLApiCopyImage() { return epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image"); }
 inline void GLApiSrgbWriteOff() { glDisable(GL_FRAMEBUFFER_SRGB); }
+// Lets the driver drop what it keeps for compiling shaders (Mesa: its built-in functions, some
+// megabytes), made again should another shader come; a GL without the call keeps it.
+inline void GLApiShaderCompilerRelease() {
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+}
 
 inline const char* GLApiShaderSource(const char* source) { return source; }
 

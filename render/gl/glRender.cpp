@@ -438,6 +438,11 @@ static bool GLPipelineInit() {
     gl_plain_program = GLPlainProgramBuild(vs);
     glDeleteShader(vs);
     if (!gl_plain_program) gl_plain_program = gl_program;
+    // The ring program is built now rather than on the first ring, so that with every program of a
+    // frame built, the compiler's own memory (some 6 megabytes in Mesa) is let go before the textures
+    // are made.
+    if (render_rings_merged) GLRingProgramBind();
+    GLApiShaderCompilerRelease();
     glUseProgram(gl_program);
     glUniform1i(glGetUniformLocation(gl_program, "spriteTexture"), 0);
     gl_textured_location = glGetUniformLocation(gl_program, "spriteTextured");
