@@ -158,7 +158,7 @@ static void TextureTableReserve() {
 }
 
 // The backend makes images this large on their first draw; true, with the file and its header, for
-// one whose header it takes. Any other, broken ones among them, is loaded at start as before.
+// one whose header it takes. Any other image, a broken one among them, is loaded at start as before.
 static bool TextureLateChoose(const char* path, char* file, size_t size, TGA_IMAGE& header) {
     const uint32_t late = render_backend->textureLateTexels;
     return late > 0 && TextureFileName(path, file, size) &&
