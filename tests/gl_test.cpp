@@ -649,9 +649,11 @@ void CrowdedFrameDraw() {
 
 }  // namespace
 
-// What opaque sprites cover is not drawn, and the frame looks as when every sprite is drawn in order:
-// on a full well over the tiled background within the outline rings' tolerances, and at most three
-// quarters of the pixels written.
+// What opaque sprites cover is not drawn, either way (the cut around later covers, by default, or
+// the depth buffer), and the frame looks as when every sprite is drawn whole in order: on a full well
+// over the tiled background within the outline rings' tolerances. The depth buffer writes at most
+// three quarters of the pixels; the cut, which only takes blocks on the screen's axes as covers (a
+// quarter of these are not turned), nine tenths.
 TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
     std::string why;
     if (!GameDrawingStart(why)) GTEST_SKIP() << why;
@@ -664,31 +666,42 @@ TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
     FullWellOverBackgroundDraw();
     RenderPresent();
 
-    render_hidden_skipped = false;
+    gl_covers_cut = false;
     const std::vector<unsigned char> every = FrameShot(folder, "every.png", FullWellOverBackgroundDraw);
     const double everySamples = SamplesPerScreen(FullWellOverBackgroundDraw);
-    render_hidden_skipped = true;
-    const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", FullWellOverBackgroundDraw);
-    const double skippedSamples = SamplesPerScreen(FullWellOverBackgroundDraw);
-    render_hidden_skipped = false;
+    gl_covers_cut = true;
     ASSERT_FALSE(every.empty());
-    ASSERT_EQ(every.size(), skipped.size());
-
-    const PICTURE_DIFFERENCE d = Compare(every, skipped);
-    printf("covered left out against every sprite: %zu pixels off by more than 8, %zu by more than 96, worst %d, "
-           "mean %.4f; %.3f screens written against %.3f\n", d.off, d.farOff, d.worst, d.mean, skippedSamples,
-           everySamples);
-    EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.015) << d.off << " off by more than 8";
-    EXPECT_LT(static_cast<double>(d.farOff) / static_cast<double>(d.pixels), 0.001) << d.farOff << " off by more than 96";
-    EXPECT_LT(d.mean, 0.5) << "mean difference per pixel";
-    EXPECT_LT(skippedSamples, 0.75 * everySamples);
-    EXPECT_GE(skippedSamples, 1.0) << "every pixel of the screen is still written";
+    struct WAY {
+        const char* name;
+        bool depth;
+        double samplesMost;  // of those written drawing every sprite whole
+    };
+    for (const WAY way : {WAY{"cut", false, 0.9}, WAY{"depth", true, 0.75}}) {
+        SCOPED_TRACE(way.name);
+        render_hidden_skipped = way.depth;
+        const std::vector<unsigned char> left = FrameShot(folder, "left.png", FullWellOverBackgroundDraw);
+        const double samples = SamplesPerScreen(FullWellOverBackgroundDraw);
+        render_hidden_skipped = false;
+        ASSERT_EQ(every.size(), left.size());
+        const PICTURE_DIFFERENCE d = Compare(every, left);
+        printf("covered left out (%s) against every sprite: %zu pixels off by more than 8, %zu by more than 96, "
+               "worst %d, mean %.4f; %.3f screens written against %.3f\n", way.name, d.off, d.farOff, d.worst, d.mean,
+               samples, everySamples);
+        EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.015) << d.off << " off by more than 8";
+        EXPECT_LT(static_cast<double>(d.farOff) / static_cast<double>(d.pixels), 0.001) << d.farOff << " off by more than 96";
+        EXPECT_LT(d.mean, 0.5) << "mean difference per pixel";
+        EXPECT_LT(samples, way.samplesMost * everySamples);
+        EXPECT_GE(samples, 1.0) << "every pixel of the screen is still written";
+    }
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
     GameDrawingStop();
 }
 
-// A frame with more sprites than depths to give them keeps their order: pixel for pixel the picture
-// of drawing every sprite in order.
+// A frame with more sprites than depths to give them keeps their order, drawn with the depth buffer
+// or cut around its covers: the picture of drawing every sprite whole in order, pixel for pixel with
+// the depth buffer. A cut piece works its texture coordinates out from its own corners, so a pixel
+// centre that falls on a texel's edge (these tiles shrink 256 texels into 24 pixels) may take the
+// texel beside it: a few pixels a little off, none far.
 TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
     std::string why;
     if (!GameDrawingStart(why)) GTEST_SKIP() << why;
@@ -697,21 +710,35 @@ TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
     CameraReset();
     CrowdedFrameDraw();
     RenderPresent();
-    render_hidden_skipped = false;
+    gl_covers_cut = false;
     const std::vector<unsigned char> every = FrameShot(folder, "every.png", CrowdedFrameDraw);
     const double everySamples = SamplesPerScreen(CrowdedFrameDraw);
-    render_hidden_skipped = true;
-    const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", CrowdedFrameDraw);
-    const double skippedSamples = SamplesPerScreen(CrowdedFrameDraw);
-    render_hidden_skipped = false;
-    // Covered pixels were really left out.
-    EXPECT_LT(skippedSamples, 0.9 * everySamples) << skippedSamples << " screens written against " << everySamples;
+    gl_covers_cut = true;
     ASSERT_FALSE(every.empty());
-    ASSERT_EQ(every.size(), skipped.size());
-    const PICTURE_DIFFERENCE d = Compare(every, skipped);
-    printf("crowded frame: %zu pixels off by more than 8, %zu by more than 96, worst %d, mean %.4f\n", d.off, d.farOff,
-           d.worst, d.mean);
-    EXPECT_EQ(d.worst, 0);
+    struct WAY {
+        const char* name;
+        bool depth;
+    };
+    for (const WAY way : {WAY{"cut", false}, WAY{"depth", true}}) {
+        SCOPED_TRACE(way.name);
+        render_hidden_skipped = way.depth;
+        const std::vector<unsigned char> left = FrameShot(folder, "left.png", CrowdedFrameDraw);
+        const double samples = SamplesPerScreen(CrowdedFrameDraw);
+        render_hidden_skipped = false;
+        // Covered pixels were really left out (the depth buffer takes far more of them here).
+        EXPECT_LT(samples, (way.depth ? 0.9 : 1.0) * everySamples) << samples << " screens written against "
+                                                                   << everySamples;
+        ASSERT_EQ(every.size(), left.size());
+        const PICTURE_DIFFERENCE d = Compare(every, left);
+        printf("crowded frame (%s): %zu pixels off by more than 8, %zu by more than 96, worst %d, mean %.4f\n",
+               way.name, d.off, d.farOff, d.worst, d.mean);
+        if (way.depth) {
+            EXPECT_EQ(d.worst, 0);
+        } else {
+            EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.0005) << d.off << " off by more than 8";
+            EXPECT_EQ(d.farOff, 0u);
+        }
+    }
     GameDrawingStop();
 }
 
