@@ -889,3 +889,111 @@ TEST(GlRenderer, EveryRingOfTheGamesSmallTexturesSharesOneMaskAtlas) {
     }
     GameDrawingStop();
 }
+
+namespace {
+
+// A record drawn on the screen's axes over the window pixels x0 ... x1, y0 ... y1 (y up, as the
+// rasterizer counts them); mirrored across or down when asked.
+SPRITE_CONSTANTS AxisRecord(double x0, double y0, double x1, double y1, bool mirrorX = false, bool mirrorY = false) {
+    SPRITE_CONSTANTS record = {};
+    const double sx = (x1 - x0) / 960.0, sy = (y1 - y0) / 540.0;
+    record.matrix[0][0] = static_cast<float>(mirrorX ? -sx : sx);
+    record.matrix[0][3] = static_cast<float>((x0 + x1) / 2.0 / 960.0 - 1.0);
+    record.matrix[1][1] = static_cast<float>(mirrorY ? -sy : sy);
+    record.matrix[1][3] = static_cast<float>((y0 + y1) / 2.0 / 540.0 - 1.0);
+    record.matrix[3][3] = 1.0f;
+    return record;
+}
+
+// Where a point of the record's own units lands in window pixels.
+double WindowX(const SPRITE_CONSTANTS& r, double q) { return (r.matrix[0][0] * q + r.matrix[0][3] + 1.0) * 960.0; }
+double WindowY(const SPRITE_CONSTANTS& r, double q) { return (r.matrix[1][1] * q + r.matrix[1][3] + 1.0) * 540.0; }
+
+}  // namespace
+
+// The pieces a sprite is cut into around the opaque rectangles queued after it: no pixel centre of
+// the quad that a cover leaves is lost or drawn twice, none outside the quad is drawn, and the cut is
+// skipped where it cannot hold or would not pay. Needs no device: the pieces are worked out on the CPU.
+TEST(GlRenderer, ASpriteCutAroundLaterCoversKeepsEveryPixelTheyLeave) {
+    struct COVER {
+        int32_t record;  // the cut record is 0
+        double x0, y0, x1, y1;
+    };
+    struct CASE {
+        const char* name;
+        double box[4];
+        bool mirrorX, mirrorY, turned;
+        std::vector<COVER> covers;
+        int32_t expect;  // -1: whole; 0: hidden; 1: some pieces
+    };
+    std::vector<COVER> many;
+    for (int32_t i = 0; i < 24; ++i) {
+        const double x = 100.0 + 10.0 * (i % 6), y = 300.0 + 10.0 * (i / 6);
+        many.push_back(COVER{1 + i, x, y, x + 150.0, y + 120.0});
+    }
+    const CASE cases[] = {
+        {"no covers", {100, 100, 300, 260}, false, false, false, {}, -1},
+        {"one in the middle", {100, 100, 300, 260}, false, false, false, {{1, 140, 130, 260, 220}}, 1},
+        {"off whole pixels, mirrored", {100.3, 99.6, 300.7, 260.2}, true, true, false, {{1, 139.6, 130.2, 260.4, 220.9}},
+         1},
+        {"across an edge and a corner", {96, 96, 192, 192}, false, false, false,
+         {{1, 80, 120, 150, 300}, {2, 170, 60, 250, 110}}, 1},
+        {"wholly hidden by two", {100, 100, 300, 260}, false, false, false,
+         {{1, 90, 90, 200, 270}, {2, 200, 90, 310, 270}}, 0},
+        {"a cover queued before it", {100, 100, 300, 260}, false, false, false, {{-1, 90, 90, 310, 270}}, -1},
+        {"too small to pay", {100, 100, 300, 260}, false, false, false, {{1, 150, 150, 160, 160}}, -1},
+        {"turned", {100, 100, 300, 260}, false, false, true, {{1, 140, 130, 260, 220}}, -1},
+        {"more covers than a cut looks at", {90, 290, 350, 510}, false, false, false, many, 1},
+    };
+    const float whole[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLCoverStart();
+        SPRITE_CONSTANTS cut = AxisRecord(c.box[0], c.box[1], c.box[2], c.box[3], c.mirrorX, c.mirrorY);
+        if (c.turned) cut.matrix[0][1] = 0.01f;
+        // Records are numbered from 1 here, so that a cover may come before the cut one.
+        for (const COVER& cover : c.covers) {
+            if (cover.record < 0) GLCoverAdd(0, AxisRecord(cover.x0, cover.y0, cover.x1, cover.y1), whole);
+        }
+        GLCutAllow(1);
+        for (const COVER& cover : c.covers) {
+            if (cover.record > 0) GLCoverAdd(1 + cover.record, AxisRecord(cover.x0, cover.y0, cover.x1, cover.y1), whole);
+        }
+        float pieces[GL_CUT_PIECES_MAX][4];
+        const int32_t n = GLCoverPieces(1, cut, pieces, GL_CUT_PIECES_MAX);
+        if (c.expect <= 0) {
+            EXPECT_EQ(n, c.expect);
+            continue;
+        }
+        ASSERT_GT(n, 0);
+        // Every pixel centre about the quad: drawn by as many pieces as it should be.
+        int64_t drawn = 0, whole_pixels = 0;
+        for (int32_t y = static_cast<int32_t>(c.box[1]) - 2; y < static_cast<int32_t>(c.box[3]) + 2; ++y) {
+            for (int32_t x = static_cast<int32_t>(c.box[0]) - 2; x < static_cast<int32_t>(c.box[2]) + 2; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const bool inQuad = px > c.box[0] && px < c.box[2] && py > c.box[1] && py < c.box[3];
+                bool covered = false;
+                for (const COVER& cover : c.covers) {
+                    covered = covered || (cover.record > 0 && px > cover.x0 + 1.0 / 64 && px < cover.x1 - 1.0 / 64 &&
+                                          py > cover.y0 + 1.0 / 64 && py < cover.y1 - 1.0 / 64);
+                }
+                int32_t hits = 0;
+                for (int32_t k = 0; k < n; ++k) {
+                    const double a = WindowX(cut, pieces[k][0]), b = WindowX(cut, pieces[k][2]);
+                    const double d0 = WindowY(cut, pieces[k][1]), d1 = WindowY(cut, pieces[k][3]);
+                    hits += px > std::min(a, b) && px < std::max(a, b) && py > std::min(d0, d1) && py < std::max(d0, d1);
+                }
+                ASSERT_LE(hits, 1) << "pixel " << x << ", " << y << " drawn twice";
+                if (!inQuad) {
+                    ASSERT_EQ(hits, 0) << "pixel " << x << ", " << y << " outside the quad";
+                } else if (!covered) {
+                    ASSERT_EQ(hits, 1) << "pixel " << x << ", " << y << " left undrawn";
+                }
+                drawn += hits;
+                whole_pixels += inQuad;
+            }
+        }
+        EXPECT_LT(drawn, whole_pixels) << "the cut spared nothing";
+    }
+    GLCoverStart();
+}
