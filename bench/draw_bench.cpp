@@ -209,9 +209,10 @@ BENCHMARK(BM_DrawFullWellRingCopies)->Unit(benchmark::kMillisecond)->UseRealTime
 // The full well with every sprite drawn whole, none cut around the opaque sprites queued after it, to
 // weigh the cut's work against the pixels it spares.
 void BM_DrawFullWellWhole(benchmark::State& state) {
+    const bool cut = gl_covers_cut;
     gl_covers_cut = false;
     FullWellRun(state, true);
-    gl_covers_cut = true;
+    gl_covers_cut = cut;
 }
 BENCHMARK(BM_DrawFullWellWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 

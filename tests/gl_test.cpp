@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "app/app.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "render/gl/glApi.h"
 #include "render/gl/glRender.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
@@ -614,6 +617,18 @@ TEST(GlRenderer, QuadsOffTheScreenAreDroppedAndThoseReachingInAreDrawn) {
 
 namespace {
 
+// The cut around later covers made as on a software renderer filling with one thread, whatever this
+// machine's renderer and cores, and left as it was at the end of the scope.
+struct CUT_AS_ONE_THREAD {
+    bool cut = gl_covers_cut;
+    double cost = gl_cut_piece_cost;
+    CUT_AS_ONE_THREAD() { GLCoverFillThreads(1); }
+    ~CUT_AS_ONE_THREAD() {
+        gl_covers_cut = cut;
+        gl_cut_piece_cost = cost;
+    }
+};
+
 // Every fragment one call of draw lets through to the target, as screens' worth.
 double SamplesPerScreen(void (*draw)()) {
     GLuint query = 0;
@@ -666,6 +681,7 @@ TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
     FullWellOverBackgroundDraw();
     RenderPresent();
 
+    const CUT_AS_ONE_THREAD oneThread;
     gl_covers_cut = false;
     const std::vector<unsigned char> every = FrameShot(folder, "every.png", FullWellOverBackgroundDraw);
     const double everySamples = SamplesPerScreen(FullWellOverBackgroundDraw);
@@ -710,6 +726,7 @@ TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
     CameraReset();
     CrowdedFrameDraw();
     RenderPresent();
+    const CUT_AS_ONE_THREAD oneThread;
     gl_covers_cut = false;
     const std::vector<unsigned char> every = FrameShot(folder, "every.png", CrowdedFrameDraw);
     const double everySamples = SamplesPerScreen(CrowdedFrameDraw);
@@ -946,6 +963,7 @@ TEST(GlRenderer, ASpriteCutAroundLaterCoversKeepsEveryPixelTheyLeave) {
         {"more covers than a cut looks at", {90, 290, 350, 510}, false, false, false, many, 1},
     };
     const float whole[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    const CUT_AS_ONE_THREAD oneThread;
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         GLCoverStart();
@@ -996,4 +1014,35 @@ TEST(GlRenderer, ASpriteCutAroundLaterCoversKeepsEveryPixelTheyLeave) {
         EXPECT_LT(drawn, whole_pixels) << "the cut spared nothing";
     }
     GLCoverStart();
+}
+
+// The software renderer's filling threads, which set what a cut piece costs: its own thread count as
+// asked, never more than the cores this process may run on, and at least the calling thread.
+TEST(GlRenderer, TheSoftwareRenderersFillingThreadsAreCountedOnTheCoresItMayUse) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer || !strstr(renderer, "llvmpipe")) {
+        GameDrawingStop();
+        GTEST_SKIP() << "not Mesa's software renderer: " << (renderer ? renderer : "none");
+    }
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int32_t cores = CPU_COUNT(&allowed);
+    const char* was = getenv("LP_NUM_THREADS");
+    const std::string kept = was ? was : "";
+    struct CASE {
+        const char* asked;  // nullptr: not set
+        int32_t expect;
+    };
+    const CASE cases[] = {{"1", 1}, {"0", 1}, {"2", cores < 2 ? cores : 2}, {"4096", cores}, {nullptr, cores}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "unset");
+        if (c.asked) setenv("LP_NUM_THREADS", c.asked, 1);
+        else unsetenv("LP_NUM_THREADS");
+        EXPECT_EQ(GLApiSoftwareFillThreads(), c.expect);
+    }
+    if (was) setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    else unsetenv("LP_NUM_THREADS");
+    GameDrawingStop();
 }

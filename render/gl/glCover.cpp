@@ -40,9 +40,7 @@ int32_t gl_cut_cover_from[GL_SPRITE_CAPACITY];
 // Covers looked at per cut, and the cells they make (edges of the quad and the covers, per axis).
 constexpr int32_t GL_CUT_NEAR_MAX = 16;
 constexpr int32_t GL_CUT_EDGES_MAX = 2 * GL_CUT_NEAR_MAX + 2;
-// What a quad more costs the software renderer, in pixels of fill (its two triangles' set-up and
-// binning), and the fewest pixels a cut must spare to be made.
-constexpr double GL_CUT_PIECE_COST = 64.0;
+// The fewest pixels a cut must spare to be made.
 constexpr double GL_CUT_SPARED_MIN = 256.0;
 
 // A record drawn on the screen's axes (no turn, no perspective): its window-pixel transform per axis.
@@ -109,15 +107,18 @@ float QuadUnit(double v, int32_t count, int32_t index, double scale, double offs
 
 // The cells between the edges of a cut: cell (i, j) lies between edges i, i + 1 across and j, j + 1
 // down, and is covered when a cover holds it.
+// Cells i0 ... i1 - 1 across and j0 ... j1 - 1 down.
+struct CELL_RECT {
+    int32_t i0, i1, j0, j1;
+};
 struct CUT_GRID {
     const double* xs;
     const double* ys;
     int32_t nx, ny;
+    // The covers' own cells, where holes are grown from.
+    CELL_RECT covers[GL_CUT_NEAR_MAX];
+    int32_t coverCount;
     bool covered[GL_CUT_EDGES_MAX - 1][GL_CUT_EDGES_MAX - 1];
-};
-// Cells i0 ... i1 - 1 across and j0 ... j1 - 1 down.
-struct CELL_RECT {
-    int32_t i0, i1, j0, j1;
 };
 // The pieces found so far, as edge indices (i0, i1, j0, j1), and the pixels they hold.
 struct CUT_PIECES {
@@ -139,29 +140,28 @@ bool CellsCovered(const CUT_GRID& grid, int32_t i0, int32_t i1, int32_t j0, int3
     return true;
 }
 
-// The largest covered rectangle of `within` found by growing each covered cell's rectangle while a
-// whole row or column beside it is covered too (close to the largest, at a fraction of the search).
+// A large covered rectangle of `within`: each cover's cells inside it grown while a whole row or
+// column beside them is covered too, the largest kept (close to the largest there is, for a fraction
+// of the search).
 bool HoleFind(const CUT_GRID& grid, const CELL_RECT& within, CELL_RECT& hole) {
     double best = 0.0;
     hole = within;
-    for (int32_t j = within.j0; j < within.j1; ++j) {
-        for (int32_t i = within.i0; i < within.i1; ++i) {
-            if (!grid.covered[j][i]) continue;
-            // A cell inside a hole already found grows into that hole again.
-            if (best > 0.0 && i >= hole.i0 && i < hole.i1 && j >= hole.j0 && j < hole.j1) continue;
-            CELL_RECT r{i, i + 1, j, j + 1};
-            for (bool grew = true; grew;) {
-                grew = false;
-                if (r.i0 > within.i0 && CellsCovered(grid, r.i0 - 1, r.i0, r.j0, r.j1)) r.i0--, grew = true;
-                if (r.i1 < within.i1 && CellsCovered(grid, r.i1, r.i1 + 1, r.j0, r.j1)) r.i1++, grew = true;
-                if (r.j0 > within.j0 && CellsCovered(grid, r.i0, r.i1, r.j0 - 1, r.j0)) r.j0--, grew = true;
-                if (r.j1 < within.j1 && CellsCovered(grid, r.i0, r.i1, r.j1, r.j1 + 1)) r.j1++, grew = true;
-            }
-            const double area = CellArea(grid, r);
-            if (area > best) {
-                best = area;
-                hole = r;
-            }
+    for (int32_t k = 0; k < grid.coverCount; ++k) {
+        const CELL_RECT& c = grid.covers[k];
+        CELL_RECT r{c.i0 > within.i0 ? c.i0 : within.i0, c.i1 < within.i1 ? c.i1 : within.i1,
+                    c.j0 > within.j0 ? c.j0 : within.j0, c.j1 < within.j1 ? c.j1 : within.j1};
+        if (r.i0 >= r.i1 || r.j0 >= r.j1) continue;
+        for (bool grew = true; grew;) {
+            grew = false;
+            if (r.i0 > within.i0 && CellsCovered(grid, r.i0 - 1, r.i0, r.j0, r.j1)) r.i0--, grew = true;
+            if (r.i1 < within.i1 && CellsCovered(grid, r.i1, r.i1 + 1, r.j0, r.j1)) r.i1++, grew = true;
+            if (r.j0 > within.j0 && CellsCovered(grid, r.i0, r.i1, r.j0 - 1, r.j0)) r.j0--, grew = true;
+            if (r.j1 < within.j1 && CellsCovered(grid, r.i0, r.i1, r.j1, r.j1 + 1)) r.j1++, grew = true;
+        }
+        const double area = CellArea(grid, r);
+        if (area > best) {
+            best = area;
+            hole = r;
         }
     }
     return best > 0.0;
@@ -183,7 +183,7 @@ bool CutRect(const CUT_GRID& grid, const CELL_RECT& rect, int32_t depth, CUT_PIE
         for (const CELL_RECT& c : candidates) {
             if (c.i0 < c.i1 && c.j0 < c.j1) parts[partCount++] = c;
         }
-        split = CellArea(grid, hole) > GL_CUT_PIECE_COST * (partCount - 1);
+        split = CellArea(grid, hole) > gl_cut_piece_cost * (partCount - 1);
     }
     if (!split) {
         if (cut.count == cut.max) return false;
@@ -233,6 +233,12 @@ bool CutRuns(const CUT_GRID& grid, CUT_PIECES& cut) {
 }  // namespace
 
 bool gl_covers_cut = true;
+double gl_cut_piece_cost = GL_CUT_PIECE_PIXELS;
+
+void GLCoverFillThreads(int32_t threads) {
+    gl_covers_cut = threads > 0 && threads <= GL_CUT_FILL_THREADS_MAX;
+    gl_cut_piece_cost = GL_CUT_PIECE_PIXELS * (threads > 0 ? threads : 1);
+}
 
 void GLCoverStart() {
     if (gl_cover_entry_count > 0) memset(gl_cover_bins, 0, sizeof gl_cover_bins);
@@ -323,26 +329,35 @@ int32_t GLCoverPieces(int32_t record, const SPRITE_CONSTANTS& constants, float p
     }
     nx = EdgesSorted(xs, nx);
     ny = EdgesSorted(ys, ny);
-    CUT_GRID grid{xs, ys, nx, ny, {}};
+    static CUT_GRID grid;
+    grid.xs = xs;
+    grid.ys = ys;
+    grid.nx = nx;
+    grid.ny = ny;
+    grid.coverCount = nearCount;
+    for (int32_t j = 0; j + 1 < ny; ++j) memset(grid.covered[j], 0, static_cast<size_t>(nx - 1));
     for (int32_t k = 0; k < nearCount; ++k) {
         const int32_t i0 = EdgeIndex(xs, nx, near[k][0]), i1 = EdgeIndex(xs, nx, near[k][2]);
         const int32_t j0 = EdgeIndex(ys, ny, near[k][1]), j1 = EdgeIndex(ys, ny, near[k][3]);
-        for (int32_t j = j0; j < j1; ++j) {
-            for (int32_t i = i0; i < i1; ++i) grid.covered[j][i] = true;
-        }
+        grid.covers[k] = CELL_RECT{i0, i1, j0, j1};
+        for (int32_t j = j0; j < j1; ++j) memset(grid.covered[j] + i0, 1, static_cast<size_t>(i1 - i0));
     }
     // The pieces of exactly what is left, or fewer that draw some covered pixels too: whichever costs
     // less, and only when that is less than the quad drawn whole.
     const int32_t most = piecesMax < GL_CUT_PIECES_MAX ? piecesMax : GL_CUT_PIECES_MAX;
-    CUT_PIECES exact{0, most, 0.0, {}}, coarse{0, most, 0.0, {}};
+    CUT_PIECES exact, coarse;
+    exact.count = coarse.count = 0;
+    exact.max = coarse.max = most;
+    exact.drawn = coarse.drawn = 0.0;
     const bool exactFits = CutRuns(grid, exact);
-    const bool coarseFits = CutRect(grid, CELL_RECT{0, nx - 1, 0, ny - 1}, 0, coarse);
+    // Two exact pieces or fewer leave the coarse cut nothing to gain.
+    const bool coarseFits = !(exactFits && exact.count <= 2) && CutRect(grid, CELL_RECT{0, nx - 1, 0, ny - 1}, 0, coarse);
     if (!exactFits && !coarseFits) return -1;
-    const double exactCost = exact.drawn + GL_CUT_PIECE_COST * exact.count;
-    const double coarseCost = coarse.drawn + GL_CUT_PIECE_COST * coarse.count;
+    const double exactCost = exact.drawn + gl_cut_piece_cost * exact.count;
+    const double coarseCost = coarse.drawn + gl_cut_piece_cost * coarse.count;
     const CUT_PIECES& cut = exactFits && (!coarseFits || exactCost <= coarseCost) ? exact : coarse;
     const double whole = (box[2] - box[0]) * (box[3] - box[1]);
-    if (cut.drawn + GL_CUT_PIECE_COST * (cut.count - 1) > whole - GL_CUT_SPARED_MIN) return -1;
+    if (cut.drawn + gl_cut_piece_cost * (cut.count - 1) > whole - GL_CUT_SPARED_MIN) return -1;
     for (int32_t r = 0; r < cut.count; ++r) {
         const int32_t* c = cut.cells[r];
         const float a = QuadUnit(xs[c[0]], nx, c[0], scale[0], offset[0]);

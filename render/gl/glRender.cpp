@@ -317,6 +317,7 @@ static bool GLDeviceInit(void* window) {
     glSamplerParameteri(gl_sampler_edge, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 
     gl_window_direct_ok = GLWindowBufferFits();
+    GLCoverFillThreads(GLApiSoftwareFillThreads());
     gl_base_instance = GLApiBaseInstance();
     gl_copy_image = GLApiCopyImage();
     gl_draw_fbo = gl_target_fbo;

@@ -88,9 +88,18 @@ void GLRingShutdown();
 // Covered pixels left out without a depth buffer: while a flush is queued, the opaque rectangles of
 // sprites on the screen's axes are noted as covers, and a sprite queued before them is drawn as the
 // pieces of its quad they leave (when that spares enough pixels to pay for the pieces). Records are
-// counted in gl_sprites from 0, in queue order. On unless a test compares against every sprite drawn
-// whole.
+// counted in gl_sprites from 0, in queue order.
+// A piece costs the software renderer's calling thread about what GL_CUT_PIECE_PIXELS pixels cost
+// each of its filling threads, and the cut itself takes the calling thread about half a millisecond
+// for a full well: it is made on a software renderer filling with at most GL_CUT_FILL_THREADS_MAX
+// threads, the cost of a piece in pixels growing with them. With more, or on a graphics card, pixels
+// are cheap beside the calling thread's work, and every sprite is drawn whole. Set at device start;
+// tests may set their own.
+constexpr double GL_CUT_PIECE_PIXELS = 64.0;
+constexpr int32_t GL_CUT_FILL_THREADS_MAX = 2;
 extern bool gl_covers_cut;
+extern double gl_cut_piece_cost;
+void GLCoverFillThreads(int32_t threads);
 void GLCoverStart();
 // Record `record` may be cut by the covers queued after it (by default a record is drawn whole).
 void GLCutAllow(int32_t record);
