@@ -169,9 +169,15 @@ fuzz: test-deps
 
 # From the repository root, where the draw benchmark finds rom/; it draws through GL, under Xvfb when
 # that is installed (without a display it says so in one line and skips).
+# The frame benchmarks run twice: as this machine draws, and on one core with the software renderer
+# filling with one thread, where a frame's pixels cost the most.
 bench: build
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] || continue; \
-	  case $$b in *draw_bench) $(TEST_ENV) $(XVFB) $$b || exit 1;; *) $$b || exit 1;; esac; done
+	  case $$b in *draw_bench) $(TEST_ENV) $(XVFB) $$b || exit 1; \
+	    echo "$$b on one core, the software renderer filling with one thread:"; \
+	    LP_NUM_THREADS=1 $(TEST_ENV) taskset -c $$(( $$(nproc) - 1 )) $(XVFB) $$b \
+	      --benchmark_filter='Draw(FillFloor|FullWell|LateGame|EmptyFrame)' || exit 1;; \
+	  *) $$b || exit 1;; esac; done
 
 # Regenerates the committed textures and sounds of rom/.
 assets:

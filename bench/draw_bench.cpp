@@ -1,6 +1,7 @@
 // Cost of drawing through the GL backend in a 1920 x 1080 window: the full well with its outline
-// rings merged and as 32 copies each, the floor of one opaque write per screen pixel, plain sprites
-// by the thousand, and a frame with nothing in it.
+// rings merged and as 32 copies each, with every sprite drawn whole and with the depth buffer, the
+// floor of one opaque write per screen pixel, a late game's frame, plain sprites by the thousand, and
+// a frame with nothing in it.
 // Run from the repository root (the shaders and textures are read from rom/); needs a display.
 // Times are wall-clock: most of a frame is drawn by the software renderer's own threads, whose time
 // the calling thread's CPU clock would leave out (and with it the iteration count).
@@ -16,6 +17,7 @@
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
 #include "puzzle/wellGeometry.h"
+#include "render/gl/glRender.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
 
@@ -91,6 +93,18 @@ double HiddenSkippedPixelsPerScreen(void (*draw)()) {
     return pixels;
 }
 
+// The same with every sprite drawn whole in order: none cut around the opaque sprites queued after
+// it, no depth buffer.
+double WholePixelsPerScreen(void (*draw)()) {
+    const bool cut = gl_covers_cut, skipped = render_hidden_skipped;
+    gl_covers_cut = render_hidden_skipped = false;
+    draw();
+    const double pixels = PixelsPerScreen(draw);
+    gl_covers_cut = cut;
+    render_hidden_skipped = skipped;
+    return pixels;
+}
+
 void FullWellRun(benchmark::State& state, bool merged) {
     if (!gl_ready) {
         state.SkipWithError("no display");
@@ -104,6 +118,7 @@ void FullWellRun(benchmark::State& state, bool merged) {
     const double pixels = PixelsPerScreen(FullWellDraw);
     for (auto _ : state) FullWellDraw();
     state.counters["pixels_per_screen"] = pixels;
+    state.counters["pixels_per_screen_whole"] = WholePixelsPerScreen(FullWellDraw);
     state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(FullWellDraw);
     render_rings_merged = true;
 }
@@ -166,6 +181,7 @@ void BM_DrawLateGame(benchmark::State& state) {
     const double pixels = PixelsPerScreen(LateGameDraw);
     for (auto _ : state) LateGameDraw();
     state.counters["pixels_per_screen"] = pixels;
+    state.counters["pixels_per_screen_whole"] = WholePixelsPerScreen(LateGameDraw);
     state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(LateGameDraw);
     GameTearDown();
 }
@@ -190,8 +206,18 @@ BENCHMARK(BM_DrawFullWell)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_DrawFullWellRingCopies(benchmark::State& state) { FullWellRun(state, false); }
 BENCHMARK(BM_DrawFullWellRingCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The full well with what opaque sprites cover left out, to weigh the depth test's cost against the
-// pixels it spares.
+// The full well with every sprite drawn whole, none cut around the opaque sprites queued after it, to
+// weigh the cut's work against the pixels it spares.
+void BM_DrawFullWellWhole(benchmark::State& state) {
+    const bool cut = gl_covers_cut;
+    gl_covers_cut = false;
+    FullWellRun(state, true);
+    gl_covers_cut = cut;
+}
+BENCHMARK(BM_DrawFullWellWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full well with what opaque sprites cover left out by the depth buffer, to weigh the depth test's
+// cost against the pixels it spares.
 void BM_DrawFullWellHiddenSkipped(benchmark::State& state) {
     render_hidden_skipped = true;
     FullWellRun(state, true);

@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "app/app.h"
 #include "objects/gameObject.h"
 #include "puzzle/block.h"
+#include "render/gl/glApi.h"
 #include "render/gl/glRender.h"
 #include "render/render.h"
 #include "scenes/scenes.h"
@@ -616,6 +619,18 @@ TEST(GlRenderer, QuadsOffTheScreenAreDroppedAndThoseReachingInAreDrawn) {
 
 namespace {
 
+// The cut around later covers made as on a software renderer filling with one thread, whatever this
+// machine's renderer and cores, and left as it was at the end of the scope.
+struct CUT_AS_ONE_THREAD {
+    bool cut = gl_covers_cut;
+    double cost = gl_cut_piece_cost;
+    CUT_AS_ONE_THREAD() { GLCoverFillThreads(1); }
+    ~CUT_AS_ONE_THREAD() {
+        gl_covers_cut = cut;
+        gl_cut_piece_cost = cost;
+    }
+};
+
 // Every fragment one call of draw lets through to the target, as screens' worth.
 double SamplesPerScreen(void (*draw)()) {
     GLuint query = 0;
@@ -651,9 +666,11 @@ void CrowdedFrameDraw() {
 
 }  // namespace
 
-// What opaque sprites cover is not drawn, and the frame looks as when every sprite is drawn in order:
-// on a full well over the tiled background within the outline rings' tolerances, and at most three
-// quarters of the pixels written.
+// What opaque sprites cover is not drawn, either way (the cut around later covers, by default, or
+// the depth buffer), and the frame looks as when every sprite is drawn whole in order: on a full well
+// over the tiled background within the outline rings' tolerances. The depth buffer writes at most
+// three quarters of the pixels; the cut, which only takes blocks on the screen's axes as covers (a
+// quarter of these are not turned), nine tenths.
 TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
     std::string why;
     if (!GameDrawingStart(why)) GTEST_SKIP() << why;
@@ -666,31 +683,43 @@ TEST(GlRenderer, WhatOpaqueSpritesCoverIsNotDrawnYetTheFullWellLooksTheSame) {
     FullWellOverBackgroundDraw();
     RenderPresent();
 
-    render_hidden_skipped = false;
+    const CUT_AS_ONE_THREAD oneThread;
+    gl_covers_cut = false;
     const std::vector<unsigned char> every = FrameShot(folder, "every.png", FullWellOverBackgroundDraw);
     const double everySamples = SamplesPerScreen(FullWellOverBackgroundDraw);
-    render_hidden_skipped = true;
-    const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", FullWellOverBackgroundDraw);
-    const double skippedSamples = SamplesPerScreen(FullWellOverBackgroundDraw);
-    render_hidden_skipped = false;
+    gl_covers_cut = true;
     ASSERT_FALSE(every.empty());
-    ASSERT_EQ(every.size(), skipped.size());
-
-    const PICTURE_DIFFERENCE d = Compare(every, skipped);
-    printf("covered left out against every sprite: %zu pixels off by more than 8, %zu by more than 96, worst %d, "
-           "mean %.4f; %.3f screens written against %.3f\n", d.off, d.farOff, d.worst, d.mean, skippedSamples,
-           everySamples);
-    EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.015) << d.off << " off by more than 8";
-    EXPECT_LT(static_cast<double>(d.farOff) / static_cast<double>(d.pixels), 0.001) << d.farOff << " off by more than 96";
-    EXPECT_LT(d.mean, 0.5) << "mean difference per pixel";
-    EXPECT_LT(skippedSamples, 0.75 * everySamples);
-    EXPECT_GE(skippedSamples, 1.0) << "every pixel of the screen is still written";
+    struct WAY {
+        const char* name;
+        bool depth;
+        double samplesMost;  // of those written drawing every sprite whole
+    };
+    for (const WAY way : {WAY{"cut", false, 0.9}, WAY{"depth", true, 0.75}}) {
+        SCOPED_TRACE(way.name);
+        render_hidden_skipped = way.depth;
+        const std::vector<unsigned char> left = FrameShot(folder, "left.png", FullWellOverBackgroundDraw);
+        const double samples = SamplesPerScreen(FullWellOverBackgroundDraw);
+        render_hidden_skipped = false;
+        ASSERT_EQ(every.size(), left.size());
+        const PICTURE_DIFFERENCE d = Compare(every, left);
+        printf("covered left out (%s) against every sprite: %zu pixels off by more than 8, %zu by more than 96, "
+               "worst %d, mean %.4f; %.3f screens written against %.3f\n", way.name, d.off, d.farOff, d.worst, d.mean,
+               samples, everySamples);
+        EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.015) << d.off << " off by more than 8";
+        EXPECT_LT(static_cast<double>(d.farOff) / static_cast<double>(d.pixels), 0.001) << d.farOff << " off by more than 96";
+        EXPECT_LT(d.mean, 0.5) << "mean difference per pixel";
+        EXPECT_LT(samples, way.samplesMost * everySamples);
+        EXPECT_GE(samples, 1.0) << "every pixel of the screen is still written";
+    }
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
     GameDrawingStop();
 }
 
-// A frame with more sprites than depths to give them keeps their order: pixel for pixel the picture
-// of drawing every sprite in order.
+// A frame with more sprites than depths to give them keeps their order, drawn with the depth buffer
+// or cut around its covers: the picture of drawing every sprite whole in order, pixel for pixel with
+// the depth buffer. A cut piece works its texture coordinates out from its own corners, so a pixel
+// centre that falls on a texel's edge (these tiles shrink 256 texels into 24 pixels) may take the
+// texel beside it: a few pixels a little off, none far.
 TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
     std::string why;
     if (!GameDrawingStart(why)) GTEST_SKIP() << why;
@@ -699,21 +728,36 @@ TEST(GlRenderer, AFrameWithMoreSpritesThanDepthsKeepsTheirOrder) {
     CameraReset();
     CrowdedFrameDraw();
     RenderPresent();
-    render_hidden_skipped = false;
+    const CUT_AS_ONE_THREAD oneThread;
+    gl_covers_cut = false;
     const std::vector<unsigned char> every = FrameShot(folder, "every.png", CrowdedFrameDraw);
     const double everySamples = SamplesPerScreen(CrowdedFrameDraw);
-    render_hidden_skipped = true;
-    const std::vector<unsigned char> skipped = FrameShot(folder, "skipped.png", CrowdedFrameDraw);
-    const double skippedSamples = SamplesPerScreen(CrowdedFrameDraw);
-    render_hidden_skipped = false;
-    // Covered pixels were really left out.
-    EXPECT_LT(skippedSamples, 0.9 * everySamples) << skippedSamples << " screens written against " << everySamples;
+    gl_covers_cut = true;
     ASSERT_FALSE(every.empty());
-    ASSERT_EQ(every.size(), skipped.size());
-    const PICTURE_DIFFERENCE d = Compare(every, skipped);
-    printf("crowded frame: %zu pixels off by more than 8, %zu by more than 96, worst %d, mean %.4f\n", d.off, d.farOff,
-           d.worst, d.mean);
-    EXPECT_EQ(d.worst, 0);
+    struct WAY {
+        const char* name;
+        bool depth;
+    };
+    for (const WAY way : {WAY{"cut", false}, WAY{"depth", true}}) {
+        SCOPED_TRACE(way.name);
+        render_hidden_skipped = way.depth;
+        const std::vector<unsigned char> left = FrameShot(folder, "left.png", CrowdedFrameDraw);
+        const double samples = SamplesPerScreen(CrowdedFrameDraw);
+        render_hidden_skipped = false;
+        // Covered pixels were really left out (the depth buffer takes far more of them here).
+        EXPECT_LT(samples, (way.depth ? 0.9 : 1.0) * everySamples) << samples << " screens written against "
+                                                                   << everySamples;
+        ASSERT_EQ(every.size(), left.size());
+        const PICTURE_DIFFERENCE d = Compare(every, left);
+        printf("crowded frame (%s): %zu pixels off by more than 8, %zu by more than 96, worst %d, mean %.4f\n",
+               way.name, d.off, d.farOff, d.worst, d.mean);
+        if (way.depth) {
+            EXPECT_EQ(d.worst, 0);
+        } else {
+            EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.0005) << d.off << " off by more than 8";
+            EXPECT_EQ(d.farOff, 0u);
+        }
+    }
     GameDrawingStop();
 }
 
@@ -862,5 +906,145 @@ TEST(GlRenderer, EveryRingOfTheGamesSmallTexturesSharesOneMaskAtlas) {
         if (atlas == 0) atlas = built.mask;
         EXPECT_EQ(built.mask, atlas);
     }
+    GameDrawingStop();
+}
+
+namespace {
+
+// A record drawn on the screen's axes over the window pixels x0 ... x1, y0 ... y1 (y up, as the
+// rasterizer counts them); mirrored across or down when asked.
+SPRITE_CONSTANTS AxisRecord(double x0, double y0, double x1, double y1, bool mirrorX = false, bool mirrorY = false) {
+    SPRITE_CONSTANTS record = {};
+    const double sx = (x1 - x0) / 960.0, sy = (y1 - y0) / 540.0;
+    record.matrix[0][0] = static_cast<float>(mirrorX ? -sx : sx);
+    record.matrix[0][3] = static_cast<float>((x0 + x1) / 2.0 / 960.0 - 1.0);
+    record.matrix[1][1] = static_cast<float>(mirrorY ? -sy : sy);
+    record.matrix[1][3] = static_cast<float>((y0 + y1) / 2.0 / 540.0 - 1.0);
+    record.matrix[3][3] = 1.0f;
+    return record;
+}
+
+// Where a point of the record's own units lands in window pixels.
+double WindowX(const SPRITE_CONSTANTS& r, double q) { return (r.matrix[0][0] * q + r.matrix[0][3] + 1.0) * 960.0; }
+double WindowY(const SPRITE_CONSTANTS& r, double q) { return (r.matrix[1][1] * q + r.matrix[1][3] + 1.0) * 540.0; }
+
+}  // namespace
+
+// The pieces a sprite is cut into around the opaque rectangles queued after it: no pixel centre of
+// the quad that a cover leaves is lost or drawn twice, none outside the quad is drawn, and the cut is
+// skipped where it cannot hold or would not pay. Needs no device: the pieces are worked out on the CPU.
+TEST(GlRenderer, ASpriteCutAroundLaterCoversKeepsEveryPixelTheyLeave) {
+    struct COVER {
+        int32_t record;  // the cut record is 0
+        double x0, y0, x1, y1;
+    };
+    struct CASE {
+        const char* name;
+        double box[4];
+        bool mirrorX, mirrorY, turned;
+        std::vector<COVER> covers;
+        int32_t expect;  // -1: whole; 0: hidden; 1: some pieces
+    };
+    std::vector<COVER> many;
+    for (int32_t i = 0; i < 24; ++i) {
+        const double x = 100.0 + 10.0 * (i % 6), y = 300.0 + 10.0 * (i / 6);
+        many.push_back(COVER{1 + i, x, y, x + 150.0, y + 120.0});
+    }
+    const CASE cases[] = {
+        {"no covers", {100, 100, 300, 260}, false, false, false, {}, -1},
+        {"one in the middle", {100, 100, 300, 260}, false, false, false, {{1, 140, 130, 260, 220}}, 1},
+        {"off whole pixels, mirrored", {100.3, 99.6, 300.7, 260.2}, true, true, false, {{1, 139.6, 130.2, 260.4, 220.9}},
+         1},
+        {"across an edge and a corner", {96, 96, 192, 192}, false, false, false,
+         {{1, 80, 120, 150, 300}, {2, 170, 60, 250, 110}}, 1},
+        {"wholly hidden by two", {100, 100, 300, 260}, false, false, false,
+         {{1, 90, 90, 200, 270}, {2, 200, 90, 310, 270}}, 0},
+        {"a cover queued before it", {100, 100, 300, 260}, false, false, false, {{-1, 90, 90, 310, 270}}, -1},
+        {"too small to pay", {100, 100, 300, 260}, false, false, false, {{1, 150, 150, 160, 160}}, -1},
+        {"turned", {100, 100, 300, 260}, false, false, true, {{1, 140, 130, 260, 220}}, -1},
+        {"more covers than a cut looks at", {90, 290, 350, 510}, false, false, false, many, 1},
+    };
+    const float whole[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    const CUT_AS_ONE_THREAD oneThread;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLCoverStart();
+        SPRITE_CONSTANTS cut = AxisRecord(c.box[0], c.box[1], c.box[2], c.box[3], c.mirrorX, c.mirrorY);
+        if (c.turned) cut.matrix[0][1] = 0.01f;
+        // Records are numbered from 1 here, so that a cover may come before the cut one.
+        for (const COVER& cover : c.covers) {
+            if (cover.record < 0) GLCoverAdd(0, AxisRecord(cover.x0, cover.y0, cover.x1, cover.y1), whole);
+        }
+        GLCutAllow(1);
+        for (const COVER& cover : c.covers) {
+            if (cover.record > 0) GLCoverAdd(1 + cover.record, AxisRecord(cover.x0, cover.y0, cover.x1, cover.y1), whole);
+        }
+        float pieces[GL_CUT_PIECES_MAX][4];
+        const int32_t n = GLCoverPieces(1, cut, pieces, GL_CUT_PIECES_MAX);
+        if (c.expect <= 0) {
+            EXPECT_EQ(n, c.expect);
+            continue;
+        }
+        ASSERT_GT(n, 0);
+        // Every pixel centre about the quad: drawn by as many pieces as it should be.
+        int64_t drawn = 0, whole_pixels = 0;
+        for (int32_t y = static_cast<int32_t>(c.box[1]) - 2; y < static_cast<int32_t>(c.box[3]) + 2; ++y) {
+            for (int32_t x = static_cast<int32_t>(c.box[0]) - 2; x < static_cast<int32_t>(c.box[2]) + 2; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const bool inQuad = px > c.box[0] && px < c.box[2] && py > c.box[1] && py < c.box[3];
+                bool covered = false;
+                for (const COVER& cover : c.covers) {
+                    covered = covered || (cover.record > 0 && px > cover.x0 + 1.0 / 64 && px < cover.x1 - 1.0 / 64 &&
+                                          py > cover.y0 + 1.0 / 64 && py < cover.y1 - 1.0 / 64);
+                }
+                int32_t hits = 0;
+                for (int32_t k = 0; k < n; ++k) {
+                    const double a = WindowX(cut, pieces[k][0]), b = WindowX(cut, pieces[k][2]);
+                    const double d0 = WindowY(cut, pieces[k][1]), d1 = WindowY(cut, pieces[k][3]);
+                    hits += px > std::min(a, b) && px < std::max(a, b) && py > std::min(d0, d1) && py < std::max(d0, d1);
+                }
+                ASSERT_LE(hits, 1) << "pixel " << x << ", " << y << " drawn twice";
+                if (!inQuad) {
+                    ASSERT_EQ(hits, 0) << "pixel " << x << ", " << y << " outside the quad";
+                } else if (!covered) {
+                    ASSERT_EQ(hits, 1) << "pixel " << x << ", " << y << " left undrawn";
+                }
+                drawn += hits;
+                whole_pixels += inQuad;
+            }
+        }
+        EXPECT_LT(drawn, whole_pixels) << "the cut spared nothing";
+    }
+    GLCoverStart();
+}
+
+// The software renderer's filling threads, which set what a cut piece costs: its own thread count as
+// asked, never more than the cores this process may run on, and at least the calling thread.
+TEST(GlRenderer, TheSoftwareRenderersFillingThreadsAreCountedOnTheCoresItMayUse) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer || !strstr(renderer, "llvmpipe")) {
+        GameDrawingStop();
+        GTEST_SKIP() << "not Mesa's software renderer: " << (renderer ? renderer : "none");
+    }
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int32_t cores = CPU_COUNT(&allowed);
+    const char* was = getenv("LP_NUM_THREADS");
+    const std::string kept = was ? was : "";
+    struct CASE {
+        const char* asked;  // nullptr: not set
+        int32_t expect;
+    };
+    const CASE cases[] = {{"1", 1}, {"0", 1}, {"2", cores < 2 ? cores : 2}, {"4096", cores}, {nullptr, cores}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "unset");
+        if (c.asked) setenv("LP_NUM_THREADS", c.asked, 1);
+        else unsetenv("LP_NUM_THREADS");
+        EXPECT_EQ(GLApiSoftwareFillThreads(), c.expect);
+    }
+    if (was) setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    else unsetenv("LP_NUM_THREADS");
     GameDrawingStop();
 }

@@ -83,6 +83,9 @@ inline bool GLApiCopyImage() { return false; }
 inline void GLApiSrgbWriteOff() {}
 // The browser keeps its compiler to itself.
 inline void GLApiShaderCompilerRelease() {}
+// The page cannot tell whether the browser fills pixels in software (WebGL names no renderer): taken
+// as a graphics card, whose pixels cost next to nothing.
+inline int32_t GLApiSoftwareFillThreads() { return 0; }
 
 // Never called: the flags above keep the backend from these where ES has none.
 inline void glDrawArraysInstancedBaseInstance(GLenum, GLint, GLsizei, GLsizei, GLuint) {}
@@ -126,6 +129,10 @@ constexpr size_t GL_API_READ_ROW_BYTES_PER_PIXEL = 4;
 #else
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
+#include <cstdlib>
 
 typedef SDL_GLContext GL_API_CONTEXT;
 
@@ -186,6 +193,24 @@ inline void GLApiSrgbWriteOff() { glDisable(GL_FRAMEBUFFER_SRGB); }
 // megabytes), made again should another shader come; a GL without the call keeps it.
 inline void GLApiShaderCompilerRelease() {
     if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+}
+
+// How many of the machine's cores Mesa's software renderer fills pixels with: its own thread count
+// (LP_NUM_THREADS, else one per core, none meaning the calling thread) on the cores this process may
+// run on; 0 for any other renderer, a graphics card.
+inline int32_t GLApiSoftwareFillThreads() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer || !(strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe"))) return 0;
+    int32_t cores = SDL_GetCPUCount();
+#ifdef __linux__
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+#endif
+    int32_t threads = cores;
+    const char* asked = getenv("LP_NUM_THREADS");
+    if (asked && *asked) threads = atoi(asked);
+    if (threads > cores) threads = cores;
+    return threads < 1 ? 1 : threads;
 }
 
 inline const char* GLApiShaderSource(const char* source) { return source; }

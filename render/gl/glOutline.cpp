@@ -281,9 +281,9 @@ const OPAQUE_CORE* CoreGet(int32_t slot) {
 }  // namespace
 
 const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES] = {
-    0, 1, 4, 1, 5, 4,      1, 2, 5, 2, 6, 5,      2, 3, 6, 3, 7, 6,
-    4, 5, 8, 5, 9, 8,      /* the hole */          6, 7, 10, 7, 11, 10,
-    8, 9, 12, 9, 13, 12,   9, 10, 13, 10, 14, 13, 10, 11, 14, 11, 15, 14,
+    0, 3, 4, 3, 7, 4,      // the row above the hole, whole
+    4, 5, 8, 5, 9, 8,      6, 7, 10, 7, 11, 10,  // either side of it
+    8, 11, 12, 11, 15, 12, // the row below, whole
 };
 
 void GLOutlineTextureMade(uint32_t handle, const TGA_IMAGE& image) {
@@ -356,12 +356,13 @@ bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hol
     if (!(std::fabs(dx) <= 0.25f && std::fabs(dy) <= 0.25f)) return false;
     const OPAQUE_CORE* core = CoreGet(sprite.textureSlot);
     if (!core) return false;
-    // In the sprite's own units (-0.5 ... 0.5 across it), narrowed by a pixel and a quarter on every
-    // side, so that each pixel centre left out certainly samples a core texel of the sprite.
+    // In the sprite's own units (-0.5 ... 0.5 across it), narrowed by a quarter of a pixel on every
+    // side for rounding: each pixel centre left out samples a core texel of the sprite, point-sampled
+    // from its own quad.
     const double len0 = std::sqrt(double(m.m[0][0]) * m.m[0][0] + double(m.m[0][1]) * m.m[0][1]);
     const double len1 = std::sqrt(double(m.m[1][0]) * m.m[1][0] + double(m.m[1][1]) * m.m[1][1]);
     if (!(len0 > 0.0) || !(len1 > 0.0)) return false;
-    const double margin0 = 1.25 / len0, margin1 = 1.25 / len1;
+    const double margin0 = GL_CORE_MARGIN_SAME_QUAD / len0, margin1 = GL_CORE_MARGIN_SAME_QUAD / len1;
     const double a0 = core->u0 - 0.5 + margin0, a1 = core->u1 - 0.5 - margin0;
     const double b0 = core->v0 - 0.5 + margin1, b1 = core->v1 - 0.5 - margin1;
     if (!(a0 < a1) || !(b0 < b1)) return false;
@@ -375,20 +376,18 @@ bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hol
     return hole[0] > -0.5f && hole[2] < 0.5f && hole[1] > -0.5f && hole[3] < 0.5f;
 }
 
-bool GLOpaqueCoreQuad(const RECORDED_SPRITE& sprite, float quad[4]) {
+bool GLOpaqueCoreQuad(const RECORDED_SPRITE& sprite, float quad[4], double margin) {
     if (sprite.uvOffset.x != 0.0f || sprite.uvOffset.y != 0.0f || sprite.uvScale.x != 1.0f || sprite.uvScale.y != 1.0f ||
         !(sprite.color.a >= 1.0f)) {
         return false;
     }
     const OPAQUE_CORE* core = CoreGet(sprite.textureSlot);
     if (!core) return false;
-    // Narrowed by a pixel and a quarter on every side, as a ring's hole is, so that each pixel centre
-    // inside certainly samples a core texel whichever quad its texture coordinate is worked out from.
     const SPRITE_MATRIX& m = sprite.world;
     const double len0 = std::sqrt(double(m.m[0][0]) * m.m[0][0] + double(m.m[0][1]) * m.m[0][1]);
     const double len1 = std::sqrt(double(m.m[1][0]) * m.m[1][0] + double(m.m[1][1]) * m.m[1][1]);
     if (!(len0 > 0.0) || !(len1 > 0.0)) return false;
-    const double margin0 = 1.25 / len0, margin1 = 1.25 / len1;
+    const double margin0 = margin / len0, margin1 = margin / len1;
     quad[0] = static_cast<float>(core->u0 - 0.5 + margin0);
     quad[2] = static_cast<float>(core->u1 - 0.5 - margin0);
     quad[1] = static_cast<float>(core->v0 - 0.5 + margin1);

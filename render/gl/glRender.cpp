@@ -87,12 +87,8 @@ bool GLTexturePlace(uint32_t handle, GL_TEXTURE_PLACE& place) {
     return true;
 }
 
-// Sprites queued before they are drawn; a batch is a run of sprites with the same texture. A frame of
-// the game queues a few hundred (some 600 late in a game); a fuller queue is drawn and started again.
-// Each instance buffer below is resident in full from the moment it is made (so it is on llvmpipe),
-// so every sprite of room costs memory four times over: 2048 keeps a frame to one flush for about 1 MB.
-constexpr int32_t GL_SPRITE_CAPACITY = 2048;
-
+// Sprites queued before they are drawn (GL_SPRITE_CAPACITY of them); a batch is a run of sprites with
+// the same texture.
 struct GL_BATCH {
     GLuint array;  // the sprites' texture array; 0: none bound
     GLuint sampler;  // how that array is sampled
@@ -321,6 +317,7 @@ static bool GLDeviceInit(void* window) {
     glSamplerParameteri(gl_sampler_edge, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 
     gl_window_direct_ok = GLWindowBufferFits();
+    GLCoverFillThreads(GLApiSoftwareFillThreads());
     gl_base_instance = GLApiBaseInstance();
     gl_copy_image = GLApiCopyImage();
     gl_draw_fbo = gl_target_fbo;
@@ -561,9 +558,48 @@ static void GLCoresDraw() {
     glUseProgram(gl_program);
 }
 
+// The queue with each record that later covers hide in part drawn as the pieces they leave, and
+// one they hide wholly dropped: rebuilt batch by batch, a record's pieces taken only while every
+// record after it still has room.
+static SPRITE_CONSTANTS gl_cut_sprites[GL_SPRITE_CAPACITY];
+static void GLRecordNarrow(SPRITE_CONSTANTS& record, const float quad[4]);
+static GL_BATCH gl_cut_batches[GL_SPRITE_CAPACITY];
+
+static void GLCutApply() {
+    int32_t count = 0, batches = 0;
+    float pieces[GL_CUT_PIECES_MAX][4];
+    for (int32_t b = 0; b < gl_batch_count; b++) {
+        const GL_BATCH& batch = gl_batches[b];
+        GL_BATCH& out = gl_cut_batches[batches];
+        out = batch;
+        out.first = count;
+        for (int32_t r = batch.first; r < batch.first + batch.count; r++) {
+            const int32_t room = GL_SPRITE_CAPACITY - gl_core_count - count - (gl_sprite_count - r);
+            int32_t n = GLCoverPieces(r, gl_sprites[r], pieces, GL_CUT_PIECES_MAX);
+            if (n > room + 1) n = -1;
+            if (n < 0) {
+                gl_cut_sprites[count++] = gl_sprites[r];
+                continue;
+            }
+            for (int32_t k = 0; k < n; k++) {
+                gl_cut_sprites[count] = gl_sprites[r];
+                GLRecordNarrow(gl_cut_sprites[count++], pieces[k]);
+            }
+        }
+        out.count = count - out.first;
+        if (out.count > 0) batches++;
+    }
+    memcpy(gl_sprites, gl_cut_sprites, sizeof(SPRITE_CONSTANTS) * count);
+    memcpy(gl_batches, gl_cut_batches, sizeof(GL_BATCH) * batches);
+    gl_sprite_count = count;
+    gl_batch_count = batches;
+}
+
 // Draws what is queued.
 static void GLDrawQueued() {
     gl_open_first = gl_open_count = 0;
+    if (gl_covers_cut && !gl_depth_on && gl_sprite_count > 0) GLCutApply();
+    GLCoverStart();
     if (gl_sprite_count == 0 && gl_core_count == 0) return;
     if (!gl_program || !gl_quad_ready) {
         gl_sprite_count = gl_batch_count = gl_core_count = gl_core_batch_count = 0;
@@ -736,6 +772,7 @@ static void GLQueue(const SPRITE_CONSTANTS& constants, GLuint array, GLuint samp
     if (!last || last->array != array || last->ringMask != ringMask || last->plain != plain || last->opaque != opaque) {
         gl_batches[gl_batch_count++] = GL_BATCH{array, sampler, ringMask, plain, opaque, gl_sprite_count, 0};
     }
+    GLCutForbid(gl_sprite_count);
     gl_sprites[gl_sprite_count++] = constants;
     gl_batches[gl_batch_count - 1].count++;
 }
@@ -792,7 +829,17 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
         if (texture && GLMarkedQuad(sprite, quad)) GLRecordNarrow(record, quad);
         if (gl_depth_on) {
             GLDepthSet(record, z);
-            if (plain && GLOpaqueCoreQuad(sprite, quad)) GLCoreQueue(constants, array, sampler, 0, layer, z, quad);
+            if (plain && GLOpaqueCoreQuad(sprite, quad, GL_CORE_MARGIN_OWN_QUAD))
+                GLCoreQueue(constants, array, sampler, 0, layer, z, quad);
+        } else if (plain) {
+            const int32_t at = gl_sprite_count - 1;
+            GLCutAllow(at);
+            static const float whole[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+            if (opaque) {
+                GLCoverAdd(at, constants, whole);
+            } else if (GLOpaqueCoreQuad(sprite, quad, GL_CORE_MARGIN_SAME_QUAD)) {
+                GLCoverAdd(at, constants, quad);
+            }
         }
     }
     if (gl_open_count > 0 && texture) GLOpenRingsClose(sprite);
@@ -805,6 +852,9 @@ static void GLQueueRing(const GL_RING& ring) {
     if (gl_depth_on) {
         GLDepthSet(gl_sprites[gl_sprite_count - 1], z);
         for (int32_t k = 0; k < ring.coreCount; k++) GLCoreQueue(ring.constants, 0, 0, ring.mask, 0.0f, z, ring.cores[k]);
+    } else {
+        // Where the ring's hole lies its own sprite paints later, so the whole core covers what came before.
+        for (int32_t k = 0; k < ring.coreCount; k++) GLCoverAdd(gl_sprite_count - 1, ring.constants, ring.cores[k]);
     }
     // A flush on the way emptied the list; the ring is the record just queued either way.
     if (gl_open_first + gl_open_count == GL_OPEN_RING_MAX) {

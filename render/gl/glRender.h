@@ -6,6 +6,12 @@
 
 #include "render/render.h"
 
+// Sprites queued before they are drawn. A frame of the game queues a few hundred (some 600 late in a
+// game); a fuller queue is drawn and started again. Each instance buffer is resident in full from the
+// moment it is made (so it is on llvmpipe), so every sprite of room costs memory four times over: 2048
+// keeps a frame to one flush for about 1 MB.
+constexpr int32_t GL_SPRITE_CAPACITY = 2048;
+
 // Whether this frame is drawn straight into the window's back buffer (a window whose drawable is the
 // logical screen's size), rather than into the target that is copied into the window at present.
 bool GLDrawsIntoWindow();
@@ -45,9 +51,11 @@ struct GL_RING {
 };
 
 // The ring's quad is drawn as the 3 x 3 grid of `hole` (x0, y0, x1, y1 in the quad's own units,
-// -0.5 ... 0.5) without its middle cell: 16 vertices, 8 cells of two triangles each.
+// -0.5 ... 0.5) without its middle cell: 16 vertices; the rows above and below the hole whole and
+// the cell either side of it, four rectangles of two triangles each (the software renderer pays per
+// triangle).
 constexpr int32_t GL_RING_GRID_VERTICES = 16;
-constexpr int32_t GL_RING_GRID_INDICES = 48;
+constexpr int32_t GL_RING_GRID_INDICES = 24;
 extern const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES];
 
 // What the rings and the covered pixels need of a texture just made (its mask, its opaque core), from
@@ -61,8 +69,13 @@ bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring);
 // is the ring's own sprite (the same axes on the ring's centre) with an opaque core.
 bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4]);
 // The rectangle (x0, y0, x1, y1 in the sprite's own units, -0.5 ... 0.5) that a sprite of the whole
-// texture at full alpha paints wholly opaque, narrowed by a pixel and a quarter; false when it has none.
-bool GLOpaqueCoreQuad(const RECORDED_SPRITE& sprite, float quad[4]);
+// texture at full alpha paints wholly opaque, narrowed by `margin` pixels; false when it has none.
+// Drawn as a quad of its own, the rectangle keeps a pixel and a quarter from the core's edge, so that
+// each pixel centre inside samples a core texel whichever quad its texture coordinate comes from; a
+// cover only read against the sprite's own quad needs a quarter, for rounding.
+constexpr double GL_CORE_MARGIN_OWN_QUAD = 1.25;
+constexpr double GL_CORE_MARGIN_SAME_QUAD = 0.25;
+bool GLOpaqueCoreQuad(const RECORDED_SPRITE& sprite, float quad[4], double margin);
 // The rectangle of a sprite of the whole texture (in its own units) outside which every texel is
 // wholly transparent, widened by a pixel and a quarter; false when that is about the whole quad or
 // not known.
@@ -71,3 +84,30 @@ bool GLMarkedQuad(const RECORDED_SPRITE& sprite, float quad[4]);
 bool GLRingProgramBind();
 void GLRingMaskForget(uint32_t textureHandle);
 void GLRingShutdown();
+
+// Covered pixels left out without a depth buffer: while a flush is queued, the opaque rectangles of
+// sprites on the screen's axes are noted as covers, and a sprite queued before them is drawn as the
+// pieces of its quad they leave (when that spares enough pixels to pay for the pieces). Records are
+// counted in gl_sprites from 0, in queue order.
+// A piece costs the software renderer's calling thread about what GL_CUT_PIECE_PIXELS pixels cost
+// each of its filling threads, and the cut itself takes the calling thread about half a millisecond
+// for a full well: it is made on a software renderer filling with at most GL_CUT_FILL_THREADS_MAX
+// threads, the cost of a piece in pixels growing with them. With more, or on a graphics card, pixels
+// are cheap beside the calling thread's work, and every sprite is drawn whole. Set at device start;
+// tests may set their own.
+constexpr double GL_CUT_PIECE_PIXELS = 64.0;
+constexpr int32_t GL_CUT_FILL_THREADS_MAX = 2;
+extern bool gl_covers_cut;
+extern double gl_cut_piece_cost;
+void GLCoverFillThreads(int32_t threads);
+void GLCoverStart();
+// Record `record` may be cut by the covers queued after it (by default a record is drawn whole).
+void GLCutAllow(int32_t record);
+void GLCutForbid(int32_t record);
+// Record `record` (with its clip matrix in `constants`) paints the rectangle `quad` of its own units
+// wholly opaque; only the pixels whose centres lie inside are taken.
+void GLCoverAdd(int32_t record, const SPRITE_CONSTANTS& constants, const float quad[4]);
+// The pieces record `record` (as it now stands) is drawn as, in its own units: -1, whole; 0, nothing
+// (all covered); else that many, disjoint, their union the quad less the covers' pixels.
+constexpr int32_t GL_CUT_PIECES_MAX = 12;
+int32_t GLCoverPieces(int32_t record, const SPRITE_CONSTANTS& constants, float pieces[][4], int32_t piecesMax);
