@@ -111,10 +111,11 @@ constexpr uint64_t TGA_DECODED_BYTES_MAX = 256ull << 20;
 // the header, image ID, colour map, extension area and footer.
 constexpr size_t TGA_FILE_BYTES_MAX = static_cast<size_t>(TGA_DECODED_BYTES_MAX / 4 * 5) + (1u << 20);
 
-// The checks of the header and of the file's length, then (with `pixels`) the decoding; without it
-// the image is only described, and nothing is allocated.
-static bool TgaRead(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason, uint32_t sideMax,
-                    bool pixels) {
+// The checks of the header and of the file's length, then (with PIXELS) the decoding; without it the
+// image is only described, and nothing is allocated. One body for both, compiled apart, so that the
+// decoding loops are laid out as in a decoder of their own.
+template <bool PIXELS>
+static bool TgaRead(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason, uint32_t sideMax) {
     image = TGA_IMAGE{};
     image.alphaMode = -1;
     if (!data || size < 18) return TgaRefuse(image, reason, "shorter than the 18-byte TGA header");
@@ -194,7 +195,7 @@ static bool TgaRead(const uint8_t* data, size_t size, TGA_IMAGE& image, const ch
     if (static_cast<uint64_t>(width) * height * 4 > TGA_DECODED_BYTES_MAX)
         return TgaRefuse(image, reason, "image larger than a texture can be (over 256 MiB decoded)");
 
-    if (!pixels) {
+    if (!PIXELS) {
         image.width = width;
         image.height = height;
         image.imageType = imageType;
@@ -266,7 +267,7 @@ static bool TgaRead(const uint8_t* data, size_t size, TGA_IMAGE& image, const ch
 }
 
 bool TgaDecode(const uint8_t* data, size_t size, TGA_IMAGE& image, const char** reason, uint32_t sideMax) {
-    return TgaRead(data, size, image, reason, sideMax, true);
+    return TgaRead<true>(data, size, image, reason, sideMax);
 }
 
 // The whole file, or false with the reason it cannot be had.
@@ -299,7 +300,7 @@ bool TgaDescribeFile(const char* path, TGA_IMAGE& image, const char** reason, ui
     uint8_t* data = nullptr;
     size_t size = 0;
     if (!TgaFileRead(path, &data, &size, reason)) return false;
-    const bool ok = TgaRead(data, size, image, reason, sideMax, false);
+    const bool ok = TgaRead<false>(data, size, image, reason, sideMax);
     free(data);
     return ok;
 }
