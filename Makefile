@@ -38,8 +38,9 @@ define install_missing
 endef
 
 # Tests that need a display run under Xvfb; SDL's sound goes to its silent dummy driver. Expanded when
-# used, so an Xvfb that `make deps` has just installed is found.
-XVFB = $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24'")
+# used, so an Xvfb that `make deps` has just installed is found. -noreset keeps the server from starting
+# itself over whenever its last client leaves, which turns away a test's window that comes meanwhile.
+XVFB = $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1920x1080x24 -noreset'")
 TEST_ENV = LANG=C.UTF-8 SDL_AUDIODRIVER=dummy
 
 # `make install` puts the game under PREFIX (DESTDIR is prepended, for staging); `make package`

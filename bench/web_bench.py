@@ -40,7 +40,7 @@ def linux_frames(build):
     exe = os.path.join(build, "draw_bench")
     command = [exe, "--benchmark_filter=^BM_Draw(FullWell|LateGame)(/|$)", "--benchmark_format=json"]
     if shutil.which("xvfb-run"):
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"] + command
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -noreset"] + command
     env = dict(os.environ, LANG="C.UTF-8", SDL_AUDIODRIVER="dummy")
     out = subprocess.run(command, cwd=ROOT, env=env, capture_output=True, text=True, check=True).stdout
     report = json.loads(out[out.index("{"):])

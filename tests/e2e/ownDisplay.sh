@@ -7,9 +7,11 @@ size=$1; shift
 dir=$(mktemp -d) || exit 1
 xpid=
 # A server that does not answer a client (seen once under heavy load) is replaced by a fresh one.
+# -noreset: by default the server starts itself over when its last client leaves, and a client that
+# comes while it does (the check's xdpyinfo has just gone) is turned away, most times under load.
 for attempt in 1 2 3; do
     : >"$dir/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
     xpid=$!
     for i in $(seq 1 300); do
         [ -s "$dir/display" ] && break
