@@ -105,12 +105,12 @@ float QuadUnit(double v, int32_t count, int32_t index, double scale, double offs
     return static_cast<float>((v - offset) / scale);
 }
 
-// The cells between the edges of a cut: cell (i, j) lies between edges i, i + 1 across and j, j + 1
-// down, and is covered when a cover holds it.
 // Cells i0 ... i1 - 1 across and j0 ... j1 - 1 down.
 struct CELL_RECT {
     int32_t i0, i1, j0, j1;
 };
+// The cells between the edges of a cut: cell (i, j) lies between edges i, i + 1 across and j, j + 1
+// down, and is covered when a cover holds it.
 struct CUT_GRID {
     const double* xs;
     const double* ys;
