@@ -567,6 +567,7 @@ static GL_BATCH gl_cut_batches[GL_SPRITE_CAPACITY];
 
 static void GLCutApply() {
     int32_t count = 0, batches = 0;
+    bool cut = false;
     float pieces[GL_CUT_PIECES_MAX][4];
     for (int32_t b = 0; b < gl_batch_count; b++) {
         const GL_BATCH& batch = gl_batches[b];
@@ -581,6 +582,7 @@ static void GLCutApply() {
                 gl_cut_sprites[count++] = gl_sprites[r];
                 continue;
             }
+            cut = true;
             for (int32_t k = 0; k < n; k++) {
                 gl_cut_sprites[count] = gl_sprites[r];
                 GLRecordNarrow(gl_cut_sprites[count++], pieces[k]);
@@ -589,6 +591,8 @@ static void GLCutApply() {
         out.count = count - out.first;
         if (out.count > 0) batches++;
     }
+    // Nothing cut: the queue stands as it was.
+    if (!cut) return;
     memcpy(gl_sprites, gl_cut_sprites, sizeof(SPRITE_CONSTANTS) * count);
     memcpy(gl_batches, gl_cut_batches, sizeof(GL_BATCH) * batches);
     gl_sprite_count = count;
@@ -831,7 +835,7 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
             GLDepthSet(record, z);
             if (plain && GLOpaqueCoreQuad(sprite, quad, GL_CORE_MARGIN_OWN_QUAD))
                 GLCoreQueue(constants, array, sampler, 0, layer, z, quad);
-        } else if (plain) {
+        } else if (plain && gl_covers_cut) {
             const int32_t at = gl_sprite_count - 1;
             GLCutAllow(at);
             static const float whole[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
@@ -852,7 +856,7 @@ static void GLQueueRing(const GL_RING& ring) {
     if (gl_depth_on) {
         GLDepthSet(gl_sprites[gl_sprite_count - 1], z);
         for (int32_t k = 0; k < ring.coreCount; k++) GLCoreQueue(ring.constants, 0, 0, ring.mask, 0.0f, z, ring.cores[k]);
-    } else {
+    } else if (gl_covers_cut) {
         // Where the ring's hole lies its own sprite paints later, so the whole core covers what came before.
         for (int32_t k = 0; k < ring.coreCount; k++) GLCoverAdd(gl_sprite_count - 1, ring.constants, ring.cores[k]);
     }
