@@ -120,13 +120,35 @@ static int32_t TextureSlotShare(int32_t slot) {
     return 0;
 }
 
+// Each image's header, read once at start for the reserve and for the choice of the images
+// the backend makes on their first draw (those this large whose header it takes). Any other image, a
+// broken one among them, is loaded at start as before.
+struct TEXTURE_HEADER {
+    TGA_IMAGE header;
+    bool described;
+    bool late;
+};
+static TEXTURE_HEADER texture_headers[TEXTURE_ID_MAX];
+
+static void TextureHeadersRead() {
+    const uint32_t late = render_backend->textureLateTexels;
+    for (int32_t id = 0; id < TEXTURE_ID_MAX; id++) {
+        TEXTURE_HEADER& entry = texture_headers[id];
+        char file[FILES_PATH_MAX];
+        entry.described = TextureFileName(texture_paths[id], file, sizeof file) &&
+                          TgaDescribeFile(file, entry.header, nullptr, render_backend->textureSizeMax());
+        entry.late = entry.described && late > 0 &&
+                     static_cast<uint64_t>(entry.header.width) * entry.header.height >= late;
+    }
+}
+
 // Each record loads its file twice, for its two slots; the file is decoded once, and the second slot
 // shares the first one's device texture (the pixels are the same). Each load still fails, with its
 // own message, when the decode did.
 // The device textures the table will make, by size and format, reserved before any is made: the
 // plain texture and one per record (its second slot shares it). A file that cannot be described
 // reserves nothing; one that is described and then refused leaves its room unused.
-static void TextureTableReserve() {
+static void TextureTableReserve(const TEXTURE_HEADER* headers) {
     struct TEXTURE_GROUP {
         uint32_t width, height;
         bool srgb;
@@ -135,15 +157,10 @@ static void TextureTableReserve() {
     TEXTURE_GROUP groups[TEXTURE_ID_MAX + 1];
     int32_t groupCount = 0;
     for (int32_t k = -1; k < TEXTURE_ID_MAX; k++) {
-        char file[FILES_PATH_MAX];
-        TGA_IMAGE header;
-        if (!TextureFileName(texture_paths[k < 0 ? TEXTURE_ID_GRAY : k], file, sizeof file) ||
-            !TgaDescribeFile(file, header)) {
-            continue;
-        }
+        const TEXTURE_HEADER& entry = headers[k < 0 ? TEXTURE_ID_GRAY : k];
         // An image made on its first draw comes after the arrays are made.
-        const uint32_t late = render_backend->textureLateTexels;
-        if (late > 0 && static_cast<uint64_t>(header.width) * header.height >= late) continue;
+        if (!entry.described || (k >= 0 && entry.late)) continue;
+        const TGA_IMAGE& header = entry.header;
         int32_t g = 0;
         while (g < groupCount && !(groups[g].width == header.width && groups[g].height == header.height &&
                                    groups[g].srgb == header.srgb)) {
@@ -157,17 +174,10 @@ static void TextureTableReserve() {
     }
 }
 
-// The backend makes images this large on their first draw; true, with the file and its header, for
-// one whose header it takes. Any other image, a broken one among them, is loaded at start as before.
-static bool TextureLateChoose(const char* path, char* file, size_t size, TGA_IMAGE& header) {
-    const uint32_t late = render_backend->textureLateTexels;
-    return late > 0 && TextureFileName(path, file, size) &&
-           TgaDescribeFile(file, header, nullptr, render_backend->textureSizeMax()) &&
-           static_cast<uint64_t>(header.width) * header.height >= late;
-}
-
 void TextureTableInit() {
-    if (render_backend->textureReserve) TextureTableReserve();
+    const bool headersNeeded = render_backend->textureReserve || render_backend->textureLateTexels > 0;
+    if (headersNeeded) TextureHeadersRead();
+    if (render_backend->textureReserve) TextureTableReserve(texture_headers);
     TextureLoad(texture_paths[TEXTURE_ID_GRAY]);
     for (int32_t id = 0; id < TEXTURE_ID_MAX; id++) {
         TEXTURE_RECORD& record = texture_records[id];
@@ -175,8 +185,8 @@ void TextureTableInit() {
         snprintf(record.path, sizeof record.path, "%s", texture_paths[id]);
         char file[FILES_PATH_MAX];
         TGA_IMAGE image;
-        if (TextureLateChoose(record.path, file, sizeof file, image)) {
-            record.slot = TextureSlotHold(image, id);
+        if (headersNeeded && texture_headers[id].late) {
+            record.slot = TextureSlotHold(texture_headers[id].header, id);
             record.altSlot = record.slot > 0 ? TextureSlotShare(record.slot) : 0;
             continue;
         }
