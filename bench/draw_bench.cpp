@@ -83,25 +83,17 @@ double PixelsPerScreen(void (*draw)()) {
     return static_cast<double>(samples) / (static_cast<double>(LOGICAL_SCREEN_WIDTH) * LOGICAL_SCREEN_HEIGHT);
 }
 
-// The same with what opaque sprites cover left out (render_hidden_skipped), the frame drawn once
-// before it is counted.
-double HiddenSkippedPixelsPerScreen(void (*draw)()) {
-    render_hidden_skipped = true;
-    draw();
-    const double pixels = PixelsPerScreen(draw);
-    render_hidden_skipped = false;
-    return pixels;
-}
-
-// The same with every sprite drawn whole in order: none cut around the opaque sprites queued after
-// it, no depth buffer.
-double WholePixelsPerScreen(void (*draw)()) {
-    const bool cut = gl_covers_cut, skipped = render_hidden_skipped;
-    gl_covers_cut = render_hidden_skipped = false;
-    draw();
-    const double pixels = PixelsPerScreen(draw);
+// The same drawn another way, the frame drawn once before it is counted: cut around later covers or
+// not (gl_covers_cut), what opaque sprites cover left out by the depth buffer or not
+// (render_hidden_skipped). Both are as they were afterwards.
+double PixelsPerScreenDrawnAs(void (*draw)(), bool cut, bool hiddenSkipped) {
+    const bool wasCut = gl_covers_cut, wasSkipped = render_hidden_skipped;
     gl_covers_cut = cut;
-    render_hidden_skipped = skipped;
+    render_hidden_skipped = hiddenSkipped;
+    draw();
+    const double pixels = PixelsPerScreen(draw);
+    gl_covers_cut = wasCut;
+    render_hidden_skipped = wasSkipped;
     return pixels;
 }
 
@@ -118,8 +110,8 @@ void FullWellRun(benchmark::State& state, bool merged) {
     const double pixels = PixelsPerScreen(FullWellDraw);
     for (auto _ : state) FullWellDraw();
     state.counters["pixels_per_screen"] = pixels;
-    state.counters["pixels_per_screen_whole"] = WholePixelsPerScreen(FullWellDraw);
-    state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(FullWellDraw);
+    state.counters["pixels_per_screen_whole"] = PixelsPerScreenDrawnAs(FullWellDraw, false, false);
+    state.counters["pixels_per_screen_hidden_skipped"] = PixelsPerScreenDrawnAs(FullWellDraw, gl_covers_cut, true);
     render_rings_merged = true;
 }
 
@@ -181,8 +173,8 @@ void BM_DrawLateGame(benchmark::State& state) {
     const double pixels = PixelsPerScreen(LateGameDraw);
     for (auto _ : state) LateGameDraw();
     state.counters["pixels_per_screen"] = pixels;
-    state.counters["pixels_per_screen_whole"] = WholePixelsPerScreen(LateGameDraw);
-    state.counters["pixels_per_screen_hidden_skipped"] = HiddenSkippedPixelsPerScreen(LateGameDraw);
+    state.counters["pixels_per_screen_whole"] = PixelsPerScreenDrawnAs(LateGameDraw, false, false);
+    state.counters["pixels_per_screen_hidden_skipped"] = PixelsPerScreenDrawnAs(LateGameDraw, gl_covers_cut, true);
     GameTearDown();
 }
 BENCHMARK(BM_DrawLateGame)->Unit(benchmark::kMillisecond)->UseRealTime();
