@@ -63,6 +63,72 @@ uint16_t HalfFromDistance(float value) {
     return static_cast<uint16_t>(half);
 }
 
+// Whether the mask's shape is a rounded box, from its distances (in texels, between texel centres).
+// The box is the one through the outermost opaque texel centres; its radius is found from the
+// distance at the box's corners (r (sqrt 2 - 1) for a rounded box) and a few tries about that, and
+// the one kept whose greatest error is least. A shape further than two texels off anywhere, or with
+// an opaque texel outside its box, is no box.
+constexpr int32_t BOX_TRIES = 9;
+constexpr double BOX_TRY_STEP = 0.125;
+constexpr double BOX_FAR_OFF = 2.0;
+void BoxFit(OUTLINE_MASK& mask, const float* distance) {
+    OUTLINE_BOX& box = mask.box;
+    box = OUTLINE_BOX{};
+    const int32_t pad = mask.pad, mw = mask.width + 2 * pad, mh = mask.height + 2 * pad;
+    if (pad >= OUTLINE_BOX_BANDS) return;
+    const int32_t x0 = mask.shape[0] + pad, y0 = mask.shape[1] + pad, x1 = mask.shape[2] + pad, y1 = mask.shape[3] + pad;
+    const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1);
+    const double hx = 0.5 * (x1 - x0 - 1), hy = 0.5 * (y1 - y0 - 1);
+    const double corner = 0.25 * (distance[y0 * mw + x0] + distance[y0 * mw + x1 - 1] + distance[(y1 - 1) * mw + x0] +
+                                  distance[(y1 - 1) * mw + x1 - 1]);
+    const double most = std::fmin(hx, hy);
+    double radii[BOX_TRIES];
+    for (int32_t t = 0; t < BOX_TRIES; ++t) {
+        const double r = corner / (std::sqrt(2.0) - 1.0) + (t - BOX_TRIES / 2) * BOX_TRY_STEP;
+        radii[t] = std::fmin(std::fmax(r, 0.0), most);
+    }
+    float errors[BOX_TRIES][OUTLINE_BOX_BANDS] = {};
+    for (int32_t y = 0; y < mh; ++y) {
+        const double qy0 = std::fabs(y + 0.5 - cy) - hy;
+        for (int32_t x = 0; x < mw; ++x) {
+            const double qx0 = std::fabs(x + 0.5 - cx) - hx;
+            const double d = distance[y * mw + x];
+            // Opaque texels lie in the box (their centres do, to rounding); the band of a distance
+            // past the padding is the last one.
+            const int32_t band = d > 0.0 ? (d < pad ? static_cast<int32_t>(d) : pad) : -1;
+            bool near = false;
+            for (int32_t t = 0; t < BOX_TRIES; ++t) {
+                const double r = radii[t], qx = qx0 + r, qy = qy0 + r;
+                const double outside = std::sqrt(std::fmax(qx, 0.0) * std::fmax(qx, 0.0) + std::fmax(qy, 0.0) * std::fmax(qy, 0.0));
+                const double to = outside + std::fmin(std::fmax(qx, qy), 0.0) - r;
+                const double off = band < 0 ? std::fmax(to, 0.0) : std::fabs(to - d);
+                if (off <= BOX_FAR_OFF) near = true;
+                float& worst = errors[t][band < 0 ? 0 : band];
+                if (off > worst) worst = static_cast<float>(off);
+            }
+            if (!near) return;
+        }
+    }
+    // Judged on the bands from the second on: a ring's edge lies nearer its shape than that only
+    // when its radius is under a texel or so, and such a ring is drawn from the mask.
+    int32_t best = -1;
+    double bestError = HUGE_VAL;
+    for (int32_t t = 0; t < BOX_TRIES; ++t) {
+        double worst = 0.0;
+        for (int32_t k = 2; k <= pad; ++k) worst = std::fmax(worst, errors[t][k]);
+        if (worst < bestError) bestError = worst, best = t;
+    }
+    if (best < 0 || !(bestError <= BOX_FAR_OFF)) return;
+    box.fits = true;
+    box.centre[0] = static_cast<float>(cx - pad);
+    box.centre[1] = static_cast<float>(cy - pad);
+    box.inner[0] = static_cast<float>(hx - radii[best]);
+    box.inner[1] = static_cast<float>(hy - radii[best]);
+    box.radius = static_cast<float>(radii[best]);
+    // Band 0 holds the opaque texels' own error too.
+    std::memcpy(box.bandError, errors[best], sizeof box.bandError);
+}
+
 double Length(const float* row) { return std::sqrt(double(row[0]) * row[0] + double(row[1]) * row[1]); }
 
 }  // namespace
@@ -106,14 +172,32 @@ bool OutlineMaskBuild(const TGA_IMAGE& image, OUTLINE_MASK& mask) {
     for (int32_t y = 0; y < mh; ++y) {
         for (int32_t x = 0; x < mw; ++x) edt_f[x] = mask_distance[y * mw + x];
         DistanceLine(mw);
-        for (int32_t x = 0; x < mw; ++x) mask_half[y * mw + x] = HalfFromDistance(std::sqrt(edt_d[x]));
+        for (int32_t x = 0; x < mw; ++x) {
+            mask_distance[y * mw + x] = std::sqrt(edt_d[x]);
+            mask_half[y * mw + x] = HalfFromDistance(mask_distance[y * mw + x]);
+        }
     }
     mask.width = w;
     mask.height = h;
     mask.pad = pad;
     std::memcpy(mask.shape, shape, sizeof shape);
     mask.distance = mask_half;
+    BoxFit(mask, mask_distance);
     return true;
+}
+
+double OutlineBoxError(const OUTLINE_MASK& mask, const OUTLINE_QUAD& quad) {
+    const OUTLINE_BOX& box = mask.box;
+    const double reach = quad.constants.secondColor[0], texel = quad.constants.secondColor[1];
+    if (!box.fits || !(texel > 0.0)) return HUGE_VAL;
+    // The edge is a pixel wide; a texel's distance a little outside it may already cross into it.
+    const double spread = 0.5 / texel + 1.0;
+    const int32_t low = static_cast<int32_t>(std::floor(std::fmax(reach - spread, 0.0)));
+    const int32_t high = static_cast<int32_t>(std::ceil(reach + spread));
+    if (high >= OUTLINE_BOX_BANDS || high >= mask.pad) return HUGE_VAL;
+    double error = 0.0;
+    for (int32_t k = low; k <= high; ++k) error = std::fmax(error, box.bandError[k]);
+    return error * texel;
 }
 
 bool OutlineQuadPlace(const SPRITE_OUTLINE& outline, const OUTLINE_MASK& mask, const OUTLINE_MASK_PLACE& place,

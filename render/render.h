@@ -221,12 +221,25 @@ struct SPRITE_OUTLINE {
 // Made on the CPU from the decoded image when the texture is made, so that no pixel is read back.
 constexpr uint32_t OUTLINE_MASK_IMAGE_MAX = 256;  // larger images keep their copies
 constexpr int32_t OUTLINE_MASK_SIDE_MAX = OUTLINE_MASK_IMAGE_MAX * 3 / 2;
+// A shape that is a rounded box (a block's): the mask's distances are, to within a small error, those
+// to the box, so that a ring can work them out without reading the mask. The error is kept per band
+// of the mask's distances (band k holds those from k to k + 1 texels), as a ring's edge reads only
+// the band it lies in.
+constexpr int32_t OUTLINE_BOX_BANDS = OUTLINE_MASK_IMAGE_MAX / 4 + 1;
+struct OUTLINE_BOX {
+    bool fits;
+    float centre[2];  // in the image's texels from its corner
+    float inner[2];   // half of each straight side: the box's half size less the radius
+    float radius;
+    float bandError[OUTLINE_BOX_BANDS];  // in texels
+};
 struct OUTLINE_MASK {
     int32_t width, height;  // the image's
     int32_t pad;
     int32_t shape[4];       // the texels at least half opaque lie in x0 ... x1 - 1, y0 ... y1 - 1
     // (width + 2 pad) x (height + 2 pad) values, first row first; good until the next mask is built.
     const uint16_t* distance;
+    OUTLINE_BOX box;
 };
 struct TGA_IMAGE;
 // False, leaving the mask empty, for an image too large for a mask.
@@ -251,6 +264,9 @@ struct OUTLINE_QUAD {
 // the screen, texels not square, a radius beyond the padding): it is then drawn as its copies.
 bool OutlineQuadPlace(const SPRITE_OUTLINE& outline, const OUTLINE_MASK& mask, const OUTLINE_MASK_PLACE& place,
                       OUTLINE_QUAD& quad);
+// How far, in screen pixels, the ring of a quad placed from the mask would move its edge if drawn
+// from the mask's box instead of its distances; infinite when the shape is no box.
+double OutlineBoxError(const OUTLINE_MASK& mask, const OUTLINE_QUAD& quad);
 
 // Start-up on an explicit native window (an SDL_Window* with SDL_WINDOW_OPENGL); nullptr picks the
 // null renderer. RenderDeviceInit calls it with the game window.

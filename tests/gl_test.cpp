@@ -877,23 +877,30 @@ TEST(GlRenderer, ATextureHeldAsItsBoxDrawsAsTheWholeImage) {
 // The rings the game draws (around the blocks', the effects' and the cursor's textures, of up to
 // 128 x 128) all take their masks from one atlas, so that a frame's rings go in one batch; a larger
 // texture gets no mask, and its rings are left to their copies.
+namespace {
+
+// The ring of a sprite of the texture in `slot` at three quarters of its size, as the well shows a
+// block, `radius` pixels wide.
+SPRITE_OUTLINE SlotRing(int32_t slot, float radius) {
+    SPRITE_OUTLINE outline = {};
+    outline.sprite.world = SpriteMatrixIdentity();
+    const TEXTURE_SLOT& texture = texture_slots[slot];
+    SpriteMatrixApply(outline.sprite.world, 0, 0, 0, 0.75f * texture.width, 0.75f * texture.height);
+    outline.sprite.color = COLOR4{1, 1, 1, 1};
+    outline.sprite.drawMode = SPRITE_DRAW_MODE_ALT;
+    outline.sprite.textureSlot = slot;
+    outline.sprite.uvScale = FLOAT2{1, 1};
+    outline.across = FLOAT2{radius, 0};
+    outline.down = FLOAT2{0, radius};
+    return outline;
+}
+
+}  // namespace
+
 TEST(GlRenderer, EveryRingOfTheGamesSmallTexturesSharesOneMaskAtlas) {
     std::string why;
     if (!GameDrawingStart(why)) GTEST_SKIP() << why;
-    auto ring = [](int32_t slot) {
-        SPRITE_OUTLINE outline = {};
-        outline.sprite.world = SpriteMatrixIdentity();
-        // At three quarters of its size, as the well shows a block.
-        const TEXTURE_SLOT& texture = texture_slots[slot];
-        SpriteMatrixApply(outline.sprite.world, 0, 0, 0, 0.75f * texture.width, 0.75f * texture.height);
-        outline.sprite.color = COLOR4{1, 1, 1, 1};
-        outline.sprite.drawMode = SPRITE_DRAW_MODE_ALT;
-        outline.sprite.textureSlot = slot;
-        outline.sprite.uvScale = FLOAT2{1, 1};
-        outline.across = FLOAT2{3, 0};
-        outline.down = FLOAT2{0, 3};
-        return outline;
-    };
+    auto ring = [](int32_t slot) { return SlotRing(slot, 3); };
     uint32_t atlas = 0;
     for (int32_t id = 0; id < TEXTURE_ID_MAX; ++id) {
         const TEXTURE_RECORD& record = texture_records[id];
@@ -906,6 +913,53 @@ TEST(GlRenderer, EveryRingOfTheGamesSmallTexturesSharesOneMaskAtlas) {
         if (atlas == 0) atlas = built.mask;
         EXPECT_EQ(built.mask, atlas);
     }
+    GameDrawingStop();
+}
+
+// A ring around a rounded block is worked out from the block's box, one around the bomb or the
+// cursor reads its mask; and a full well's rings worked out so, as the game's camera shows it and
+// turned, come within a few levels of those read from the masks.
+TEST(GlRenderer, RingsAroundRoundedBlocksAreWorkedOutFromTheirBoxAndLookTheSame) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    const struct {
+        int32_t texture;
+        bool box;
+    } kinds[] = {{TEXTURE_ID_BLOCK_RED, true},    {TEXTURE_ID_BLOCK_WALL, true},  {TEXTURE_ID_BLOCK_SUPER, true},
+                 {TEXTURE_ID_BLOCK_BOMB, false},  {TEXTURE_ID_CURSOR, false}};
+    for (const auto& k : kinds) {
+        const TEXTURE_RECORD& record = texture_records[k.texture];
+        GL_RING built;
+        ASSERT_TRUE(GLRingBuild(SlotRing(record.altSlot, 6), built)) << record.path;
+        EXPECT_EQ(built.box, k.box) << record.path;
+        gl_ring_boxes = false;
+        ASSERT_TRUE(GLRingBuild(SlotRing(record.altSlot, 6), built)) << record.path;
+        EXPECT_FALSE(built.box) << record.path;
+        gl_ring_boxes = true;
+    }
+
+    ScratchFolder folder("velmora_gl");
+    ASSERT_FALSE(folder.path.empty());
+    FullWellBuild();
+    for (const float turn : {0.0f, 25.0f}) {
+        camera.rotation = turn;
+        gl_ring_boxes = false;
+        const std::vector<unsigned char> masks = FrameShot(folder, "masks.png", FullWellDraw);
+        gl_ring_boxes = true;
+        const std::vector<unsigned char> boxes = FrameShot(folder, "boxes.png", FullWellDraw);
+        ASSERT_FALSE(masks.empty());
+        ASSERT_EQ(masks.size(), boxes.size());
+        const PICTURE_DIFFERENCE d = Compare(masks, boxes);
+        printf("turned %.0f degrees, boxes against masks: %zu pixels off by more than 8, %zu by more than 96, worst "
+               "%d, mean %.4f\n", turn, d.off, d.farOff, d.worst, d.mean);
+        // Only a ring's outer pixel at a block's corner moves, by less than a third of a pixel: a few in
+        // a thousand by more than 8 levels, none by more than 96.
+        EXPECT_LT(static_cast<double>(d.off) / static_cast<double>(d.pixels), 0.003) << turn;
+        EXPECT_EQ(d.farOff, 0u) << "worst " << d.worst << ", turned " << turn;
+        EXPECT_LT(d.mean, 0.1) << turn;
+    }
+    camera.rotation = 0.0f;
+    for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
     GameDrawingStop();
 }
 

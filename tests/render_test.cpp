@@ -726,6 +726,93 @@ TEST(OutlineMask, ImagesTooLargeOrWithoutPixelsHaveNone) {
     }
 }
 
+// A shape that is a rounded box (a block's, a plain square, a disc) is found as one, where it lies,
+// with distances within a fraction of a texel of the mask's past its first two bands; any other shape,
+// or none, is not.
+// Whether texel (x, y)'s centre lies in the rounded box of half size h and radius r about (cx, cy).
+static bool InRoundedBox(int32_t x, int32_t y, double cx, double cy, double h, double r) {
+    const double qx = std::fabs(x + 0.5 - cx) - (h - r), qy = std::fabs(y + 0.5 - cy) - (h - r);
+    return std::hypot(std::fmax(qx, 0.0), std::fmax(qy, 0.0)) + std::fmin(std::fmax(qx, qy), 0.0) <= r;
+}
+
+TEST(OutlineMask, FindsARoundedBoxAndNoOtherShape) {
+    constexpr int32_t SIDE = 128;
+    const struct {
+        const char* name;
+        bool (*inside)(int32_t x, int32_t y);
+        bool fits;
+        // The box found runs through the outermost texel centres: half a texel in from the one drawn,
+        // its radius as much less.
+        float centre, half, radius;
+    } cases[] = {
+        {"a block", [](int32_t x, int32_t y) { return InRoundedBox(x, y, 64, 64, 57, 15); }, true, 64, 56.5f, 14.5f},
+        {"a square", [](int32_t x, int32_t y) { return InRoundedBox(x, y, 64, 64, 40, 0); }, true, 64, 39.5f, 0},
+        {"a disc", [](int32_t x, int32_t y) { return InRoundedBox(x, y, 64, 64, 40, 40); }, true, 64, 39.5f, 39.5f},
+        {"a block off the middle", [](int32_t x, int32_t y) { return InRoundedBox(x, y, 40, 40, 30, 8); }, true, 40,
+         29.5f, 7.5f},
+        {"a bomb: a disc with its fuse",
+         [](int32_t x, int32_t y) { return InRoundedBox(x, y, 64, 70, 40, 40) || InRoundedBox(x, y, 80, 24, 8, 2); },
+         false, 0, 0, 0},
+        {"an L", [](int32_t x, int32_t y) { return x >= 20 && y >= 20 && x < 100 && y < 100 && (x < 50 || y >= 70); },
+         false, 0, 0, 0},
+        {"nothing", [](int32_t, int32_t) { return false; }, false, 0, 0, 0},
+    };
+    static uint8_t pixels[SIDE * SIDE * 4];
+    for (const auto& c : cases) {
+        for (int32_t y = 0; y < SIDE; ++y) {
+            for (int32_t x = 0; x < SIDE; ++x) pixels[(y * SIDE + x) * 4 + 3] = c.inside(x, y) ? 255 : 0;
+        }
+        TGA_IMAGE image = {};
+        image.width = image.height = SIDE;
+        image.pixels = pixels;
+        OUTLINE_MASK mask;
+        ASSERT_TRUE(OutlineMaskBuild(image, mask)) << c.name;
+        const OUTLINE_BOX& box = mask.box;
+        EXPECT_EQ(box.fits, c.fits) << c.name;
+        if (!c.fits || !box.fits) continue;
+        EXPECT_NEAR(box.centre[0], c.centre, 0.51f) << c.name;
+        EXPECT_NEAR(box.centre[1], c.centre, 0.51f) << c.name;
+        EXPECT_NEAR(box.inner[0] + box.radius, c.half, 0.51f) << c.name;
+        EXPECT_NEAR(box.inner[1] + box.radius, c.half, 0.51f) << c.name;
+        EXPECT_NEAR(box.radius, c.radius, 1.0f) << c.name;
+        for (int32_t k = 2; k <= mask.pad; ++k) EXPECT_LT(box.bandError[k], 0.5f) << c.name << ", band " << k;
+    }
+}
+
+// The box's error is read where a ring's edge lies, in screen pixels: none past the padding, and
+// none for a shape that is no box.
+TEST(OutlineMask, TheBoxErrorIsTheGreatestAtTheRingsEdgeInPixels) {
+    OUTLINE_MASK mask = {};
+    mask.width = mask.height = 128;
+    mask.pad = 32;
+    mask.box.fits = true;
+    for (int32_t k = 0; k < OUTLINE_BOX_BANDS; ++k) mask.box.bandError[k] = 0.1f;
+    mask.box.bandError[9] = 0.4f;
+    OUTLINE_QUAD quad = {};
+    const struct {
+        const char* name;
+        float reach, texel;
+        double error;
+    } cases[] = {
+        {"an edge in the bands about it", 9.0f, 0.8f, 0.4 * 0.8},
+        {"an edge a few bands short of it", 4.0f, 0.8f, 0.1 * 0.8},
+        {"an edge a few bands past it", 14.0f, 0.8f, 0.1 * 0.8},
+        {"a wide edge of small texels reaching it", 6.0f, 0.25f, 0.4 * 0.25},
+        {"an edge past the padding", 31.5f, 0.8f, HUGE_VAL},
+        {"no texel size", 9.0f, 0.0f, HUGE_VAL},
+    };
+    for (const auto& c : cases) {
+        quad.constants.secondColor[0] = c.reach;
+        quad.constants.secondColor[1] = c.texel;
+        if (std::isinf(c.error)) EXPECT_EQ(OutlineBoxError(mask, quad), HUGE_VAL) << c.name;
+        else EXPECT_NEAR(OutlineBoxError(mask, quad), c.error, 1e-6) << c.name;
+    }
+    mask.box.fits = false;
+    quad.constants.secondColor[0] = 9.0f;
+    quad.constants.secondColor[1] = 0.8f;
+    EXPECT_EQ(OutlineBoxError(mask, quad), HUGE_VAL);
+}
+
 // A ring is drawn from its mask only where the mask can stand for its copies; its quad reaches the
 // radius past the sprite and samples the mask's place in the texture it lies in.
 TEST(OutlineQuad, IsPlacedOnlyWhereTheMaskStandsForTheCopies) {

@@ -49,7 +49,7 @@ struct OPAQUE_CORE {
 RING_MASK ring_masks[TEXTURE_SLOT_COUNT];
 OPAQUE_CORE opaque_cores[TEXTURE_SLOT_COUNT];
 int32_t core_heights[OUTLINE_MASK_IMAGE_MAX + 1], core_stack[OUTLINE_MASK_IMAGE_MAX + 1];
-GLuint ring_program;
+GLuint ring_program, ring_box_program;
 GLint ring_mask_location = -1;
 bool ring_program_failed;
 
@@ -63,16 +63,19 @@ layout(location = 9) in vec4 spriteColor;
 layout(location = 10) in vec4 ringParams;
 layout(location = 11) in vec4 ringHole;
 out vec2 texcoord;
+out vec2 boxAt;
 out vec4 color;
-flat out vec2 ring;
+flat out vec4 ring;
 void main() {
     int i = gl_VertexID & 3, j = gl_VertexID >> 2;
     vec2 at = vec2(i == 0 ? -0.5 : i == 1 ? ringHole.x : i == 2 ? ringHole.z : 0.5,
                    j == 0 ? -0.5 : j == 1 ? ringHole.y : j == 2 ? ringHole.w : 0.5);
     gl_Position = vec4(at, 0.0, 1.0) * spriteMatrix;
     texcoord = (at + 0.5) * spriteUvScale.xy + spriteUvOffset.xy;
+    // A box ring's place in texels from its box's centre (its texture's size in spriteUvScale.zw).
+    boxAt = (texcoord - spriteUvOffset.zw) * spriteUvScale.zw;
     color = spriteColor;
-    ring = ringParams.xy;
+    ring = ringParams;
 }
 )";
 
@@ -81,11 +84,28 @@ void main() {
 const char* const RING_FRAGMENT_SHADER = R"(#version 330 core
 in vec2 texcoord;
 in vec4 color;
-flat in vec2 ring;
+flat in vec4 ring;
 uniform sampler2D ringMask;
 out vec4 pixel;
 void main() {
     float distance = texture(ringMask, texcoord).r;
+    float cover = clamp((ring.x - distance) * ring.y + 0.5, 0.0, 1.0);
+    if (cover <= 0.0) discard;
+    pixel = clamp(vec4(color.rgb, cover * color.a), 0.0, 1.0);
+}
+)";
+
+// The same ring around a rounded box, its distance worked out instead of read: ring.x is the reach
+// plus the box's radius, ring.zw half its straight sides. Reading the mask costs the software
+// renderer about as much as the rest of the ring.
+const char* const RING_BOX_FRAGMENT_SHADER = R"(#version 330 core
+in vec2 boxAt;
+in vec4 color;
+flat in vec4 ring;
+out vec4 pixel;
+void main() {
+    vec2 q = abs(boxAt) - ring.zw;
+    float distance = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
     float cover = clamp((ring.x - distance) * ring.y + 0.5, 0.0, 1.0);
     if (cover <= 0.0) discard;
     pixel = clamp(vec4(color.rgb, cover * color.a), 0.0, 1.0);
@@ -106,29 +126,34 @@ GLuint ShaderBuild(GLenum stage, const char* text) {
     return 0;
 }
 
-// Made on the first ring; a driver that refuses it leaves the rings drawn as copies.
+GLuint RingProgramLink(GLuint vs, const char* fragment) {
+    const GLuint fs = ShaderBuild(GL_FRAGMENT_SHADER, fragment);
+    if (!fs) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == GL_TRUE) return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+// Made on the first ring; a driver that refuses it leaves the rings drawn as copies. One that
+// refuses only the box program has every ring read its mask.
 bool RingProgramReady() {
     if (ring_program) return true;
     if (ring_program_failed) return false;
     ring_program_failed = true;
     const GLuint vs = ShaderBuild(GL_VERTEX_SHADER, RING_VERTEX_SHADER);
-    const GLuint fs = ShaderBuild(GL_FRAGMENT_SHADER, RING_FRAGMENT_SHADER);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
+    if (!vs) return false;
+    const GLuint program = RingProgramLink(vs, RING_FRAGMENT_SHADER);
+    if (program) ring_box_program = RingProgramLink(vs, RING_BOX_FRAGMENT_SHADER);
     glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
+    if (!program) {
         fprintf(stderr, "velmora: the outline ring shader does not link, rings are drawn as copies\n");
-        glDeleteProgram(program);
         return false;
     }
     ring_program = program;
@@ -280,6 +305,8 @@ const OPAQUE_CORE* CoreGet(int32_t slot) {
 
 }  // namespace
 
+bool gl_ring_boxes = true;
+
 const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES] = {
     0, 3, 4, 3, 7, 4,      // the row above the hole, whole
     4, 5, 8, 5, 9, 8,      6, 7, 10, 7, 11, 10,  // either side of it
@@ -308,6 +335,23 @@ bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring) {
     if (!OutlineQuadPlace(outline, mask->shape, mask->place, quad)) return false;
     ring.constants = quad.constants;
     ring.mask = mask->texture;
+    // Around a rounded box whose distances the box gives within a fraction of a pixel at the ring's
+    // edge, the ring is worked out from the box.
+    const OUTLINE_BOX& box = mask->shape.box;
+    ring.box = gl_ring_boxes && ring_box_program && OutlineBoxError(mask->shape, quad) <= GL_RING_BOX_ERROR_PIXELS;
+    if (ring.box) {
+        const double tw = mask->place.textureWidth, th = mask->place.textureHeight;
+        const int32_t pad = mask->shape.pad;
+        ring.boxConstants = quad.constants;
+        float* params = ring.boxConstants.secondColor;
+        params[0] += box.radius;
+        params[2] = box.inner[0];
+        params[3] = box.inner[1];
+        ring.boxConstants.uvOffset[2] = static_cast<float>((mask->place.x + pad + box.centre[0]) / tw);
+        ring.boxConstants.uvOffset[3] = static_cast<float>((mask->place.y + pad + box.centre[1]) / th);
+        ring.boxConstants.uvScale[2] = static_cast<float>(tw);
+        ring.boxConstants.uvScale[3] = static_cast<float>(th);
+    }
     // Where it lands on the logical screen, for culling.
     ring.world = quad.world;
     const float* row0 = sprite.world.m[0];
@@ -416,8 +460,12 @@ bool GLMarkedQuad(const RECORDED_SPRITE& sprite, float quad[4]) {
            (0.5f - quad[3]) * len1 > 1.0;
 }
 
-bool GLRingProgramBind() {
+bool GLRingProgramBind(bool box) {
     if (!RingProgramReady()) return false;
+    if (box && ring_box_program) {
+        glUseProgram(ring_box_program);
+        return true;
+    }
     glUseProgram(ring_program);
     glUniform1i(ring_mask_location, 0);
     return true;
@@ -442,6 +490,7 @@ void GLRingShutdown() {
     atlas_shelf_count = atlas_top = 0;
     for (OPAQUE_CORE& core : opaque_cores) core = OPAQUE_CORE{};
     if (ring_program) glDeleteProgram(ring_program);
-    ring_program = 0;
+    if (ring_box_program) glDeleteProgram(ring_box_program);
+    ring_program = ring_box_program = 0;
     ring_program_failed = false;
 }

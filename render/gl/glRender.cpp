@@ -98,6 +98,7 @@ struct GL_BATCH {
                         // blending, which leaves the same pixels (source alpha 1 replaces all)
     int32_t first;
     int32_t count;
+    bool ringBox;       // rings worked out around their rounded boxes, by the box program
 };
 
 static void* gl_window;
@@ -438,7 +439,7 @@ static bool GLPipelineInit() {
     // The ring program is built now rather than on the first ring, so that with every program of a
     // frame built, the compiler's own memory (some 6 megabytes in Mesa) is let go before the textures
     // are made.
-    if (render_rings_merged) GLRingProgramBind();
+    if (render_rings_merged) GLRingProgramBind(false);
     GLApiShaderCompilerRelease();
     glUseProgram(gl_program);
     glUniform1i(glGetUniformLocation(gl_program, "spriteTexture"), 0);
@@ -520,7 +521,7 @@ static void GLCoresDraw() {
         const GL_CORE_BATCH& batch = gl_core_batches[b];
         if (batch.ringMask != 0) {
             if (!ring) {
-                GLRingProgramBind();
+                GLRingProgramBind(false);
                 glBindSampler(0, 0);
                 sampler = 0;
             }
@@ -628,7 +629,7 @@ static void GLDrawQueued() {
         glDepthMask(GL_FALSE);
     }
     // GLStateBind left the full sprite program in use, blending on.
-    enum { PROGRAM_FULL, PROGRAM_PLAIN, PROGRAM_RING } program = PROGRAM_FULL;
+    enum { PROGRAM_FULL, PROGRAM_PLAIN, PROGRAM_RING, PROGRAM_RING_BOX } program = PROGRAM_FULL;
     int32_t textured = -1;  // what the full program's spriteTextured holds, -1: not known
     GLuint sampler = gl_sampler;  // as GLStateBind left it
     bool blending = true;
@@ -640,12 +641,13 @@ static void GLDrawQueued() {
             blending = !batch.opaque;
         }
         if (batch.ringMask != 0) {
-            if (program != PROGRAM_RING) {
-                GLRingProgramBind();
+            const auto want = batch.ringBox ? PROGRAM_RING_BOX : PROGRAM_RING;
+            if (program != want) {
+                GLRingProgramBind(batch.ringBox);
                 // The mask's own filtering: linear, clamped at its padded border.
                 glBindSampler(0, 0);
                 sampler = 0;
-                program = PROGRAM_RING;
+                program = want;
             }
             glBindTexture(GL_TEXTURE_2D, batch.ringMask);
         } else {
@@ -770,11 +772,12 @@ static bool GLQuadOffScreen(const SPRITE_MATRIX& world) {
 }
 
 static void GLQueue(const SPRITE_CONSTANTS& constants, GLuint array, GLuint sampler, uint32_t ringMask, bool plain,
-                    bool opaque) {
+                    bool opaque, bool ringBox) {
     if (gl_sprite_count + gl_core_count == GL_SPRITE_CAPACITY) GLDrawQueued();
     const GL_BATCH* last = gl_batch_count > 0 ? &gl_batches[gl_batch_count - 1] : nullptr;
-    if (!last || last->array != array || last->ringMask != ringMask || last->plain != plain || last->opaque != opaque) {
-        gl_batches[gl_batch_count++] = GL_BATCH{array, sampler, ringMask, plain, opaque, gl_sprite_count, 0};
+    if (!last || last->array != array || last->ringMask != ringMask || last->plain != plain ||
+        last->opaque != opaque || last->ringBox != ringBox) {
+        gl_batches[gl_batch_count++] = GL_BATCH{array, sampler, ringMask, plain, opaque, gl_sprite_count, 0, ringBox};
     }
     GLCutForbid(gl_sprite_count);
     gl_sprites[gl_sprite_count++] = constants;
@@ -824,7 +827,7 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
         // Wholly opaque: drawn with the opaque parts only.
         GLCoreQueue(constants, array, sampler, 0, layer, z, nullptr);
     } else {
-        GLQueue(constants, array, sampler, 0, plain, opaque);
+        GLQueue(constants, array, sampler, 0, plain, opaque, false);
         SPRITE_CONSTANTS& record = gl_sprites[gl_sprite_count - 1];
         record.reserved[0] = layer;
         // What it leaves wholly transparent is not drawn (either draw mode multiplies the texel's alpha
@@ -852,7 +855,7 @@ static void GLQueueSprite(const RECORDED_SPRITE& sprite, const SPRITE_CONSTANTS&
 static void GLQueueRing(const GL_RING& ring) {
     if (GLQuadOffScreen(ring.world)) return;
     const float z = GLDepthTake();
-    GLQueue(ring.constants, 0, 0, ring.mask, false, false);
+    GLQueue(ring.box ? ring.boxConstants : ring.constants, 0, 0, ring.mask, false, false, ring.box);
     if (gl_depth_on) {
         GLDepthSet(gl_sprites[gl_sprite_count - 1], z);
         for (int32_t k = 0; k < ring.coreCount; k++) GLCoreQueue(ring.constants, 0, 0, ring.mask, 0.0f, z, ring.cores[k]);

@@ -48,7 +48,14 @@ struct GL_RING {
     // sprite's opaque core widened by the radius less two pixels and a half, across and down.
     float cores[2][4];
     int32_t coreCount;
+    // Drawn around its sprite's rounded box instead of from the mask, with these constants.
+    bool box;
+    SPRITE_CONSTANTS boxConstants;
 };
+// Rings are drawn around rounded boxes where the box is within GL_RING_BOX_ERROR_PIXELS of the mask
+// at the ring's edge; set as the backend starts, tests may clear it.
+constexpr double GL_RING_BOX_ERROR_PIXELS = 0.3;
+extern bool gl_ring_boxes;
 
 // The ring's quad is drawn as the 3 x 3 grid of `hole` (x0, y0, x1, y1 in the quad's own units,
 // -0.5 ... 0.5) without its middle cell: 16 vertices; the rows above and below the hole whole and
@@ -80,8 +87,8 @@ bool GLOpaqueCoreQuad(const RECORDED_SPRITE& sprite, float quad[4], double margi
 // wholly transparent, widened by a pixel and a quarter; false when that is about the whole quad or
 // not known.
 bool GLMarkedQuad(const RECORDED_SPRITE& sprite, float quad[4]);
-// Switches to the ring program; false when the driver refused it.
-bool GLRingProgramBind();
+// Switches to the ring program (the box one, where it was made); false when the driver refused it.
+bool GLRingProgramBind(bool box);
 void GLRingMaskForget(uint32_t textureHandle);
 void GLRingShutdown();
 
