@@ -68,43 +68,68 @@ uint16_t HalfFromDistance(float value) {
 // distance at the box's corners (r (sqrt 2 - 1) for a rounded box) and a few tries about that, and
 // the one kept whose greatest error is least. A shape further than two texels off anywhere, or with
 // an opaque texel outside its box, is no box.
-constexpr int32_t BOX_TRIES = 9;
-constexpr double BOX_TRY_STEP = 0.125;
-constexpr double BOX_FAR_OFF = 2.0;
+constexpr int32_t BOX_TRIES = 5;
+constexpr float BOX_TRY_STEP = 0.25f;
+constexpr float BOX_FAR_OFF = 2.0f;
+float box_errors[BOX_TRIES][OUTLINE_BOX_BANDS];
+
+// How far the distance `d` a texel holds (0: opaque, under the padding) is off the box's, `to`; the
+// error filed in its band.
+inline float BoxOff(float d, float to, float* errors) {
+    const int32_t band = static_cast<int32_t>(d);
+    const float off = d > 0.0f ? std::fabs(to - d) : (to > 0.0f ? to : 0.0f);
+    if (off > errors[band]) errors[band] = off;
+    return off;
+}
+
 void BoxFit(OUTLINE_MASK& mask, const float* distance) {
     OUTLINE_BOX& box = mask.box;
     box = OUTLINE_BOX{};
     const int32_t pad = mask.pad, mw = mask.width + 2 * pad, mh = mask.height + 2 * pad;
     if (pad >= OUTLINE_BOX_BANDS) return;
     const int32_t x0 = mask.shape[0] + pad, y0 = mask.shape[1] + pad, x1 = mask.shape[2] + pad, y1 = mask.shape[3] + pad;
-    const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1);
-    const double hx = 0.5 * (x1 - x0 - 1), hy = 0.5 * (y1 - y0 - 1);
-    const double corner = 0.25 * (distance[y0 * mw + x0] + distance[y0 * mw + x1 - 1] + distance[(y1 - 1) * mw + x0] +
+    const float cx = 0.5f * (x0 + x1), cy = 0.5f * (y0 + y1);
+    const float hx = 0.5f * (x1 - x0 - 1), hy = 0.5f * (y1 - y0 - 1);
+    const float corner = 0.25f * (distance[y0 * mw + x0] + distance[y0 * mw + x1 - 1] + distance[(y1 - 1) * mw + x0] +
                                   distance[(y1 - 1) * mw + x1 - 1]);
-    const double most = std::fmin(hx, hy);
-    double radii[BOX_TRIES];
+    const float most = std::fmin(hx, hy);
+    float radii[BOX_TRIES];
     for (int32_t t = 0; t < BOX_TRIES; ++t) {
-        const double r = corner / (std::sqrt(2.0) - 1.0) + (t - BOX_TRIES / 2) * BOX_TRY_STEP;
-        radii[t] = std::fmin(std::fmax(r, 0.0), most);
+        const float r = corner / (std::sqrt(2.0f) - 1.0f) + static_cast<float>(t - BOX_TRIES / 2) * BOX_TRY_STEP;
+        radii[t] = std::fmin(std::fmax(r, 0.0f), most);
     }
-    float errors[BOX_TRIES][OUTLINE_BOX_BANDS] = {};
+    const float widest = radii[BOX_TRIES - 1];
+    std::memset(box_errors, 0, sizeof box_errors);
+    // Beside a straight side the box's distance is the same whatever its radius: those texels are
+    // looked at once. The rest lie in the four corners, and are looked at for each try.
+    const float sideX = hx - widest, sideY = hy - widest;
     for (int32_t y = 0; y < mh; ++y) {
-        const double qy0 = std::fabs(y + 0.5 - cy) - hy;
+        const float dy = std::fabs(y + 0.5f - cy);
+        const bool besideY = dy <= sideY;
+        const float* row = distance + static_cast<size_t>(y) * mw;
         for (int32_t x = 0; x < mw; ++x) {
-            const double qx0 = std::fabs(x + 0.5 - cx) - hx;
-            const double d = distance[y * mw + x];
-            // Opaque texels lie in the box (their centres do, to rounding); the band of a distance
-            // past the padding is the last one.
-            const int32_t band = d > 0.0 ? (d < pad ? static_cast<int32_t>(d) : pad) : -1;
+            const float dx = std::fabs(x + 0.5f - cx);
+            // Past the padding no ring reaches.
+            if ((!besideY && dx > sideX) || !(row[x] < pad)) continue;
+            const float ax = dx - hx, ay = dy - hy;
+            if (BoxOff(row[x], ax > ay ? ax : ay, box_errors[0]) > BOX_FAR_OFF) return;
+        }
+    }
+    for (int32_t t = 1; t < BOX_TRIES; ++t) std::memcpy(box_errors[t], box_errors[0], sizeof box_errors[0]);
+    for (int32_t y = 0; y < mh; ++y) {
+        const float dy = std::fabs(y + 0.5f - cy);
+        if (dy <= sideY) continue;
+        const float* row = distance + static_cast<size_t>(y) * mw;
+        for (int32_t x = 0; x < mw; ++x) {
+            const float dx = std::fabs(x + 0.5f - cx);
+            if (dx <= sideX || !(row[x] < pad)) continue;
             bool near = false;
             for (int32_t t = 0; t < BOX_TRIES; ++t) {
-                const double r = radii[t], qx = qx0 + r, qy = qy0 + r;
-                const double outside = std::sqrt(std::fmax(qx, 0.0) * std::fmax(qx, 0.0) + std::fmax(qy, 0.0) * std::fmax(qy, 0.0));
-                const double to = outside + std::fmin(std::fmax(qx, qy), 0.0) - r;
-                const double off = band < 0 ? std::fmax(to, 0.0) : std::fabs(to - d);
-                if (off <= BOX_FAR_OFF) near = true;
-                float& worst = errors[t][band < 0 ? 0 : band];
-                if (off > worst) worst = static_cast<float>(off);
+                const float r = radii[t], qx = dx - hx + r, qy = dy - hy + r;
+                // Plain comparisons: the maths library's fmaxf is a call on each.
+                const float ox = qx > 0.0f ? qx : 0.0f, oy = qy > 0.0f ? qy : 0.0f, q = qx > qy ? qx : qy;
+                const float to = std::sqrt(ox * ox + oy * oy) + (q < 0.0f ? q : 0.0f) - r;
+                near |= BoxOff(row[x], to, box_errors[t]) <= BOX_FAR_OFF;
             }
             if (!near) return;
         }
@@ -112,21 +137,21 @@ void BoxFit(OUTLINE_MASK& mask, const float* distance) {
     // Judged on the bands from the second on: a ring's edge lies nearer its shape than that only
     // when its radius is under a texel or so, and such a ring is drawn from the mask.
     int32_t best = -1;
-    double bestError = HUGE_VAL;
+    float bestError = BOX_FAR_OFF;
     for (int32_t t = 0; t < BOX_TRIES; ++t) {
-        double worst = 0.0;
-        for (int32_t k = 2; k <= pad; ++k) worst = std::fmax(worst, errors[t][k]);
-        if (worst < bestError) bestError = worst, best = t;
+        float worst = 0.0f;
+        for (int32_t k = 2; k <= pad; ++k) worst = std::fmax(worst, box_errors[t][k]);
+        if (worst <= bestError) bestError = worst, best = t;
     }
-    if (best < 0 || !(bestError <= BOX_FAR_OFF)) return;
+    if (best < 0) return;
     box.fits = true;
-    box.centre[0] = static_cast<float>(cx - pad);
-    box.centre[1] = static_cast<float>(cy - pad);
-    box.inner[0] = static_cast<float>(hx - radii[best]);
-    box.inner[1] = static_cast<float>(hy - radii[best]);
-    box.radius = static_cast<float>(radii[best]);
+    box.centre[0] = cx - pad;
+    box.centre[1] = cy - pad;
+    box.inner[0] = hx - radii[best];
+    box.inner[1] = hy - radii[best];
+    box.radius = radii[best];
     // Band 0 holds the opaque texels' own error too.
-    std::memcpy(box.bandError, errors[best], sizeof box.bandError);
+    std::memcpy(box.bandError, box_errors[best], sizeof box.bandError);
 }
 
 double Length(const float* row) { return std::sqrt(double(row[0]) * row[0] + double(row[1]) * row[1]); }
@@ -159,7 +184,8 @@ bool OutlineMaskBuild(const TGA_IMAGE& image, OUTLINE_MASK& mask) {
             shape[3] = ty + 1 > shape[3] ? ty + 1 : shape[3];
         }
     }
-    if (shape[2] <= shape[0] || shape[3] <= shape[1]) {
+    const bool empty = shape[2] <= shape[0] || shape[3] <= shape[1];
+    if (empty) {
         shape[0] = shape[1] = 0;
         shape[2] = w;
         shape[3] = h;
@@ -182,7 +208,7 @@ bool OutlineMaskBuild(const TGA_IMAGE& image, OUTLINE_MASK& mask) {
     mask.pad = pad;
     std::memcpy(mask.shape, shape, sizeof shape);
     mask.distance = mask_half;
-    BoxFit(mask, mask_distance);
+    if (!empty) BoxFit(mask, mask_distance);
     return true;
 }
 
