@@ -963,6 +963,63 @@ TEST(GlRenderer, RingsAroundRoundedBlocksAreWorkedOutFromTheirBoxAndLookTheSame)
     GameDrawingStop();
 }
 
+// A ring leaves out, under its block, the octagon the block paints opaque: every point of it samples
+// a wholly opaque texel, and around a rounded block or the round bomb it holds more than the block's
+// opaque rectangle.
+TEST(GlRenderer, ARingLeavesOutTheOctagonItsBlockPaintsOpaque) {
+    std::string why;
+    if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    const struct {
+        int32_t texture;
+        bool octagon;  // the corners cut: more than the opaque rectangle
+    } kinds[] = {{TEXTURE_ID_BLOCK_RED, true}, {TEXTURE_ID_BLOCK_SUPER, true}, {TEXTURE_ID_BLOCK_BOMB, true},
+                 // Opaque to its rim but for a few texels along it: the rectangle is the most.
+                 {TEXTURE_ID_BLOCK_WALL, false}};
+    for (const auto& k : kinds) {
+        const TEXTURE_RECORD& record = texture_records[k.texture];
+        SCOPED_TRACE(record.path);
+        TGA_IMAGE image = {};
+        const char* reason = nullptr;
+        // "rom:/texture/..." is the file rom/texture/... of the source tree, the working directory.
+        const std::string file = std::string("rom") + (record.path + 4);
+        ASSERT_TRUE(TgaDecodeFile(file.c_str(), image, &reason)) << reason;
+        const SPRITE_OUTLINE outline = SlotRing(record.altSlot, 6);
+        GL_RING ring;
+        ASSERT_TRUE(GLRingBuild(outline, ring));
+        RECORDED_SPRITE sprite = outline.sprite;
+        sprite.textureSlot = record.slot;
+        sprite.drawMode = SPRITE_DRAW_MODE_NORMAL;
+        float hole[4], chamfer[2];
+        ASSERT_TRUE(GLRingHoleFit(ring, sprite, hole, chamfer));
+        EXPECT_EQ(chamfer[0] > 0.0f && chamfer[1] > 0.0f, k.octagon);
+        // Points over the hole's box, in the ring's units, carried to the sprite's texels.
+        const int32_t steps = 300;
+        int32_t inside = 0, outsideRect = 0;
+        float core[4];
+        ASSERT_TRUE(GLOpaqueCoreQuad(sprite, core, 0.0));
+        for (int32_t a = 0; a <= steps; ++a) {
+            for (int32_t b = 0; b <= steps; ++b) {
+                const float x = hole[0] + (hole[2] - hole[0]) * a / steps, y = hole[1] + (hole[3] - hole[1]) * b / steps;
+                const float dx = std::fmin(x - hole[0], hole[2] - x) / chamfer[0], dy = std::fmin(y - hole[1], hole[3] - y) / chamfer[1];
+                if (chamfer[0] > 0.0f && dx + dy < 1.0f) continue;  // cut off
+                const float u = ring.mid[0] + x * ring.grow[0], v = ring.mid[1] + y * ring.grow[1];
+                const int32_t tx = static_cast<int32_t>(std::floor((u + 0.5f) * image.width));
+                const int32_t ty = static_cast<int32_t>(std::floor((v + 0.5f) * image.height));
+                ASSERT_TRUE(tx >= 0 && ty >= 0 && tx < static_cast<int32_t>(image.width) &&
+                            ty < static_cast<int32_t>(image.height));
+                EXPECT_EQ(image.pixels[(static_cast<size_t>(ty) * image.width + tx) * 4 + 3], 255)
+                    << "texel " << tx << ", " << ty;
+                ++inside;
+                if (u < core[0] || u > core[2] || v < core[1] || v > core[3]) ++outsideRect;
+            }
+        }
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outsideRect > 0, k.octagon) << outsideRect << " of " << inside << " outside the opaque rectangle";
+        TgaImageFree(image);
+    }
+    GameDrawingStop();
+}
+
 namespace {
 
 // A record drawn on the screen's axes over the window pixels x0 ... x1, y0 ... y1 (y up, as the

@@ -43,18 +43,26 @@ struct OPAQUE_CORE {
     bool none;        // no opaque rectangle found
     float u0, v0, u1, v1;  // its edges in texture coordinates
     float marked[4];       // the edges (x0, y0, x1, y1) of what is not wholly transparent; x0 = x1: nothing
+    // The largest wholly opaque octagon found about the core: a box (x0, y0, x1, y1 in texture
+    // coordinates) with its corners cut at 45 degrees in texels, `chamfer` along each side from the
+    // corner (0: the core itself). A rounded block's hole in its ring.
+    float hole[4];
+    float chamfer[2];
 };
 
 // By texture handle less one.
 RING_MASK ring_masks[TEXTURE_SLOT_COUNT];
 OPAQUE_CORE opaque_cores[TEXTURE_SLOT_COUNT];
 int32_t core_heights[OUTLINE_MASK_IMAGE_MAX + 1], core_stack[OUTLINE_MASK_IMAGE_MAX + 1];
+int32_t reach_low[OUTLINE_MASK_IMAGE_MAX], reach_high[OUTLINE_MASK_IMAGE_MAX];
 GLuint ring_program, ring_box_program;
 GLint ring_mask_location = -1;
 bool ring_program_failed;
 
 // The quad is the grid of its hole: vertex (i, j) of the 4 x 4 grid lies on the quad's edges for
-// i, j = 0 or 3 and on the hole's edges for 1 and 2.
+// i, j = 0 or 3 and on the hole's edges for 1 and 2. The hole's corners are cut (an octagon): each
+// inner vertex stands where its cut meets the hole's top or bottom edge, and vertices 16 ... 19 (the
+// inner ones once more, in the same order) where it meets the side.
 const char* const RING_VERTEX_SHADER = R"(#version 330 core
 layout(location = 3) in mat4 spriteMatrix;
 layout(location = 7) in vec4 spriteUvScale;
@@ -63,17 +71,23 @@ layout(location = 9) in vec4 spriteColor;
 layout(location = 10) in vec4 ringParams;
 layout(location = 11) in vec4 ringHole;
 out vec2 texcoord;
-out vec2 boxAt;
 out vec4 color;
 flat out vec4 ring;
 void main() {
-    int i = gl_VertexID & 3, j = gl_VertexID >> 2;
+    int id = gl_VertexID;
+    bool side = id >= 16;
+    if (side) id = ((id - 16) >> 1) * 4 + ((id - 16) & 1) + 5;
+    int i = id & 3, j = id >> 2;
     vec2 at = vec2(i == 0 ? -0.5 : i == 1 ? ringHole.x : i == 2 ? ringHole.z : 0.5,
                    j == 0 ? -0.5 : j == 1 ? ringHole.y : j == 2 ? ringHole.w : 0.5);
+    // The cut, across and down (spriteUvOffset.zw), taken inward along the edge the vertex is on.
+    if (i == 1 || i == 2) {
+        vec2 inward = vec2(i == 1 ? 1.0 : -1.0, j == 1 ? 1.0 : -1.0);
+        if (side) at.y += inward.y * spriteUvOffset.w;
+        else at.x += inward.x * spriteUvOffset.z;
+    }
     gl_Position = vec4(at, 0.0, 1.0) * spriteMatrix;
     texcoord = (at + 0.5) * spriteUvScale.xy + spriteUvOffset.xy;
-    // A box ring's place in texels from its box's centre (its texture's size in spriteUvScale.zw).
-    boxAt = (texcoord - spriteUvOffset.zw) * spriteUvScale.zw;
     color = spriteColor;
     ring = ringParams;
 }
@@ -95,16 +109,17 @@ void main() {
 }
 )";
 
-// The same ring around a rounded box, its distance worked out instead of read: ring.x is the reach
-// plus the box's radius, ring.zw half its straight sides. Reading the mask costs the software
+// The same ring around a rounded box, its distance worked out instead of read: its texture
+// coordinate runs in texels from the box's centre, ring.x is the reach plus the box's radius, ring.zw
+// half its straight sides. Reading the mask costs the software
 // renderer about as much as the rest of the ring.
 const char* const RING_BOX_FRAGMENT_SHADER = R"(#version 330 core
-in vec2 boxAt;
+in vec2 texcoord;
 in vec4 color;
 flat in vec4 ring;
 out vec4 pixel;
 void main() {
-    vec2 q = abs(boxAt) - ring.zw;
+    vec2 q = abs(texcoord) - ring.zw;
     float distance = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
     float cover = clamp((ring.x - distance) * ring.y + 0.5, 0.0, 1.0);
     if (cover <= 0.0) discard;
@@ -234,6 +249,79 @@ const RING_MASK* MaskGet(int32_t slot) {
     return mask.texture ? &mask : nullptr;
 }
 
+bool TexelOpaque(const TGA_IMAGE& image, int32_t x, int32_t y) {
+    return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3] == 255;
+}
+
+// How far the core's lines a0 ... a1 - 1 (rows when `across`, else columns) all run on wholly opaque
+// past both its ends b0 and b1: the widest of the core's runs of lines, widened so (edges low, high).
+void CoreWiden(const TGA_IMAGE& image, bool across, int32_t a0, int32_t a1, int32_t b0, int32_t b1, int32_t* low,
+               int32_t* high) {
+    const int32_t along = static_cast<int32_t>(across ? image.width : image.height);
+    auto opaque = [&](int32_t line, int32_t at) { return across ? TexelOpaque(image, at, line) : TexelOpaque(image, line, at); };
+    for (int32_t line = a0; line < a1; ++line) {
+        int32_t l = b0, h = b1;
+        while (l > 0 && opaque(line, l - 1)) --l;
+        while (h < along && opaque(line, h)) ++h;
+        reach_low[line] = l;
+        reach_high[line] = h;
+    }
+    // The run of lines whose least reach, both ends together, widens the core over the most texels.
+    int64_t best = 0;
+    *low = b0;
+    *high = b1;
+    for (int32_t first = a0; first < a1; ++first) {
+        int32_t l = reach_low[first], h = reach_high[first];
+        for (int32_t last = first; last < a1; ++last) {
+            l = reach_low[last] > l ? reach_low[last] : l;
+            h = reach_high[last] < h ? reach_high[last] : h;
+            const int64_t gain = static_cast<int64_t>((b0 - l) + (h - b1)) * (last + 1 - first);
+            if (gain > best) {
+                best = gain;
+                *low = l;
+                *high = h;
+            }
+        }
+    }
+}
+
+// The octagon about the core (bx0 ... bx1 - 1, by0 ... by1 - 1): the box as wide as the core widens
+// across and as tall as it widens down, and the least chamfer that leaves out every texel of it not
+// wholly opaque (each texel's square wholly, so that any point inside samples an opaque texel). Kept
+// when it holds more than the core.
+void HoleFind(OPAQUE_CORE& core, const TGA_IMAGE& image, int32_t bx0, int32_t by0, int32_t bx1, int32_t by1) {
+    const int32_t w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
+    core.hole[0] = core.u0, core.hole[1] = core.v0, core.hole[2] = core.u1, core.hole[3] = core.v1;
+    core.chamfer[0] = core.chamfer[1] = 0.0f;
+    int32_t x0, x1, y0, y1;
+    CoreWiden(image, true, by0, by1, bx0, bx1, &x0, &x1);
+    CoreWiden(image, false, bx0, bx1, by0, by1, &y0, &y1);
+    if (x0 == bx0 && x1 == bx1 && y0 == by0 && y1 == by1) return;
+    int32_t chamfer = 0;
+    const int32_t most = (x1 - x0 < y1 - y0 ? x1 - x0 : y1 - y0) / 2;
+    for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t x = x0; x < x1; ++x) {
+            if (TexelOpaque(image, x, y)) continue;
+            // Left out by the corner whose cut needs least: the texel's far corner on the cut's line.
+            const int32_t left = x + 1 - x0, right = x1 - x, top = y + 1 - y0, bottom = y1 - y;
+            int32_t need = left + top;
+            need = right + top < need ? right + top : need;
+            need = left + bottom < need ? left + bottom : need;
+            need = right + bottom < need ? right + bottom : need;
+            if (need > most) return;
+            chamfer = need > chamfer ? need : chamfer;
+        }
+    }
+    const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0) - 2 * static_cast<int64_t>(chamfer) * chamfer;
+    if (area <= static_cast<int64_t>(bx1 - bx0) * (by1 - by0)) return;
+    core.hole[0] = static_cast<float>(x0) / w;
+    core.hole[1] = static_cast<float>(y0) / h;
+    core.hole[2] = static_cast<float>(x1) / w;
+    core.hole[3] = static_cast<float>(y1) / h;
+    core.chamfer[0] = static_cast<float>(chamfer) / w;
+    core.chamfer[1] = static_cast<float>(chamfer) / h;
+}
+
 // The largest all-opaque rectangle of the texture (alpha 255): per row, the run of opaque texels
 // above each column is a histogram, and its largest rectangle is found with a stack.
 bool CoreFind(OPAQUE_CORE& core, const TGA_IMAGE& image) {
@@ -285,6 +373,7 @@ bool CoreFind(OPAQUE_CORE& core, const TGA_IMAGE& image) {
     core.u1 = static_cast<float>(bx1) / w;
     core.v0 = static_cast<float>(by0) / h;
     core.v1 = static_cast<float>(by1) / h;
+    HoleFind(core, image, bx0, by0, bx1, by1);
     return true;
 }
 
@@ -308,9 +397,10 @@ const OPAQUE_CORE* CoreGet(int32_t slot) {
 bool gl_ring_boxes = true;
 
 const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES] = {
-    0, 3, 4, 3, 7, 4,      // the row above the hole, whole
-    4, 5, 8, 5, 9, 8,      6, 7, 10, 7, 11, 10,  // either side of it
-    8, 11, 12, 11, 15, 12, // the row below, whole
+    0, 3, 4, 3, 7, 4,                    // the row above the hole, whole
+    4, 5, 16, 4, 16, 18, 4, 18, 8, 8, 18, 9,  // left of it, round its cut corners
+    7, 6, 17, 7, 17, 19, 7, 19, 11, 11, 19, 10,  // right of it
+    8, 11, 12, 11, 15, 12,               // the row below, whole
 };
 
 void GLOutlineTextureMade(uint32_t handle, const TGA_IMAGE& image) {
@@ -347,10 +437,13 @@ bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring) {
         params[0] += box.radius;
         params[2] = box.inner[0];
         params[3] = box.inner[1];
-        ring.boxConstants.uvOffset[2] = static_cast<float>((mask->place.x + pad + box.centre[0]) / tw);
-        ring.boxConstants.uvOffset[3] = static_cast<float>((mask->place.y + pad + box.centre[1]) / th);
-        ring.boxConstants.uvScale[2] = static_cast<float>(tw);
-        ring.boxConstants.uvScale[3] = static_cast<float>(th);
+        // The mask's texture coordinates carried over into texels from the box's centre.
+        const double centre[2] = {(mask->place.x + pad + box.centre[0]) / tw, (mask->place.y + pad + box.centre[1]) / th};
+        const double size[2] = {tw, th};
+        for (int32_t k = 0; k < 2; ++k) {
+            ring.boxConstants.uvOffset[k] = static_cast<float>((quad.constants.uvOffset[k] - centre[k]) * size[k]);
+            ring.boxConstants.uvScale[k] = static_cast<float>(quad.constants.uvScale[k] * size[k]);
+        }
     }
     // Where it lands on the logical screen, for culling.
     ring.world = quad.world;
@@ -385,7 +478,7 @@ bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring) {
     return true;
 }
 
-bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4]) {
+bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4], float chamfer[2]) {
     // Whole texture, at least fully opaque colour (either draw mode gives texel alpha x colour alpha).
     if (sprite.uvOffset.x != 0.0f || sprite.uvOffset.y != 0.0f || sprite.uvScale.x != 1.0f || sprite.uvScale.y != 1.0f ||
         !(sprite.color.a >= 1.0f)) {
@@ -407,9 +500,13 @@ bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hol
     const double len1 = std::sqrt(double(m.m[1][0]) * m.m[1][0] + double(m.m[1][1]) * m.m[1][1]);
     if (!(len0 > 0.0) || !(len1 > 0.0)) return false;
     const double margin0 = GL_CORE_MARGIN_SAME_QUAD / len0, margin1 = GL_CORE_MARGIN_SAME_QUAD / len1;
-    const double a0 = core->u0 - 0.5 + margin0, a1 = core->u1 - 0.5 - margin0;
-    const double b0 = core->v0 - 0.5 + margin1, b1 = core->v1 - 0.5 - margin1;
+    const double a0 = core->hole[0] - 0.5 + margin0, a1 = core->hole[2] - 0.5 - margin0;
+    const double b0 = core->hole[1] - 0.5 + margin1, b1 = core->hole[3] - 0.5 - margin1;
     if (!(a0 < a1) || !(b0 < b1)) return false;
+    // A cut moved in by the margin too: along each side by (2 - sqrt 2) times it (texels are square).
+    const double cut = 2.0 - std::sqrt(2.0);
+    chamfer[0] = static_cast<float>(std::fmax(core->chamfer[0] - cut * margin0, 0.0) / ring.grow[0]);
+    chamfer[1] = static_cast<float>(std::fmax(core->chamfer[1] - cut * margin1, 0.0) / ring.grow[1]);
     // The sprite's centre off the ring's, in sprite units (the axes are at right angles).
     const double da = (dx * m.m[0][0] + dy * m.m[0][1]) / (len0 * len0);
     const double db = (dx * m.m[1][0] + dy * m.m[1][1]) / (len1 * len1);

@@ -745,6 +745,7 @@ static void GLCoreQueue(const SPRITE_CONSTANTS& constants, GLuint array, GLuint 
     record = constants;
     if (ringMask != 0) {
         record.reserved[0] = record.reserved[1] = record.reserved[2] = record.reserved[3] = 0.5f;
+        record.uvOffset[2] = record.uvOffset[3] = 0.0f;
     } else {
         record.reserved[0] = layer;
     }
@@ -790,9 +791,10 @@ static void GLOpenRingsClose(const RECORDED_SPRITE& sprite) {
     const int32_t look = gl_open_count < GL_OPEN_RING_LOOK ? gl_open_count : GL_OPEN_RING_LOOK;
     for (int32_t k = 0; k < look; k++) {
         GL_OPEN_RING& open = gl_open_rings[gl_open_first + k];
-        float hole[4];
-        if (!GLRingHoleFit(open.ring, sprite, hole)) continue;
+        float hole[4], chamfer[2];
+        if (!GLRingHoleFit(open.ring, sprite, hole, chamfer)) continue;
         memcpy(gl_sprites[open.sprite].reserved, hole, sizeof hole);
+        memcpy(gl_sprites[open.sprite].uvOffset + 2, chamfer, sizeof chamfer);
         gl_open_first += k + 1;
         gl_open_count -= k + 1;
         if (gl_open_count == 0) gl_open_first = 0;

@@ -58,11 +58,12 @@ constexpr double GL_RING_BOX_ERROR_PIXELS = 0.3;
 extern bool gl_ring_boxes;
 
 // The ring's quad is drawn as the 3 x 3 grid of `hole` (x0, y0, x1, y1 in the quad's own units,
-// -0.5 ... 0.5) without its middle cell: 16 vertices; the rows above and below the hole whole and
-// the cell either side of it, four rectangles of two triangles each (the software renderer pays per
-// triangle).
-constexpr int32_t GL_RING_GRID_VERTICES = 16;
-constexpr int32_t GL_RING_GRID_INDICES = 24;
+// -0.5 ... 0.5) without its middle cell, the hole's corners cut at 45 degrees (across and down by
+// the chamfer in the record's uvOffset[2], [3]): 20 vertices; the rows above and below the hole whole
+// and the cell either side of it round the cut corners, twelve triangles (the software renderer pays
+// per triangle).
+constexpr int32_t GL_RING_GRID_VERTICES = 20;
+constexpr int32_t GL_RING_GRID_INDICES = 36;
 extern const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES];
 
 // What the rings and the covered pixels need of a texture just made (its mask, its opaque core), from
@@ -74,7 +75,7 @@ bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring);
 // full opacity, wherever it is drawn from then on: the ring need not draw what lies in it, since
 // nothing it leaves there survives. True, with that rectangle in the ring quad's units, when `sprite`
 // is the ring's own sprite (the same axes on the ring's centre) with an opaque core.
-bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4]);
+bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4], float chamfer[2]);
 // The rectangle (x0, y0, x1, y1 in the sprite's own units, -0.5 ... 0.5) that a sprite of the whole
 // texture at full alpha paints wholly opaque, narrowed by `margin` pixels; false when it has none.
 // Drawn as a quad of its own, the rectangle keeps a pixel and a quarter from the core's edge, so that
