@@ -129,7 +129,9 @@ void main() {
 
 GLuint ShaderBuild(GLenum stage, const char* text) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
+    // In the browser, with the version line and precisions WebGL 2 takes.
+    const char* source = GLApiShaderSource(text);
+    glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
