@@ -183,6 +183,10 @@ def group_pictures(ctx, page):
         except browser.WebTestError as e:
             ctx.fail("%s: %s" % (name, e))
             continue
+        # A program WebGL 2 refuses is drawn some other way, with a line on the console.
+        refused = [line for line in page.console if "shader" in line]
+        if refused:
+            ctx.fail("%s: the page could not build a shader: %s" % (name, " | ".join(refused)))
         data = page.file_bytes("shot.png")
         if web_status != 0 or not data:
             ctx.fail("%s: the page took no picture (exit %d)%s" % (name, web_status, page.diagnosis()))
