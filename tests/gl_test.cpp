@@ -922,6 +922,8 @@ TEST(GlRenderer, EveryRingOfTheGamesSmallTexturesSharesOneMaskAtlas) {
 TEST(GlRenderer, RingsAroundRoundedBlocksAreWorkedOutFromTheirBoxAndLookTheSame) {
     std::string why;
     if (!GameDrawingStart(why)) GTEST_SKIP() << why;
+    const bool boxes = gl_ring_boxes;
+    gl_ring_boxes = true;
     const struct {
         int32_t texture;
         bool box;
@@ -958,6 +960,7 @@ TEST(GlRenderer, RingsAroundRoundedBlocksAreWorkedOutFromTheirBoxAndLookTheSame)
         EXPECT_EQ(d.farOff, 0u) << "worst " << d.worst << ", turned " << turn;
         EXPECT_LT(d.mean, 0.1) << turn;
     }
+    gl_ring_boxes = boxes;
     camera.rotation = 0.0f;
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i) GameObjectDestroy(i);
     GameDrawingStop();
@@ -965,7 +968,7 @@ TEST(GlRenderer, RingsAroundRoundedBlocksAreWorkedOutFromTheirBoxAndLookTheSame)
 
 // A ring leaves out, under its block, the octagon the block paints opaque: every point of it samples
 // a wholly opaque texel, and around a rounded block or the round bomb it holds more than the block's
-// opaque rectangle.
+// opaque rectangle. Asked for none, it leaves out that rectangle.
 TEST(GlRenderer, ARingLeavesOutTheOctagonItsBlockPaintsOpaque) {
     std::string why;
     if (!GameDrawingStart(why)) GTEST_SKIP() << why;
@@ -989,13 +992,18 @@ TEST(GlRenderer, ARingLeavesOutTheOctagonItsBlockPaintsOpaque) {
         RECORDED_SPRITE sprite = outline.sprite;
         sprite.textureSlot = record.slot;
         sprite.drawMode = SPRITE_DRAW_MODE_NORMAL;
-        float hole[4], chamfer[2];
-        ASSERT_TRUE(GLRingHoleFit(ring, sprite, hole, chamfer));
+        float hole[4], chamfer[2], core[4];
+        // Without the octagon the hole is the opaque rectangle, a quarter pixel in.
+        ASSERT_TRUE(GLRingHoleFit(ring, sprite, false, hole, chamfer));
+        ASSERT_TRUE(GLOpaqueCoreQuad(sprite, core, GL_CORE_MARGIN_SAME_QUAD));
+        for (int32_t e = 0; e < 4; ++e) EXPECT_NEAR(ring.mid[e % 2] + hole[e] * ring.grow[e % 2], core[e], 1e-5) << e;
+        EXPECT_EQ(chamfer[0], 0.0f);
+        EXPECT_EQ(chamfer[1], 0.0f);
+        ASSERT_TRUE(GLRingHoleFit(ring, sprite, true, hole, chamfer));
         EXPECT_EQ(chamfer[0] > 0.0f && chamfer[1] > 0.0f, k.octagon);
         // Points over the hole's box, in the ring's units, carried to the sprite's texels.
         const int32_t steps = 300;
         int32_t inside = 0, outsideRect = 0;
-        float core[4];
         ASSERT_TRUE(GLOpaqueCoreQuad(sprite, core, 0.0));
         for (int32_t a = 0; a <= steps; ++a) {
             for (int32_t b = 0; b <= steps; ++b) {

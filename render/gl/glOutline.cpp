@@ -480,7 +480,7 @@ bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring) {
     return true;
 }
 
-bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4], float chamfer[2]) {
+bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, bool octagon, float hole[4], float chamfer[2]) {
     // Whole texture, at least fully opaque colour (either draw mode gives texel alpha x colour alpha).
     if (sprite.uvOffset.x != 0.0f || sprite.uvOffset.y != 0.0f || sprite.uvScale.x != 1.0f || sprite.uvScale.y != 1.0f ||
         !(sprite.color.a >= 1.0f)) {
@@ -502,13 +502,18 @@ bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hol
     const double len1 = std::sqrt(double(m.m[1][0]) * m.m[1][0] + double(m.m[1][1]) * m.m[1][1]);
     if (!(len0 > 0.0) || !(len1 > 0.0)) return false;
     const double margin0 = GL_CORE_MARGIN_SAME_QUAD / len0, margin1 = GL_CORE_MARGIN_SAME_QUAD / len1;
-    const double a0 = core->hole[0] - 0.5 + margin0, a1 = core->hole[2] - 0.5 - margin0;
-    const double b0 = core->hole[1] - 0.5 + margin1, b1 = core->hole[3] - 0.5 - margin1;
+    const float rect[4] = {core->u0, core->v0, core->u1, core->v1};
+    const float* box = octagon ? core->hole : rect;
+    const double a0 = box[0] - 0.5 + margin0, a1 = box[2] - 0.5 - margin0;
+    const double b0 = box[1] - 0.5 + margin1, b1 = box[3] - 0.5 - margin1;
     if (!(a0 < a1) || !(b0 < b1)) return false;
     // A cut moved in by the margin too: along each side by (2 - sqrt 2) times it (texels are square).
     const double cut = 2.0 - std::sqrt(2.0);
-    chamfer[0] = static_cast<float>(std::fmax(core->chamfer[0] - cut * margin0, 0.0) / ring.grow[0]);
-    chamfer[1] = static_cast<float>(std::fmax(core->chamfer[1] - cut * margin1, 0.0) / ring.grow[1]);
+    chamfer[0] = chamfer[1] = 0.0f;
+    if (octagon) {
+        chamfer[0] = static_cast<float>(std::fmax(core->chamfer[0] - cut * margin0, 0.0) / ring.grow[0]);
+        chamfer[1] = static_cast<float>(std::fmax(core->chamfer[1] - cut * margin1, 0.0) / ring.grow[1]);
+    }
     // The sprite's centre off the ring's, in sprite units (the axes are at right angles).
     const double da = (dx * m.m[0][0] + dy * m.m[0][1]) / (len0 * len0);
     const double db = (dx * m.m[1][0] + dy * m.m[1][1]) / (len1 * len1);

@@ -319,6 +319,10 @@ static bool GLDeviceInit(void* window) {
 
     gl_window_direct_ok = GLWindowBufferFits();
     GLCoverFillThreads(GLApiSoftwareFillThreads());
+    // A ring worked out from its box spares the filling threads a mask read per pixel, and costs the
+    // calling thread a change of program wherever box and mask rings take turns: it pays where the
+    // cut does.
+    gl_ring_boxes = gl_covers_cut;
     gl_base_instance = GLApiBaseInstance();
     gl_copy_image = GLApiCopyImage();
     gl_draw_fbo = gl_target_fbo;
@@ -792,7 +796,7 @@ static void GLOpenRingsClose(const RECORDED_SPRITE& sprite) {
     for (int32_t k = 0; k < look; k++) {
         GL_OPEN_RING& open = gl_open_rings[gl_open_first + k];
         float hole[4], chamfer[2];
-        if (!GLRingHoleFit(open.ring, sprite, hole, chamfer)) continue;
+        if (!GLRingHoleFit(open.ring, sprite, gl_covers_cut, hole, chamfer)) continue;
         memcpy(gl_sprites[open.sprite].reserved, hole, sizeof hole);
         memcpy(gl_sprites[open.sprite].uvOffset + 2, chamfer, sizeof chamfer);
         gl_open_first += k + 1;

@@ -53,7 +53,8 @@ struct GL_RING {
     SPRITE_CONSTANTS boxConstants;
 };
 // Rings are drawn around rounded boxes where the box is within GL_RING_BOX_ERROR_PIXELS of the mask
-// at the ring's edge; set as the backend starts, tests may clear it.
+// at the ring's edge, on the software renderers that the cut is made on; set as the backend starts,
+// tests may set their own.
 constexpr double GL_RING_BOX_ERROR_PIXELS = 0.3;
 extern bool gl_ring_boxes;
 
@@ -75,7 +76,10 @@ bool GLRingBuild(const SPRITE_OUTLINE& outline, GL_RING& ring);
 // full opacity, wherever it is drawn from then on: the ring need not draw what lies in it, since
 // nothing it leaves there survives. True, with that rectangle in the ring quad's units, when `sprite`
 // is the ring's own sprite (the same axes on the ring's centre) with an opaque core.
-bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, float hole[4], float chamfer[2]);
+// With `octagon`, the hole is the largest opaque octagon about the core (its corners cut by
+// `chamfer`, across and down in the quad's units): fewer pixels for four more triangles, which pays
+// where the cut does. Else it is the core.
+bool GLRingHoleFit(const GL_RING& ring, const RECORDED_SPRITE& sprite, bool octagon, float hole[4], float chamfer[2]);
 // The rectangle (x0, y0, x1, y1 in the sprite's own units, -0.5 ... 0.5) that a sprite of the whole
 // texture at full alpha paints wholly opaque, narrowed by `margin` pixels; false when it has none.
 // Drawn as a quad of its own, the rectangle keeps a pixel and a quarter from the core's edge, so that
