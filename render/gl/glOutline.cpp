@@ -111,8 +111,8 @@ void main() {
 
 // The same ring around a rounded box, its distance worked out instead of read: its texture
 // coordinate runs in texels from the box's centre, ring.x is the reach plus the box's radius, ring.zw
-// half its straight sides. Reading the mask costs the software
-// renderer about as much as the rest of the ring.
+// half its straight sides. Reading the mask costs the software renderer about as much as the rest of
+// the ring.
 const char* const RING_BOX_FRAGMENT_SHADER = R"(#version 330 core
 in vec2 texcoord;
 in vec4 color;
