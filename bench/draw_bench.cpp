@@ -31,6 +31,8 @@ bool DrawingStart() {
         printf("draw benchmarks skipped: no display (%s)\n", SDL_GetError());
         return false;
     }
+    // Without a depth buffer, as the game's window is.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_Window* window = SDL_CreateWindow("draw_bench", 0, 0, LOGICAL_SCREEN_WIDTH, LOGICAL_SCREEN_HEIGHT,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window && RenderDeviceInitWindow(window)) RenderPipelineInit();

@@ -15,17 +15,19 @@ layout(location = 10) in vec4 spriteSecondColor;
 // x: the layer of the texture array the sprite's texture is.
 layout(location = 11) in vec4 spriteTextureLayer;
 
-out vec2 texcoord;
-// The same at every corner (the shared quad is white): flat, so none is interpolated.
-flat out vec4 color;
-flat out int silhouette;
-flat out float layer;
+// Interpolated without perspective (the sprites are flat). Colour, mode and layer are the same at
+// every corner (the shared quad is white), yet not flat: Mesa's software renderer draws a quad as one
+// rectangle only when nothing is.
+noperspective out vec2 texcoord;
+noperspective out vec4 color;
+noperspective out float silhouette;
+noperspective out float layer;
 
 void main() {
     gl_Position = vec4(quadPosition, 1.0) * spriteMatrix;
     texcoord = quadTexcoord * spriteUvScale.xy + spriteUvOffset.xy;
     color = spriteColor * quadColor;
     // The second colour is all -1 except in the alternate draw mode.
-    silhouette = any(notEqual(spriteSecondColor, vec4(-1.0))) ? 1 : 0;
+    silhouette = any(notEqual(spriteSecondColor, vec4(-1.0))) ? 1.0 : 0.0;
     layer = spriteTextureLayer.x;
 }

@@ -29,6 +29,8 @@ static bool HeadlessWindowCreate() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    // Without a depth buffer, as the game's window is.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     headless_gl_window = SDL_CreateWindow("DirectX Velmora", 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!headless_gl_window) {

@@ -90,6 +90,9 @@ static bool SdlInit() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    // No depth buffer: the frame is drawn without one, and with one bound Mesa's software renderer
+    // draws every quad as two triangles instead of one rectangle.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     return true;
 }
 

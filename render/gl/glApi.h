@@ -81,6 +81,8 @@ inline bool GLApiVersionEnough(char*, size_t) { return true; }
 inline bool GLApiBaseInstance() { return false; }
 inline bool GLApiCopyImage() { return false; }
 inline void GLApiSrgbWriteOff() {}
+// ES has no choice of provoking vertex; nothing the shaders pass is flat, so none is needed.
+inline void GLApiProvokingVertexFirst() {}
 // The browser keeps its compiler to itself.
 inline void GLApiShaderCompilerRelease() {}
 // The page cannot tell whether the browser fills pixels in software (WebGL names no renderer): taken
@@ -94,7 +96,8 @@ inline void glCopyImageSubData(GLuint, GLenum, GLint, GLint, GLint, GLint, GLuin
                                GLint, GLsizei, GLsizei, GLsizei) {}
 
 // The shaders are written for GLSL 3.30; ES 3.00 takes them once their version line names it and
-// gives every type its precision.
+// gives every type its precision, and without the noperspective qualifier it does not have (the
+// sprites are flat, so interpolating with perspective gives the same values).
 constexpr const char* GL_API_SHADER_DESKTOP_VERSION = "#version 330 core";
 constexpr const char* GL_API_SHADER_ES_HEAD =
     "#version 300 es\n"
@@ -109,7 +112,18 @@ inline const char* GLApiShaderSource(const char* source) {
     const size_t length = strlen(GL_API_SHADER_DESKTOP_VERSION);
     if (strncmp(source, GL_API_SHADER_DESKTOP_VERSION, length) != 0) return source;
     const int written = snprintf(out, sizeof out, "%s%s", GL_API_SHADER_ES_HEAD, source + length);
-    return written > 0 && static_cast<size_t>(written) < sizeof out ? out : source;
+    if (written <= 0 || static_cast<size_t>(written) >= sizeof out) return source;
+    static const char qualifier[] = "noperspective ";
+    char* to = out;
+    for (const char* from = out; *from;) {
+        if (strncmp(from, qualifier, sizeof qualifier - 1) == 0) {
+            from += sizeof qualifier - 1;
+            continue;
+        }
+        *to++ = *from++;
+    }
+    *to = '\0';
+    return out;
 }
 
 // ES reads pixels as RGBA only: one row at a time through `row` (width x 4 bytes), packed to RGB.
@@ -189,6 +203,7 @@ inline bool GLApiVersionEnough(char* reason, size_t size) {
 inline bool GLApiBaseInstance() { return epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"); }
 inline bool GLApiCopyImage() { return epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image"); }
 inline void GLApiSrgbWriteOff() { glDisable(GL_FRAMEBUFFER_SRGB); }
+inline void GLApiProvokingVertexFirst() { glProvokingVertex(GL_FIRST_VERTEX_CONVENTION); }
 // Lets the driver drop what it keeps for compiling shaders (Mesa: its built-in functions, some
 // megabytes), made again should another shader come; a GL without the call keeps it.
 inline void GLApiShaderCompilerRelease() {

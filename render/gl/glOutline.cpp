@@ -61,8 +61,10 @@ bool ring_program_failed;
 
 // The quad is the grid of its hole: vertex (i, j) of the 4 x 4 grid lies on the quad's edges for
 // i, j = 0 or 3 and on the hole's edges for 1 and 2. The hole's corners are cut (an octagon): each
-// inner vertex stands where its cut meets the hole's top or bottom edge, and vertices 16 ... 19 (the
-// inner ones once more, in the same order) where it meets the side.
+// inner vertex stands where its cut meets the hole's top or bottom edge, vertices 16 ... 19 (the
+// inner ones once more, in the same order) where it meets the side, and 20 ... 23 at the uncut
+// corners, so that the rows and columns about the hole are rectangles and only the cut corners
+// triangles. Nothing is passed flat: Mesa's software renderer then draws those rectangles whole.
 const char* const RING_VERTEX_SHADER = R"(#version 330 core
 layout(location = 3) in mat4 spriteMatrix;
 layout(location = 7) in vec4 spriteUvScale;
@@ -70,18 +72,18 @@ layout(location = 8) in vec4 spriteUvOffset;
 layout(location = 9) in vec4 spriteColor;
 layout(location = 10) in vec4 ringParams;
 layout(location = 11) in vec4 ringHole;
-out vec2 texcoord;
-out vec4 color;
-flat out vec4 ring;
+noperspective out vec2 texcoord;
+noperspective out vec4 color;
+noperspective out vec4 ring;
 void main() {
     int id = gl_VertexID;
-    bool side = id >= 16;
-    if (side) id = ((id - 16) >> 1) * 4 + ((id - 16) & 1) + 5;
+    bool side = id >= 16 && id < 20, corner = id >= 20;
+    if (id >= 16) id = ((id & 3) >> 1) * 4 + (id & 1) + 5;
     int i = id & 3, j = id >> 2;
     vec2 at = vec2(i == 0 ? -0.5 : i == 1 ? ringHole.x : i == 2 ? ringHole.z : 0.5,
                    j == 0 ? -0.5 : j == 1 ? ringHole.y : j == 2 ? ringHole.w : 0.5);
     // The cut, across and down (spriteUvOffset.zw), taken inward along the edge the vertex is on.
-    if (i == 1 || i == 2) {
+    if ((i == 1 || i == 2) && !corner) {
         vec2 inward = vec2(i == 1 ? 1.0 : -1.0, j == 1 ? 1.0 : -1.0);
         if (side) at.y += inward.y * spriteUvOffset.w;
         else at.x += inward.x * spriteUvOffset.z;
@@ -96,9 +98,9 @@ void main() {
 // The mask holds, per texel, the distance to the nearest opaque texel; the ring covers what lies
 // within its radius of the shape, with one pixel of edge.
 const char* const RING_FRAGMENT_SHADER = R"(#version 330 core
-in vec2 texcoord;
-in vec4 color;
-flat in vec4 ring;
+noperspective in vec2 texcoord;
+noperspective in vec4 color;
+noperspective in vec4 ring;
 uniform sampler2D ringMask;
 out vec4 pixel;
 void main() {
@@ -114,9 +116,9 @@ void main() {
 // half its straight sides. Reading the mask costs the software renderer about as much as the rest of
 // the ring.
 const char* const RING_BOX_FRAGMENT_SHADER = R"(#version 330 core
-in vec2 texcoord;
-in vec4 color;
-flat in vec4 ring;
+noperspective in vec2 texcoord;
+noperspective in vec4 color;
+noperspective in vec4 ring;
 out vec4 pixel;
 void main() {
     vec2 q = abs(texcoord) - ring.zw;
@@ -399,10 +401,12 @@ const OPAQUE_CORE* CoreGet(int32_t slot) {
 bool gl_ring_boxes = true;
 
 const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES] = {
-    0, 3, 4, 3, 7, 4,                    // the row above the hole, whole
-    4, 5, 16, 4, 16, 18, 4, 18, 8, 8, 18, 9,  // left of it, round its cut corners
-    7, 6, 17, 7, 17, 19, 7, 19, 11, 11, 19, 10,  // right of it
-    8, 11, 12, 11, 15, 12,               // the row below, whole
+    0, 3, 4, 3, 7, 4,        // the row above the hole
+    8, 11, 12, 11, 15, 12,   // the row below
+    4, 20, 8, 20, 22, 8,     // left of the hole
+    21, 7, 23, 7, 11, 23,    // right of it
+    20, 5, 16, 21, 6, 17,    // the hole's cut corners, above
+    22, 18, 9, 23, 10, 19,   // and below
 };
 
 void GLOutlineTextureMade(uint32_t handle, const TGA_IMAGE& image) {

@@ -197,6 +197,10 @@ static void GLStateBind() {
     // Colour: over; alpha: the source's own alpha replaces what was there.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Mesa's software renderer draws a strip's two triangles as one rectangle (no diagonal edge to
+    // test, whole tiles at once) only when the first vertex leads. The shaders pass nothing flat, so
+    // which vertex leads changes no pixel.
+    GLApiProvokingVertexFirst();
     glUseProgram(gl_program);
     glBindVertexArray(gl_vao);
     glActiveTexture(GL_TEXTURE0);
@@ -233,11 +237,14 @@ static bool GLWindowBufferFits() {
 }
 
 // Chosen at the start of each frame: the window's back buffer when its drawable is exactly the
-// logical screen, else the target, copied into the window (scaled, letterboxed) at present.
+// logical screen, else the target, copied into the window (scaled, letterboxed) at present. A frame
+// that leaves covered pixels out by depth needs a depth buffer, which the game's window does without:
+// it is drawn into the target, which gets one of its own.
 static void GLDrawTargetChoose() {
     int dw = 0, dh = 0;
     GLApiDrawableSize(gl_window, &dw, &dh);
-    const bool direct = gl_window_direct_ok && dw == LOGICAL_SCREEN_WIDTH && dh == LOGICAL_SCREEN_HEIGHT;
+    const bool direct = gl_window_direct_ok && dw == LOGICAL_SCREEN_WIDTH && dh == LOGICAL_SCREEN_HEIGHT &&
+                        !(render_hidden_skipped && !gl_window_depth);
     gl_draw_fbo = direct ? 0 : gl_target_fbo;
 }
 
@@ -453,7 +460,7 @@ static bool GLPipelineInit() {
 
 static void GLQuadInit() {
     // Texture coordinate (0, 0) at the sprite's top-left corner, so textures stand upright. The ring
-    // program places its grid's 16 vertices itself; the rest of the buffer is there so that the
+    // program places its grid's vertices itself; the rest of the buffer is there so that the
     // vertex attributes it leaves unread still have vertices to read.
     static const SPRITE_VERTEX quad[GL_RING_GRID_VERTICES] = {
         {{-0.5f, -0.5f, 0.0f}, {1, 1, 1, 1}, {0, 0}},

@@ -63,7 +63,7 @@ extern bool gl_ring_boxes;
 // the chamfer in the record's uvOffset[2], [3]): 20 vertices; the rows above and below the hole whole
 // and the cell either side of it round the cut corners, twelve triangles (the software renderer pays
 // per triangle).
-constexpr int32_t GL_RING_GRID_VERTICES = 20;
+constexpr int32_t GL_RING_GRID_VERTICES = 24;
 constexpr int32_t GL_RING_GRID_INDICES = 36;
 extern const uint8_t gl_ring_grid_indices[GL_RING_GRID_INDICES];
 
