@@ -120,46 +120,60 @@ void KnownSceneCheck(int windowWidth, int windowHeight, bool intoWindow) {
     CameraReset();
 
     const FLOAT2 o = {0, 0}, one = {1, 1};
-    RenderClear();
-    SpriteDraw(0, 0, 1920, 1080, 0, COLOR4{0, 0, 1, 1}, whiteSlot, o, one);
-    // Top left: half red, then half green over its left half; the later one is on top.
-    SpriteDraw(-480, -270, 960, 540, 0, COLOR4{1, 0, 0, 0.5f}, whiteSlot, o, one);
-    SpriteDraw(-720, -270, 480, 540, 0, COLOR4{0, 1, 0, 0.5f}, whiteSlot, o, one);
-    // Top right: a tint, and a colour beyond 1 that saturates.
-    SpriteDraw(480, -270, 960, 540, 0, COLOR4{0.5f, 0.25f, 1, 1}, whiteSlot, o, one);
-    SpriteDraw(480, -270, 100, 100, 0, COLOR4{10, 0, 0, 1}, whiteSlot, o, one);
-    // Bottom left: the silhouette mode paints the colour wherever the texture is opaque.
-    SPRITE_MATRIX m = SpriteMatrixIdentity();
-    SpriteMatrixApply(m, -480, 270, 0, 960, 540);
-    SpriteDrawMatrix(m, COLOR4{0, 1, 0, 1}, shapeSlot, o, one, SPRITE_DRAW_MODE_ALT);
-    // Bottom right: the fade's black rectangle halves the blue; an empty slot draws nothing.
-    SpriteDrawRect(480, 270, 960, 540, COLOR4{0, 0, 0, 0.5f});
-    SpriteDraw(480, 270, 960, 540, 0, COLOR4{1, 1, 1, 1}, 500, o, one);
+    const auto sceneDraw = [&](const std::string& shot) {
+        RenderClear();
+        SpriteDraw(0, 0, 1920, 1080, 0, COLOR4{0, 0, 1, 1}, whiteSlot, o, one);
+        // Top left: half red, then half green over its left half; the later one is on top.
+        SpriteDraw(-480, -270, 960, 540, 0, COLOR4{1, 0, 0, 0.5f}, whiteSlot, o, one);
+        SpriteDraw(-720, -270, 480, 540, 0, COLOR4{0, 1, 0, 0.5f}, whiteSlot, o, one);
+        // Top right: a tint, and a colour beyond 1 that saturates.
+        SpriteDraw(480, -270, 960, 540, 0, COLOR4{0.5f, 0.25f, 1, 1}, whiteSlot, o, one);
+        SpriteDraw(480, -270, 100, 100, 0, COLOR4{10, 0, 0, 1}, whiteSlot, o, one);
+        // Bottom left: the silhouette mode paints the colour wherever the texture is opaque.
+        SPRITE_MATRIX m = SpriteMatrixIdentity();
+        SpriteMatrixApply(m, -480, 270, 0, 960, 540);
+        SpriteDrawMatrix(m, COLOR4{0, 1, 0, 1}, shapeSlot, o, one, SPRITE_DRAW_MODE_ALT);
+        // Bottom right: the fade's black rectangle halves the blue; an empty slot draws nothing.
+        SpriteDrawRect(480, 270, 960, 540, COLOR4{0, 0, 0, 0.5f});
+        SpriteDraw(480, 270, 960, 540, 0, COLOR4{1, 1, 1, 1}, 500, o, one);
+        RenderScreenshotRequest(shot.c_str());
+        RenderPresent();
+    };
+    const auto sceneCheck = [](const std::string& shot) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* image = stbi_load(shot.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(image, nullptr) << "no screenshot written";
+        EXPECT_EQ(w, 1920);
+        EXPECT_EQ(h, 1080);
+        ExpectPixel(image, 240, 135, PIXEL{64, 128, 64}, "green over red over blue");
+        ExpectPixel(image, 720, 135, PIXEL{128, 0, 128}, "red over blue");
+        ExpectPixel(image, 1200, 135, PIXEL{128, 64, 255}, "tinted white");
+        ExpectPixel(image, 1440, 270, PIXEL{255, 0, 0}, "saturated red");
+        ExpectPixel(image, 240, 810, PIXEL{0, 255, 0}, "silhouette where the texture is opaque");
+        ExpectPixel(image, 720, 810, PIXEL{0, 0, 255}, "nothing where it is transparent");
+        ExpectPixel(image, 1440, 810, PIXEL{0, 0, 128}, "fade over blue, empty slot invisible");
+        ExpectPixel(image, 0, 0, PIXEL{64, 128, 64}, "top-left corner covered");
+        ExpectPixel(image, 1919, 1079, PIXEL{0, 0, 128}, "bottom-right corner covered");
+        stbi_image_free(image);
+    };
     const std::string shot = dir + "/shot.png";
-    RenderScreenshotRequest(shot.c_str());
-    RenderPresent();
+    sceneDraw(shot);
     if (intoWindow && !GLDrawsIntoWindow()) {
         TextureTableRelease();
         RenderShutdown();
         GTEST_SKIP() << "this window's buffer cannot stand in for the target";
     }
     EXPECT_EQ(GLDrawsIntoWindow(), intoWindow);
+    sceneCheck(shot);
 
-    int w = 0, h = 0, n = 0;
-    unsigned char* image = stbi_load(shot.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(image, nullptr) << "no screenshot written";
-    EXPECT_EQ(w, 1920);
-    EXPECT_EQ(h, 1080);
-    ExpectPixel(image, 240, 135, PIXEL{64, 128, 64}, "green over red over blue");
-    ExpectPixel(image, 720, 135, PIXEL{128, 0, 128}, "red over blue");
-    ExpectPixel(image, 1200, 135, PIXEL{128, 64, 255}, "tinted white");
-    ExpectPixel(image, 1440, 270, PIXEL{255, 0, 0}, "saturated red");
-    ExpectPixel(image, 240, 810, PIXEL{0, 255, 0}, "silhouette where the texture is opaque");
-    ExpectPixel(image, 720, 810, PIXEL{0, 0, 255}, "nothing where it is transparent");
-    ExpectPixel(image, 1440, 810, PIXEL{0, 0, 128}, "fade over blue, empty slot invisible");
-    ExpectPixel(image, 0, 0, PIXEL{64, 128, 64}, "top-left corner covered");
-    ExpectPixel(image, 1919, 1079, PIXEL{0, 0, 128}, "bottom-right corner covered");
-    stbi_image_free(image);
+    // Leaving covered pixels out by depth needs a depth buffer, which the window is made without: such
+    // a frame is drawn into the target, which gets one, and shows the same scene.
+    render_hidden_skipped = true;
+    const std::string depthShot = dir + "/depth.png";
+    sceneDraw(depthShot);
+    render_hidden_skipped = false;
+    EXPECT_FALSE(GLDrawsIntoWindow());
+    sceneCheck(depthShot);
 
     // Shut-down releases the shared quad with the textures, ahead of the sound and the device: from
     // then on a sprite draws nothing, while the device still clears and writes screenshots.
@@ -169,7 +183,8 @@ void KnownSceneCheck(int windowWidth, int windowHeight, bool intoWindow) {
     const std::string after = dir + "/after.png";
     RenderScreenshotRequest(after.c_str());
     RenderPresent();
-    image = stbi_load(after.c_str(), &w, &h, &n, 3);
+    int w = 0, h = 0, n = 0;
+    unsigned char* image = stbi_load(after.c_str(), &w, &h, &n, 3);
     ASSERT_NE(image, nullptr) << "no screenshot written after the quad was released";
     ExpectPixel(image, 960, 540, PIXEL{0, 0, 0}, "nothing drawn without the quad");
     stbi_image_free(image);
